@@ -1,0 +1,164 @@
+/* Result codes of the printer library and of the IO port library, and their message texts.
+ *
+ * 0 is success, negative values are failures. Codes are ABI: they are never renumbered.
+ * The table below is the single source of the constants and of both message languages. */
+#ifndef ZOLT_RESULT_H
+#define ZOLT_RESULT_H
+
+#include "zolt_export.h"
+
+/* RESULT(name, value, English text, Chinese text) */
+#define ZOLT_RESULT_TABLE(RESULT)                                                                     \
+  RESULT(PRT_OK, 0, "The operation completed successfully.", "操作成功完成。")                        \
+  RESULT(PRT_ERR_PARAM, -1, "Parameter is error. Please check the parameter is corrected.",            \
+         "参数错误。请检查参数是否正确！")                                                            \
+  RESULT(PRT_ERR_BUFFER, -2, "There is not enough buffer. Please enlarge the buffer size.",            \
+         "缓存不足。请增加缓存大小！")                                                                \
+  RESULT(PRT_ERR_MODEL_TYPE, -3,                                                                      \
+         "Printer model type is error. Please use the printer with expected type.",                  \
+         "打印机类型错误。请选择正确的打印机预设类型！")                                              \
+  RESULT(PRT_ERR_UNSUPPORTED_PRINTER, -4,                                                             \
+         "Does not support this printer. Please use the supported printer.",                         \
+         "不支持当前打印机。请使用支持的打印机！")                                                    \
+  RESULT(PRT_ERR_HANDLE, -6,                                                                          \
+         "The handle value specified is incorrect. Please confirm the handle value is initialed "     \
+         "correctly and not been destroied.",                                                         \
+         "指定句柄发生错误。请确认句柄值是否正确和句柄是否被关闭！")                                  \
+  RESULT(PRT_ERR_NOT_IMPLEMENTED, -7,                                                                 \
+         "Program not implemented. Please confirmed with software supplier.",                        \
+         "未实现该功能。请与软件供应商确认是否实现该功能！")                                          \
+  RESULT(PRT_ERR_UNKNOWN_MODEL, -8,                                                                   \
+         "Unable to identify the printer model. Please correct the printer model.",                  \
+         "无法识别的打印机型号。请使用正确的打印机型号！")                                            \
+  RESULT(PRT_ERR_NO_MEMORY, -9, "There is not enough memory. Please add available memory.",           \
+         "计算机内存不足。请增加可用内存！")                                                          \
+  RESULT(PRT_ERR_NOT_TARGET_PRINTER, -10,                                                             \
+         "There is not the target printer. Please replace it with one target printer.",              \
+         "不是指定的打印机。请更换为指定打印机！")                                                    \
+  RESULT(PRT_ERR_ENVIRONMENT, -11,                                                                    \
+         "Environment does not configure correct. Please confim the environment is correct.",        \
+         "环境配置错误。请正确配置环境！")                                                            \
+  RESULT(PRT_ERR_IMAGE_LOAD, -21,                                                                     \
+         "Loading image error. Please check the image file path or image format.",                   \
+         "加载图片失败。请确认图片路径或格式是否正确！")                                              \
+  RESULT(PRT_ERR_IMAGE_SIZE, -25, "Image size out of range. Please check image.",                     \
+         "图片大小超出范围。请确认图片的大小是否有效！")                                              \
+  RESULT(PRT_ERR_PRINT, -100, "ZOLT print error.", "ZOLT 打印错误！")                                 \
+  RESULT(PRT_ERR_DRIVER_DATA, -101, "Drive data error. Please reinstall the correct driver.",         \
+         "驱动数据错误。请重新安装正确的驱动程序！")                                                  \
+  RESULT(PRT_ERR_DRIVER_STATE, -102, "Drive printer state error.\nPlease check printer state.",       \
+         "驱动打印机状态错误。\n请检查打印机状态！")                                                  \
+  RESULT(PRT_ERR_IO, -300,                                                                            \
+         "IO port error.\nPlease confirm the validity of a serial port and configuration.",          \
+         "IO错误。\n请确认IO和IO配置的有效性！")                                                      \
+  RESULT(PRT_ERR_IO_SETTING, -301, "IO invalid setting.\nPlease confirm IO port configuration.",      \
+         "IO错误：配置无效。\n请确认端口的配置！")                                                    \
+  RESULT(PRT_ERR_IO_NAME_TOO_LONG, -302, "IO name too long.\nPlease reset the port name.",            \
+         "IO错误：端口名过长。\n请重新设置端口名！")                                                  \
+  RESULT(PRT_ERR_IO_SYSTEM_VERSION, -304,                                                             \
+         "Operating system version is too low.\nPlease update version.",                             \
+         "IO错误：操作系统版本过低。\n请更新版本！")                                                  \
+  RESULT(PRT_ERR_IO_INVALID_HANDLE, -308, "IO invalid handle.", "IO错误：无效句柄")                   \
+  RESULT(PRT_ERR_IO_NOT_OPEN, -309, "IO port not open.\nPlease open the IO port.",                    \
+         "IO错误：端口未打开。\n请先打开端口！")                                                      \
+  RESULT(PRT_ERR_IO_ALREADY_OPEN, -310, "IO port already open.\nPlease close and try again to open.", \
+         "IO错误：端口已打开。\n请先关闭再尝试打开！")                                                \
+  RESULT(PRT_ERR_IO_OPEN_FAILED, -311,                                                                \
+         "IO port open failed.\nPlease confirm the configuration is correct.",                       \
+         "IO错误：打开失败。\n请确认配置是否正确！")                                                  \
+  RESULT(PRT_ERR_IO_GET_ATTRIBUTES, -312, "Get IO port attributes error.\nPlease get back again.",    \
+         "IO错误：获取属性错误。\n请重新获取！")                                                      \
+  RESULT(PRT_ERR_IO_SET_ATTRIBUTES, -313, "Set IO port attributes error.\nPlease reset.",             \
+         "IO错误：设置属性错误。\n请重新设置！")                                                      \
+  RESULT(PRT_ERR_IO_WRITE_FAILED, -321, "IO port write failed.\nPlease confirm IO port is open.",     \
+         "IO错误：写入数据失败。\n请确认端口是否打开！")                                              \
+  RESULT(PRT_ERR_IO_WRITE_TIMEOUT, -322, "IO port write timeout.\nPlease write again.",               \
+         "IO错误：写入数据超时。\n请重新写入数据！")                                                  \
+  RESULT(PRT_ERR_IO_READ_FAILED, -331, "IO port read failed.\nPlease confirm IO port is open.",       \
+         "IO错误：读取失败。\n请确认端口是否打开！")                                                  \
+  RESULT(PRT_ERR_IO_READ_TIMEOUT, -332, "IO port read timeout.\nPlease read again.",                  \
+         "IO错误：读取数据超时。\n请重新读取！")                                                      \
+  RESULT(PRT_ERR_IO_FLUSH, -341, "IO flush failed.", "IO错误：刷新缓冲失败。")                        \
+  RESULT(PRT_ERR_IO_BAUD_RATE, -351, "IO serial invalid baudrate.\nPlease reset.",                    \
+         "无效串口波特率。\n请重新设置！")                                                            \
+  RESULT(PRT_ERR_IO_NETWORK, -352,                                                                    \
+         "Cannot connect the target network printer.\nPlease confirm the network printer is online " \
+         "and in the same network.",                                                                  \
+         "网卡连接失败。\n请确认网络打印机处于可连接状态！")                                          \
+  RESULT(PRT_ERR_IO_HANDSHAKE, -361, "IO serial invalid handshake.\nPlease reset.",                   \
+         "无效握手协议。\n请重新设置！")                                                              \
+  RESULT(PRT_ERR_USB_PATH, -371, "Invalid usb path.\nPlease reset.", "无效USB路径。\n请重新设置！")   \
+  RESULT(PRT_ERR_USB_NOT_FOUND, -372,                                                                 \
+         "Usb Device not found.\nPlease confirm the target printer is connected and power on.",      \
+         "未找到USB设备。\n请确认已连接指定的USB打印机并打开电源！")                                  \
+  RESULT(PRT_ERR_USB_BUSY, -373, "Usb device busy.\nPlease wait.", "USB设备运行中。\n请稍候操作！")   \
+  RESULT(PRT_ERR_MSR_NOT_READY, -401,                                                                 \
+         "MSR track not ready.Please first enter into the MSR read mode.",                           \
+         "未进入读MSR模式。请先进入MSR读模式！")                                                      \
+  RESULT(PRT_ERR_SMART_CARD_NOT_READY, -411,                                                          \
+         "Smart card not ready. Please first enter into the Smart card read mode.",                  \
+         "未进入读SCR模式。请先进入读SCR模式！")                                                      \
+  RESULT(PRT_ERR_SET_ENCRYPT_HEAD, -501, "Error set Encrypt head. Please retry.",                     \
+         "磁头加密设置错误。请重新设置！")                                                            \
+  RESULT(PRT_ERR_DECRYPT_HEAD, -511, "Error decrypt head data. Please retry.",                        \
+         "磁头信息解密异常。请重读！")                                                                \
+  RESULT(PRT_LIBUSB_SUCCESS, -1100, "The LIBUSB operation completed successfully.",                   \
+         "LIBUSB执行成功。")                                                                          \
+  RESULT(PRT_ERR_LIBUSB_IO, -1101, "LIBUSB: IO error. Please check IO settings.",                     \
+         "LIBUSB：IO 错误。请查看IO设置！")                                                           \
+  RESULT(PRT_ERR_LIBUSB_INVALID_PARAM, -1102,                                                         \
+         "LIBUSB error: Invalid param. Please check the parameters are corrected.",                  \
+         "LIBUSB：无效参数。请检查参数是否正确！")                                                    \
+  RESULT(PRT_ERR_LIBUSB_ACCESS, -1103,                                                                \
+         "LIBUSB：IO Access Error. Please confirm have assigned access right.",                       \
+         "LIBUSB：IO访问错误。请确认访问权限！")                                                      \
+  RESULT(PRT_ERR_LIBUSB_NO_DEVICE, -1104,                                                             \
+         "LIBUSB：No IO Device. Please confirm the deviced has connected.", "LIBUSB：没有IO设备。")   \
+  RESULT(PRT_ERR_LIBUSB_NOT_FOUND, -1105,                                                             \
+         "LIBUSB: No found IO device. Please attach the IO device.",                                 \
+         "LIBUSB：查找不到IO设备。请确认已连接IO设备！")                                              \
+  RESULT(PRT_ERR_LIBUSB_BUSY, -1106, "LIBUSB: IO busy. Please execute lately.",                       \
+         "LIBUSB：IO 忙。请稍后重试！")                                                               \
+  RESULT(PRT_ERR_LIBUSB_TIMEOUT, -1107,                                                               \
+         "LIBUSB: IO Timeout.Please check the device is operating normally and the timeout "          \
+         "setting is correct.",                                                                       \
+         "LIBUSB：超时错。请查看打印机是否正常以及超时设置是否正确！")                                \
+  RESULT(PRT_ERR_LIBUSB_OVERFLOW, -1108, "LIBUSB: overflow error.", "LIBUSB：溢出错误。")             \
+  RESULT(PRT_ERR_LIBUSB_PIPE, -1109, "LIBUSB error: pipe error.", "LIBUSB错误：管道异常。")           \
+  RESULT(PRT_ERR_LIBUSB_INTERRUPTED, -1110,                                                           \
+         "LIBUSB error:  Operate interrupted.Please try again.", "LIBUSB错误：操作中断。请重新操作！")\
+  RESULT(PRT_ERR_LIBUSB_NO_MEMORY, -1111, "LIBUSB error: No memory.Please check memory state.",       \
+         "LIBUSB错误：内存不足。请检查内存状态！")                                                    \
+  RESULT(PRT_ERR_LIBUSB_NOT_SUPPORTED, -1112,                                                         \
+         "LIBUSB error: Not supported. Please check current operation.",                             \
+         "LIBUSB错误：不支持当前操作。请检查当前操作！")                                              \
+  RESULT(PRT_ERR_LIBUSB_OTHER, -1199, "LIBUSB Unknow Error.", "LIBUSB未知错误。")
+
+#define ZOLT_RESULT_TABLE_ROWS 55
+
+#define ZOLT_RESULT_ENUMERATOR(name, value, english, chinese) name = (value),
+enum zolt_result_code { ZOLT_RESULT_TABLE(ZOLT_RESULT_ENUMERATOR) };
+#undef ZOLT_RESULT_ENUMERATOR
+
+/* Codes without a message row: PrtFormatError gives them the texts for unknown codes. */
+enum zolt_result_code_unlisted {
+  PRT_ERR_IMAGE_OPEN = -20,
+  PRT_ERR_IMAGE_READ = -22,
+  PRT_ERR_REPLY_FORMAT = -30
+};
+
+/* libusb's own result codes are reported shifted by this base (its -1 becomes -1101). */
+#define PRT_LIBUSB_BASE (-1100)
+
+ZOLT_EXTERN_C_BEGIN
+
+/* Writes the message text of a result code as UTF-16 into buffer[begin, end) (byte offsets), after
+ * zero-filling that span; no terminator is added beyond the zeros. `language` is a primary language
+ * identifier: exactly 4 selects Chinese, 0 the user's default language (for codes 0 or below).
+ * Positive codes give the C library's text for that errno value. */
+ZOLT_API int32_t PrtFormatError(int32_t code, uint32_t language, void *buffer, uint32_t begin,
+                                uint32_t end) ZOLT_NOEXCEPT;
+
+ZOLT_EXTERN_C_END
+
+#endif
