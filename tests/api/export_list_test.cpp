@@ -1,0 +1,57 @@
+// The shared library exports exactly the names on the export lists, and nothing internal.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::set<std::string> listed_exports() {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(ZOLT_EXPORT_LISTS)) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream list(entry.path());
+    for (std::string line; std::getline(list, line);) {
+      if (!line.empty() && line[0] != '#') names.insert(line);
+    }
+  }
+  return names;
+}
+
+// Defined, exported function names of the shared library (`nm -D --defined-only`).
+std::set<std::string> exported_functions(const std::string &library) {
+  std::set<std::string> names;
+  const std::string command = "nm -D --defined-only '" + library + "'";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    char type = 0;
+    char name[400] = {};
+    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'W')) names.insert(name);
+  }
+  pclose(pipe);
+  return names;
+}
+
+TEST(ExportList, SharedLibraryExportsExactlyTheListedFunctions) {
+  const std::set<std::string> listed = listed_exports();
+  const std::set<std::string> exported = exported_functions(ZOLT_SHARED_LIBRARY);
+  ASSERT_FALSE(exported.empty()) << "nm found nothing in " << ZOLT_SHARED_LIBRARY;
+  for (const std::string &name : listed) EXPECT_TRUE(exported.count(name)) << name << " is not exported";
+  for (const std::string &name : exported) EXPECT_TRUE(listed.count(name)) << name << " is exported but not listed";
+}
+
+TEST(ExportList, InternalOperationsStayHidden) {
+  const std::set<std::string> exported = exported_functions(ZOLT_SHARED_LIBRARY);
+  for (const char *name : {"convert_wide_to_narrow", "convert_narrow_to_wide", "model_find_by_id",
+                           "model_find_by_name", "model_capabilities_create", "zolt_helper_grow",
+                           "zolt_helper_reserve", "zolt_printer_flush", "zolt_mem_alloc"}) {
+    EXPECT_FALSE(exported.count(name)) << name << " must not be exported";
+  }
+}
+
+}  // namespace
