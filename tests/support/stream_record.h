@@ -1,0 +1,28 @@
+// Checked byte streams, kept for the virtual printer's agreement test.
+//
+// Every test that asserts an exact, valid command stream does so through EXPECT_STREAM (or calls
+// record_stream for bytes it checked another way). When ZOLT_STREAM_DIR is set, each such stream is
+// also written there as one file, so that the virtual printer can replay all of them and fail on any
+// command it does not understand.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "zolt/zolt_helper.h"
+
+namespace zolt_test {
+
+// Writes the stream to $ZOLT_STREAM_DIR (if set), named after the running test.
+void record_stream(const bytes &stream);
+
+// Success when the helper holds exactly the bytes of `expected_hex`; the stream is then recorded.
+testing::AssertionResult holds_stream(const zolt_helper *helper, const std::string &expected_hex);
+testing::AssertionResult same_stream(const bytes &actual, const bytes &expected);
+
+}  // namespace zolt_test
+
+#define EXPECT_STREAM(helper, expected_hex) EXPECT_TRUE(::zolt_test::holds_stream((helper), (expected_hex)))
+#define ASSERT_STREAM(helper, expected_hex) ASSERT_TRUE(::zolt_test::holds_stream((helper), (expected_hex)))
