@@ -11,6 +11,11 @@ if(ZOLT_SANITIZE)
   add_link_options(${ZOLT_SANITIZER_FLAGS})
 endif()
 
+# Fuzz builds instrument the whole library for coverage; the targets add the fuzzer's main.
+if(ZOLT_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Environment for every test run: refused huge sizes must come back as null, not abort.
 set(ZOLT_TEST_ENVIRONMENT
   "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -19,3 +24,4 @@ set(ZOLT_TEST_ENVIRONMENT
 
 # Library code never throws: a bad_alloc escaping a noexcept export would end the application.
 set(ZOLT_LIBRARY_CXX_FLAGS -fno-exceptions -fno-rtti)
+
