@@ -93,7 +93,92 @@ ZOLT_API int32_t zolt_helper_add_binary_data(zolt_helper *helper, const uint8_t 
 
 /* ---- Device control ---------------------------------------------------------------------------- */
 
+/* Drawer pulse 10 14 01 m u: a time t of 1 to 8 is u itself; 101 to 899 give u = t / 100. */
+ZOLT_API int32_t zolt_helper_add_drawer(zolt_helper *helper, uint32_t pin, int32_t time) ZOLT_NOEXCEPT;
+/* Pulse 1B 70 m t1 u, u the larger of t1 and t2; m is 0, 1, 48 or 49. */
+ZOLT_API int32_t zolt_helper_add_generate_pulse(zolt_helper *helper, uint32_t pin, uint32_t on_time,
+                                                uint32_t off_time) ZOLT_NOEXCEPT;
+/* The drawer-state request 1D 72 02 (transmit status of kind 2). */
+ZOLT_API int32_t zolt_helper_get_drawer_state(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_beeper(zolt_helper *helper, uint32_t n, uint32_t t1, uint32_t t2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_peripheral_device(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_send_real_time_request(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_transmit_specified_status_in_real_time(zolt_helper *helper,
+                                                                         uint32_t n) ZOLT_NOEXCEPT;
+/* 1D 28 44 p 00 14 and the `length` data bytes (p is 3 or 5; the pairs are the caller's). */
+ZOLT_API int32_t zolt_helper_set_enable_real_time_command(zolt_helper *helper, uint32_t p, const uint8_t *data,
+                                                          uint32_t length) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_clear_buffer(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_execute_power_off_sequence(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1D 3A: opens or closes a macro definition on the printer. */
+ZOLT_API int32_t zolt_helper_set_macro(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_execute_macro(zolt_helper *helper, uint32_t repeat, uint32_t wait,
+                                               uint32_t mode) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_return_home(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_unidirectional_print_mode(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_test_print(zolt_helper *helper, uint32_t paper, uint32_t pattern) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_print_control_mode(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_print_density(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_thermal_head_energizing_number(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_print_speed(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+/* A line takes exactly 12 data bytes, a rectangle 14; they go to the printer unchanged. */
+ZOLT_API int32_t zolt_helper_add_draw_line(zolt_helper *helper, const uint8_t *data, uint32_t length) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_draw_rectangle(zolt_helper *helper, const uint8_t *data,
+                                                uint32_t length) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_transmit_printer_id(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_horizontal_and_vertical_motion_units(zolt_helper *helper, uint32_t x,
+                                                                      uint32_t y) ZOLT_NOEXCEPT;
+/* Writes `length` bytes (each 0x20 or above) to the printer's user memory; count must equal length and
+ * be 1 to 1024. The command (length + 10 bytes) must fit the room left after the 32-byte headroom. */
+ZOLT_API int32_t zolt_helper_write_nv(zolt_helper *helper, uint32_t address, int32_t count, const uint8_t *data,
+                                      int32_t length) ZOLT_NOEXCEPT;
+/* Reads `count` (1 to 80) bytes of user memory from `address` (0 to 1023). */
+ZOLT_API int32_t zolt_helper_read_nv(zolt_helper *helper, int32_t address, int32_t count) ZOLT_NOEXCEPT;
+/* USB control boards only (CMD_CLASS_RECEIPT and CMD_CLASS_USB_CONTROL). */
+ZOLT_API int32_t zolt_helper_usb_ctl_reset(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_usb_ctl_get_status(zolt_helper *helper) ZOLT_NOEXCEPT;
+
 /* ---- Status requests and reply parsing --------------------------------------------------------- */
+
+/* The flags a status parser fills. A parser writes only the flags its reply carries; the caller
+ * initialises the record. */
+typedef struct printer_status {
+  uint32_t reserved;      /* neither read nor written by the parsers */
+  uint8_t offline;        /* 1: the printer is off line */
+  uint8_t cover_open;     /* 1: the cover is open */
+  uint8_t paper_near_end; /* 1: the paper is near its end */
+  uint8_t paper_end;      /* 1: the paper has run out */
+} printer_status;
+
+/* 10 04 n, n one of 1, 2, 3, 4, 7. */
+ZOLT_API int32_t zolt_helper_transmit_real_time_status(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+/* 1B 76. */
+ZOLT_API int32_t zolt_helper_transmit_paper_sensor_status(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1D 72 n, n one of 1, 2, 49, 50. */
+ZOLT_API int32_t zolt_helper_transmit_status(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+/* 1D 61 n: enables automatic status back. */
+ZOLT_API int32_t zolt_helper_set_ASB(zolt_helper *helper, uint32_t n) ZOLT_NOEXCEPT;
+
+/* The parsers need CMD_CLASS_RECEIPT and report every failure (that bit missing, a malformed reply,
+ * a request number out of range, a missing record where one is needed) as PRT_ERR_PARAM; a failing
+ * parser writes no flag. They append nothing. */
+
+/* The reply to real-time status request n (1 to 4). Without a record only the form is checked. */
+ZOLT_API int32_t zolt_helper_parse_real_time_status(zolt_helper *helper, uint32_t n, uint32_t reply,
+                                                    printer_status *status) ZOLT_NOEXCEPT;
+/* replies[i - 1] answers request i, for each bit i - 1 of the mask (0x0F: all four). The first
+ * failure is returned; the flags of the replies before it stay set. */
+ZOLT_API int32_t zolt_helper_parse_real_time_status2(zolt_helper *helper, uint32_t mask, const uint8_t *replies,
+                                                     printer_status *status) ZOLT_NOEXCEPT;
+/* The reply to transmit status of kind n: 1 (paper sensor) or 2 (paper end in bit 0). */
+ZOLT_API int32_t zolt_helper_parse_transmit_status(zolt_helper *helper, uint32_t n, uint32_t reply,
+                                                   printer_status *status) ZOLT_NOEXCEPT;
+/* The four bytes of automatic status back. */
+ZOLT_API int32_t zolt_helper_parse_ASB_status(zolt_helper *helper, const uint8_t *replies,
+                                              printer_status *status) ZOLT_NOEXCEPT;
+/* Six outputs from one status byte: out[0] = bit 5 clear, out[1] = bit 1 clear (0 or 1), then the masked
+ * bits 0x04, 0x01, 0x08, 0x10 as they stand; the byte 0x22 gives six zeros. */
+ZOLT_API int32_t zolt_helper_parse_status2(zolt_helper *helper, uint32_t reply, uint8_t *out) ZOLT_NOEXCEPT;
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 

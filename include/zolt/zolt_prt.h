@@ -41,6 +41,9 @@ ZOLT_API int32_t PrtPortClose(PRT_HANDLE handle) ZOLT_NOEXCEPT;
 
 /* ---- Device control ---------------------------------------------------------------------------- */
 
+/* Fires the drawer pulse 1B 70 pin on_time off_time (zolt_printer_add_generate_pulse). */
+ZOLT_API int32_t PrtOpenDrawer(PRT_HANDLE handle, uint32_t pin, uint32_t on_time, uint32_t off_time) ZOLT_NOEXCEPT;
+
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
