@@ -87,9 +87,103 @@ ZOLT_API int32_t zolt_helper_add_binary_data(zolt_helper *helper, const uint8_t 
 
 /* ---- Print, feed and cut ---------------------------------------------------------------------- */
 
+/* 0A: print and feed one line. */
+ZOLT_API int32_t zolt_helper_print_and_line_feed(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 4A n for each 255 dots or part of them (1B 4A 00 for 0). The room needed grows with the count
+ * and only the usual 32 bytes of headroom are added, so a long feed may give PRT_ERR_BUFFER.
+ * A negative count gives PRT_ERR_PARAM. */
+ZOLT_API int32_t zolt_helper_add_feed_paper(zolt_helper *helper, int32_t dots) ZOLT_NOEXCEPT;
+/* 1B 64 n: print and feed n lines. */
+ZOLT_API int32_t zolt_helper_add_feed_n_line(zolt_helper *helper, uint32_t lines) ZOLT_NOEXCEPT;
+/* 1B 40: reset the printer (the helper's page_mode flag is left as it is). */
+ZOLT_API int32_t zolt_helper_initialize_printer(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 69 and 1B 6D: partial cuts. */
+ZOLT_API int32_t zolt_helper_add_partial_cut_one(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_partial_cut_three(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1D 56 m, m = 0, 1, 48 or 49. */
+ZOLT_API int32_t zolt_helper_add_cut_paper(zolt_helper *helper, uint32_t mode) ZOLT_NOEXCEPT;
+/* 1D 56 m n: feed n and cut; mode 0 or 65 sends m = 41 (full cut), mode 1 or 66 m = 42 (partial). */
+ZOLT_API int32_t zolt_helper_add_cut_and_feed_paper(zolt_helper *helper, uint32_t mode, uint32_t feed) ZOLT_NOEXCEPT;
+/* 1D 0C: advance to the next label. */
+ZOLT_API int32_t zolt_helper_position_next_label(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 4C: page mode. The page_mode flag is set whatever the result. */
+ZOLT_API int32_t zolt_helper_select_page_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 53, only while the page_mode flag is set (otherwise PRT_OK and nothing appended); the flag is
+ * cleared when the command was appended. */
+ZOLT_API int32_t zolt_helper_select_standard_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 0C: print the page and return to standard mode. The page_mode flag is cleared whatever the result. */
+ZOLT_API int32_t zolt_helper_add_data_and_return_standard_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+
 /* ---- Page mode and print positions ------------------------------------------------------------ */
 
+/* Page-mode commands: PRT_ERR_UNSUPPORTED_PRINTER for a model without page mode. They do not look at
+ * the page_mode flag: selecting page mode first is the caller's part. */
+/* 1B 0C: print the page and stay in page mode. */
+ZOLT_API int32_t zolt_helper_add_data_in_page_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 18: discard the page. */
+ZOLT_API int32_t zolt_helper_cancel_print_data_in_page_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 54 n, n = 0 to 3 or 48 to 51. */
+ZOLT_API int32_t zolt_helper_set_print_direction_in_page_mode(zolt_helper *helper, uint32_t direction) ZOLT_NOEXCEPT;
+/* 1B 57 x y dx dy, each 0 to 65535 (nL nH); model 0x1102 takes 1B 57 00 x y dx dy. Needs 11 bytes of
+ * room on every model. */
+ZOLT_API int32_t zolt_helper_set_print_area_in_page_mode(zolt_helper *helper, int32_t x, int32_t y, int32_t width,
+                                                         int32_t height) ZOLT_NOEXCEPT;
+/* 1D 24 nL nH, 0 to 65535. */
+ZOLT_API int32_t zolt_helper_set_absolute_vertical_print_position_in_page_mode(zolt_helper *helper,
+                                                                               int32_t position) ZOLT_NOEXCEPT;
+/* 1D 5C nL nH, -32768 to 32767. */
+ZOLT_API int32_t zolt_helper_set_relative_vertical_print_position_in_page_mode(zolt_helper *helper,
+                                                                               int32_t movement) ZOLT_NOEXCEPT;
+
+/* 1B 24 nL nH, 0 to 65535 (both operations send the same command). */
+ZOLT_API int32_t zolt_helper_set_absolute_horizontal_print_position(zolt_helper *helper,
+                                                                    int32_t position) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_text_position(zolt_helper *helper, int32_t position) ZOLT_NOEXCEPT;
+/* 1B 5C nL nH, -32768 to 32767. */
+ZOLT_API int32_t zolt_helper_set_relative_print_position(zolt_helper *helper, int32_t movement) ZOLT_NOEXCEPT;
+/* 1D 4C nL nH and 1D 57 nL nH, 0 to 65535. */
+ZOLT_API int32_t zolt_helper_set_left_margin(zolt_helper *helper, int32_t margin) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_print_area_width(zolt_helper *helper, int32_t width) ZOLT_NOEXCEPT;
+/* 1D 54 n, n = 0, 1, 48 or 49. */
+ZOLT_API int32_t zolt_helper_set_print_position_start_print_line(zolt_helper *helper, uint32_t mode) ZOLT_NOEXCEPT;
+/* 1B 61 n: 0 or 48 left, 1 or 49 centred, 2 or 50 right. */
+ZOLT_API int32_t zolt_helper_set_text_align(zolt_helper *helper, uint32_t alignment) ZOLT_NOEXCEPT;
+/* 09: next tab stop. */
+ZOLT_API int32_t zolt_helper_set_horizontal_tab(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* 1B 44 d1 ... dk 00 with k (the count's low byte) from 0 to 32; the positions are sent unchecked. */
+ZOLT_API int32_t zolt_helper_set_horizontal_tab_positions(zolt_helper *helper, const uint8_t *positions,
+                                                          uint32_t count) ZOLT_NOEXCEPT;
+
 /* ---- Text style -------------------------------------------------------------------------------- */
+
+/* 1B 32 and 1B 33 n. */
+ZOLT_API int32_t zolt_helper_set_default_line_spacing(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_text_linespace(zolt_helper *helper, uint32_t spacing) ZOLT_NOEXCEPT;
+/* 1B 21 n: the print-mode byte. */
+ZOLT_API int32_t zolt_helper_set_text_print_modes(zolt_helper *helper, uint32_t modes) ZOLT_NOEXCEPT;
+/* 1B 45 n (emphasized) and 1B 47 n (double strike). */
+ZOLT_API int32_t zolt_helper_set_text_bold(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_text_double_strike(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+/* 1B 4D n, n = 0, 1, 3 to 10, 48 or 49. */
+ZOLT_API int32_t zolt_helper_set_text_font(zolt_helper *helper, uint32_t font) ZOLT_NOEXCEPT;
+/* 1D 21 n: width multiplier - 1 in bits 4-6, height multiplier - 1 in bits 0-2; bits 3 and 7 refused. */
+ZOLT_API int32_t zolt_helper_set_text_size(zolt_helper *helper, uint32_t size) ZOLT_NOEXCEPT;
+/* 1B 56 n (90-degree rotation), n = 0, 1, 2, 48, 49 or 50. */
+ZOLT_API int32_t zolt_helper_set_text_rotate(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+/* 1B 7B n (upside down) and 1D 42 n (white on black). */
+ZOLT_API int32_t zolt_helper_set_text_upside_down(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_set_text_white_black_reverse(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+/* 1B 52 n, international character set 0 to 15. */
+ZOLT_API int32_t zolt_helper_set_international_character(zolt_helper *helper, uint32_t set) ZOLT_NOEXCEPT;
+/* 1B 25 n: user-defined character set on or off. */
+ZOLT_API int32_t zolt_helper_set_defined_charater_set(zolt_helper *helper, uint32_t value) ZOLT_NOEXCEPT;
+/* 1B 3F n: cancel the user-defined character n (32 to 126). */
+ZOLT_API int32_t zolt_helper_set_cancel_user_defined_characters(zolt_helper *helper, uint32_t code) ZOLT_NOEXCEPT;
+/* 1B 26 03 c1 c2 x, then the data: characters c1 to c2 (32 <= c1 <= c2 <= 126), 3 bytes high and x
+ * dots wide. L, the length's low byte, must equal 3 x; L data bytes are sent. */
+ZOLT_API int32_t zolt_helper_set_user_defined_characters(zolt_helper *helper, uint32_t first, uint32_t last,
+                                                         uint32_t width, const uint8_t *data,
+                                                         uint32_t length) ZOLT_NOEXCEPT;
 
 /* ---- Device control ---------------------------------------------------------------------------- */
 
@@ -181,6 +275,32 @@ ZOLT_API int32_t zolt_helper_parse_ASB_status(zolt_helper *helper, const uint8_t
 ZOLT_API int32_t zolt_helper_parse_status2(zolt_helper *helper, uint32_t reply, uint8_t *out) ZOLT_NOEXCEPT;
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
+
+/* Style flags of the text operations; bits above 0x10 are ignored. */
+#define TEXT_STYLE_FONT_B 0x01u
+#define TEXT_STYLE_BOLD 0x02u
+#define TEXT_STYLE_UNDERLINE 0x04u
+#define TEXT_STYLE_REVERSE 0x08u
+#define TEXT_STYLE_DOUBLE_STRIKE 0x10u
+
+/* Appends alignment 1B 61 n (not in page mode), the style commands (for style 0: 1B 21 00 and
+ * 1D 42 00; otherwise font, emphasized, underline, reverse and double strike, each on or off), the
+ * size 1D 21 n and the `length` text bytes unchanged. The text is a byte count: it may hold 00 bytes
+ * and need not be terminated. In page mode on model 0x1102 a text not ending in 0A gets one. The text
+ * needs one spare byte of room. On failure the buffer is restored. */
+ZOLT_API int32_t zolt_helper_add_text(zolt_helper *helper, const char *text, uint32_t length, uint32_t alignment,
+                                      uint32_t style, uint32_t size) ZOLT_NOEXCEPT;
+/* Appends `length` text bytes unchanged, for every model; needs one spare byte of room. */
+ZOLT_API int32_t zolt_helper_add_text2(zolt_helper *helper, const char *data, uint32_t length) ZOLT_NOEXCEPT;
+
+/* Kanji (double-byte) character mode: 1C 26 on, 1C 2E off. */
+ZOLT_API int32_t zolt_helper_select_kanji_character_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_cancel_kanji_character_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* Selects a code page: kanji mode on or off, code table 1B 74 n and international set 1B 52 00.
+ * 437, 852, 858, 860, 863, 865, 866, 874 and 1252 turn kanji mode off and select their own table;
+ * 850 and every other number turn it on with table 2. Not rolled back: the commands appended before
+ * a failing one stay in the buffer. */
+ZOLT_API int32_t zolt_helper_set_characterset(zolt_helper *helper, int32_t code_page) ZOLT_NOEXCEPT;
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 

@@ -18,9 +18,46 @@ ZOLT_API zolt_printer *zolt_printer_creator(uint32_t model_id) ZOLT_NOEXCEPT;
 
 /* ---- Print, feed and cut ---------------------------------------------------------------------- */
 
+/* Each sends the bytes of the zolt_helper_... operation of the same name, or of the one named. */
+ZOLT_API int32_t zolt_printer_initialize(zolt_printer *printer) ZOLT_NOEXCEPT; /* initialize_printer */
+ZOLT_API int32_t zolt_printer_feed_line(zolt_printer *printer, uint32_t lines) ZOLT_NOEXCEPT; /* add_feed_n_line */
+/* add_cut_and_feed_paper */
+ZOLT_API int32_t zolt_printer_cut_paper(zolt_printer *printer, uint32_t mode, uint32_t feed) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_position_next_label(zolt_printer *printer) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_select_page_mode(zolt_printer *printer) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_select_standard_mode(zolt_printer *printer) ZOLT_NOEXCEPT;
+/* add_data_and_return_standard_mode */
+ZOLT_API int32_t zolt_printer_set_print_and_return_standard_mode(zolt_printer *printer) ZOLT_NOEXCEPT;
+
 /* ---- Page mode and print positions ------------------------------------------------------------ */
 
+/* add_data_in_page_mode */
+ZOLT_API int32_t zolt_printer_print_data_in_page_mode(zolt_printer *printer) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_cancel_print_data_in_page_mode(zolt_printer *printer) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_select_print_direction_in_page_mode(zolt_printer *printer,
+                                                                  uint32_t direction) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_print_area_in_page_mode(zolt_printer *printer, int32_t x, int32_t y, int32_t width,
+                                                          int32_t height) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_absolute_vertical_print_position_in_page_mode(zolt_printer *printer,
+                                                                                int32_t position) ZOLT_NOEXCEPT;
+/* set_absolute_horizontal_print_position */
+ZOLT_API int32_t zolt_printer_set_absolute_print_position(zolt_printer *printer, int32_t position) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_position(zolt_printer *printer, int32_t position) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_align(zolt_printer *printer, uint32_t alignment) ZOLT_NOEXCEPT;
+
 /* ---- Text style -------------------------------------------------------------------------------- */
+
+ZOLT_API int32_t zolt_printer_set_text_linespace(zolt_printer *printer, uint32_t spacing) ZOLT_NOEXCEPT;
+/* set_text_print_modes */
+ZOLT_API int32_t zolt_printer_set_print_modes(zolt_printer *printer, uint32_t modes) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_bold(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;
+/* set_text_double_strike */
+ZOLT_API int32_t zolt_printer_set_double_strike(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_font(zolt_printer *printer, uint32_t font) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_size(zolt_printer *printer, uint32_t size) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_rotate(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_upside_down(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_text_white_black_reverse(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;
 
 /* ---- Device control ---------------------------------------------------------------------------- */
 
@@ -32,6 +69,18 @@ ZOLT_API int32_t zolt_printer_add_generate_pulse(zolt_printer *printer, uint32_t
 ZOLT_API int32_t zolt_printer_set_speed(zolt_printer *printer, uint32_t n) ZOLT_NOEXCEPT;
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
+
+/* Text up to its terminating NUL (none counts as empty), with alignment, style flags and size as in
+ * zolt_helper_add_text; the _wchar forms convert the UTF-16 text to the ANSI code set first. */
+ZOLT_API int32_t zolt_printer_print_text(zolt_printer *printer, const char *text, uint32_t alignment, uint32_t style,
+                                         uint32_t size) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_text_wchar(zolt_printer *printer, const zolt_wchar *text, uint32_t alignment,
+                                               uint32_t style, uint32_t size) ZOLT_NOEXCEPT;
+/* Raw text bytes, no formatting commands. */
+ZOLT_API int32_t zolt_printer_print_text2(zolt_printer *printer, const char *text) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_text2_wchar(zolt_printer *printer, const zolt_wchar *text) ZOLT_NOEXCEPT;
+/* zolt_helper_set_characterset; nothing is sent unless all three commands were built. */
+ZOLT_API int32_t zolt_printer_set_characterset(zolt_printer *printer, int32_t code_page) ZOLT_NOEXCEPT;
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 

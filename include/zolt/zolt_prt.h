@@ -35,9 +35,41 @@ ZOLT_API int32_t PrtPortClose(PRT_HANDLE handle) ZOLT_NOEXCEPT;
 
 /* ---- Print, feed and cut ---------------------------------------------------------------------- */
 
+/* 1B 40: reset the printer. */
+ZOLT_API int32_t PrtPrinterInitialize(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+/* 1B 64 n: print and feed n lines (the low byte). */
+ZOLT_API int32_t PrtFeedLine(PRT_HANDLE handle, uint32_t lines) ZOLT_NOEXCEPT;
+/* 1D 56 m n: feed n and cut; mode 0 or 65 full cut, 1 or 66 partial cut. */
+ZOLT_API int32_t PrtCutPaper(PRT_HANDLE handle, uint32_t mode, uint32_t feed) ZOLT_NOEXCEPT;
+/* Page mode on (1B 4C), back to standard mode (1B 53, only when page mode was selected), and print
+ * the page and return to standard mode (0C). */
+ZOLT_API int32_t PrtSelectPageMode(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtSelectStandardMode(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtSetPrintAndReturnStandardMode(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+
 /* ---- Page mode and print positions ------------------------------------------------------------ */
 
+/* Page-mode commands give PRT_ERR_UNSUPPORTED_PRINTER on a model without page mode. */
+/* Print area origin and size, each 0 to 65535. */
+ZOLT_API int32_t PrtSetPrintAreaInPageMode(PRT_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                           int32_t height) ZOLT_NOEXCEPT;
+/* 18: discard the page. */
+ZOLT_API int32_t PrtCancelPrintDataInPageMode(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+/* 1B 54 n, n = 0 to 3 or 48 to 51. */
+ZOLT_API int32_t PrtSelectPrintDirectionInPageMode(PRT_HANDLE handle, uint32_t direction) ZOLT_NOEXCEPT;
+/* 1B 24 nL nH, 0 to 65535. */
+ZOLT_API int32_t PrtSetAbsolutePrintPosition(PRT_HANDLE handle, int32_t position) ZOLT_NOEXCEPT;
+/* 1D 24 nL nH, 0 to 65535. */
+ZOLT_API int32_t PrtSetAbsoluteVerticalPrintPositionInPageMode(PRT_HANDLE handle, int32_t position) ZOLT_NOEXCEPT;
+/* 1B 0C: print the page and stay in page mode. */
+ZOLT_API int32_t PrtPrintDataInPageMode(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+/* 1B 24 nL nH, the same command as PrtSetAbsolutePrintPosition. */
+ZOLT_API int32_t PrtSetTextPosition(PRT_HANDLE handle, int32_t position) ZOLT_NOEXCEPT;
+
 /* ---- Text style -------------------------------------------------------------------------------- */
+
+/* 1B 33 n: line spacing (the low byte). */
+ZOLT_API int32_t PrtSetTextLineSpace(PRT_HANDLE handle, uint32_t spacing) ZOLT_NOEXCEPT;
 
 /* ---- Device control ---------------------------------------------------------------------------- */
 
@@ -45,6 +77,24 @@ ZOLT_API int32_t PrtPortClose(PRT_HANDLE handle) ZOLT_NOEXCEPT;
 ZOLT_API int32_t PrtOpenDrawer(PRT_HANDLE handle, uint32_t pin, uint32_t on_time, uint32_t off_time) ZOLT_NOEXCEPT;
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
+
+/* Style flags (the same values as in zolt_helper.h). */
+#define TEXT_STYLE_FONT_B 0x01u
+#define TEXT_STYLE_BOLD 0x02u
+#define TEXT_STYLE_UNDERLINE 0x04u
+#define TEXT_STYLE_REVERSE 0x08u
+#define TEXT_STYLE_DOUBLE_STRIKE 0x10u
+
+/* Prints a text up to its terminating NUL with alignment (0 left, 1 centred, 2 right; not sent in
+ * page mode), style flags (0: all print modes off) and character size (width - 1 in bits 4-6,
+ * height - 1 in bits 0-2). The W form converts the UTF-16 text to the ANSI code set first. */
+ZOLT_API int32_t PrtPrintTextA(PRT_HANDLE handle, const char *text, uint32_t alignment, uint32_t style,
+                               uint32_t size) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintTextW(PRT_HANDLE handle, const zolt_wchar *text, uint32_t alignment, uint32_t style,
+                               uint32_t size) ZOLT_NOEXCEPT;
+/* Selects how the printer reads text bytes from a Windows code page number: 437, 850, 852, 858, 860,
+ * 863, 865, 866, 874, 1252, or any other for double-byte (CP936) mode. */
+ZOLT_API int32_t PrtSetCharacterSet(PRT_HANDLE handle, int32_t code_page) ZOLT_NOEXCEPT;
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 

@@ -20,8 +20,10 @@ struct parameter_rule {
   uint8_t width = 0;
   uint8_t range_count = 0;  // 0: any value of that width
   value_range ranges[4] = {};
+  uint8_t forbidden_bits = 0;  // a one-byte value with any of these bits set is refused
 
   constexpr bool accepts(int32_t value) const noexcept {
+    if ((value & forbidden_bits) != 0) return false;
     if (range_count == 0) return true;
     for (uint8_t i = 0; i < range_count; ++i) {
       if (value >= ranges[i].low && value <= ranges[i].high) return true;
@@ -31,6 +33,9 @@ struct parameter_rule {
 };
 
 constexpr parameter_rule any_byte() noexcept { return {1, 0, {}}; }
+
+// A one-byte parameter refused when any of `bits` is set (bit fields with reserved bits).
+constexpr parameter_rule byte_without(uint8_t bits) noexcept { return {1, 0, {}, bits}; }
 
 // A one-byte parameter accepting the given closed ranges ({v, v} for a single value).
 constexpr parameter_rule byte_in(std::initializer_list<value_range> ranges) noexcept {

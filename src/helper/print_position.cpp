@@ -1,0 +1,120 @@
+// Page-mode commands, print positions, margins, alignment and tab stops.
+#include "helper/print_commands.h"
+
+namespace zolt {
+
+int32_t check_page_mode_support(const zolt_helper *helper) noexcept {
+  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper->capabilities == nullptr || helper->capabilities->page_mode_supported == 0) {
+    return PRT_ERR_UNSUPPORTED_PRINTER;
+  }
+  return PRT_OK;
+}
+
+int32_t generate_print_area_in_page_mode(const command_sink &sink, int32_t x, int32_t y, int32_t width,
+                                         int32_t height) noexcept {
+  constexpr uint32_t longest_form = 11;
+  const auto word = [](int32_t value) { return value >= 0 && value <= 65535; };
+  const bool long_form = (sink.command_class >> 16) == long_print_area_model;
+  return generate(
+      sink, CMD_CLASS_RECEIPT, longest_form, [&] { return word(x) && word(y) && word(width) && word(height); },
+      [&](command_bytes &out) {
+        out.bytes({0x1B, 0x57});
+        if (long_form) out.byte(0x00);
+        out.le16(static_cast<uint32_t>(x)).le16(static_cast<uint32_t>(y));
+        out.le16(static_cast<uint32_t>(width)).le16(static_cast<uint32_t>(height));
+      });
+}
+
+int32_t generate_horizontal_tab_positions(const command_sink &sink, const uint8_t *positions,
+                                          uint32_t count) noexcept {
+  constexpr uint32_t most_positions = 32;
+  const uint32_t k = count & 0xFFu;
+  return generate(
+      sink, CMD_CLASS_RECEIPT, uint64_t{k} + 3,
+      [&] { return k <= most_positions && (k == 0 || positions != nullptr); },
+      [&](command_bytes &out) { out.bytes({0x1B, 0x44}).data(positions, k).byte(0x00); });
+}
+
+}  // namespace zolt
+
+namespace {
+
+namespace rows = zolt::rows;
+
+// Page-mode commands test the model before anything else, the headroom growth included.
+int32_t add_page_mode_command(zolt_helper *helper, const zolt::fixed_command &row, int32_t value = 0) noexcept {
+  ZOLT_TRY(zolt::check_page_mode_support(helper));
+  return zolt::add_fixed(helper, row, value);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t zolt_helper_add_data_in_page_mode(zolt_helper *helper) noexcept {
+  return add_page_mode_command(helper, rows::print_data_in_page_mode);
+}
+
+int32_t zolt_helper_cancel_print_data_in_page_mode(zolt_helper *helper) noexcept {
+  return add_page_mode_command(helper, rows::cancel_print_data_in_page_mode);
+}
+
+int32_t zolt_helper_set_print_direction_in_page_mode(zolt_helper *helper, uint32_t direction) noexcept {
+  return add_page_mode_command(helper, rows::print_direction_in_page_mode, static_cast<int32_t>(direction));
+}
+
+int32_t zolt_helper_set_print_area_in_page_mode(zolt_helper *helper, int32_t x, int32_t y, int32_t width,
+                                                int32_t height) noexcept {
+  ZOLT_TRY(zolt::check_page_mode_support(helper));
+  return zolt::wrap(helper, zolt::generate_print_area_in_page_mode, x, y, width, height);
+}
+
+int32_t zolt_helper_set_absolute_vertical_print_position_in_page_mode(zolt_helper *helper,
+                                                                      int32_t position) noexcept {
+  return add_page_mode_command(helper, rows::absolute_vertical_position_in_page_mode, position);
+}
+
+int32_t zolt_helper_set_relative_vertical_print_position_in_page_mode(zolt_helper *helper,
+                                                                      int32_t movement) noexcept {
+  return add_page_mode_command(helper, rows::relative_vertical_position_in_page_mode, movement);
+}
+
+int32_t zolt_helper_set_absolute_horizontal_print_position(zolt_helper *helper, int32_t position) noexcept {
+  return zolt::add_fixed(helper, rows::absolute_horizontal_position, position);
+}
+
+int32_t zolt_helper_set_text_position(zolt_helper *helper, int32_t position) noexcept {
+  return zolt::add_fixed(helper, rows::absolute_horizontal_position, position);
+}
+
+int32_t zolt_helper_set_relative_print_position(zolt_helper *helper, int32_t movement) noexcept {
+  return zolt::add_fixed(helper, rows::relative_print_position, movement);
+}
+
+int32_t zolt_helper_set_left_margin(zolt_helper *helper, int32_t margin) noexcept {
+  return zolt::add_fixed(helper, rows::left_margin, margin);
+}
+
+int32_t zolt_helper_set_print_area_width(zolt_helper *helper, int32_t width) noexcept {
+  return zolt::add_fixed(helper, rows::print_area_width, width);
+}
+
+int32_t zolt_helper_set_print_position_start_print_line(zolt_helper *helper, uint32_t mode) noexcept {
+  return zolt::add_fixed(helper, rows::print_position_start_print_line, static_cast<int32_t>(mode));
+}
+
+int32_t zolt_helper_set_text_align(zolt_helper *helper, uint32_t alignment) noexcept {
+  return zolt::add_fixed(helper, rows::text_align, static_cast<int32_t>(alignment));
+}
+
+int32_t zolt_helper_set_horizontal_tab(zolt_helper *helper) noexcept {
+  return zolt::add_fixed(helper, rows::horizontal_tab);
+}
+
+int32_t zolt_helper_set_horizontal_tab_positions(zolt_helper *helper, const uint8_t *positions,
+                                                 uint32_t count) noexcept {
+  return zolt::wrap(helper, zolt::generate_horizontal_tab_positions, positions, count);
+}
+
+}  // extern "C"
