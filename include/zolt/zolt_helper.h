@@ -306,6 +306,69 @@ ZOLT_API int32_t zolt_helper_set_characterset(zolt_helper *helper, int32_t code_
 
 /* ---- Images ------------------------------------------------------------------------------------ */
 
+/* Images come from Windows bitmap files (uncompressed, 24 bits per pixel, or 8 bits with a colour
+ * table), named by NUL-terminated UTF-16 paths of regular files. One pixel is one dot; a pixel whose
+ * grey (blue + green + red) / 3 is below 128 prints. An image must be 1 to the model's dots per line
+ * wide (576 without a capability record) and at least 1 high, at most 900 high on model 0x1721, with
+ * no more than 64 MiB of 24-bit pixel data; others give PRT_ERR_IMAGE_SIZE. A missing file gives
+ * PRT_ERR_IMAGE_OPEN, an unreadable or unsupported one PRT_ERR_IMAGE_READ. Key codes, scales,
+ * numbers and modes are taken as their low byte. */
+
+/* Raster bit image (GS v 0) of a file; mode 0 to 3 or 48 to 51. Models that take compressed rows get
+ * them (mode byte 0x20 whatever the caller passed). The buffer grows to fit. */
+ZOLT_API int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32_t mode) ZOLT_NOEXCEPT;
+/* Raster bit image of dot rows the caller has: width_bytes x height bytes, leftmost dot in the high
+ * bit. The room must already be free: the buffer is not grown. */
+ZOLT_API int32_t zolt_helper_add_memory_image(zolt_helper *helper, int32_t mode, int32_t width_bytes,
+                                              int32_t height, const uint8_t *dots) ZOLT_NOEXCEPT;
+/* Reference dot density for graphics, 50 or 51 (both directions); not grown. */
+ZOLT_API int32_t zolt_helper_set_standard_dot_density_for_image(zolt_helper *helper, uint32_t density) ZOLT_NOEXCEPT;
+
+/* NV graphics named by key codes kc1 kc2 (each 32 to 126). The definitions grow the buffer to fit;
+ * the other commands need their room free already. */
+ZOLT_API int32_t zolt_helper_define_NV_image(zolt_helper *helper, const zolt_wchar *path, uint32_t kc1,
+                                             uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_define_NV_image_column(zolt_helper *helper, const zolt_wchar *path, uint32_t kc1,
+                                                    uint32_t kc2) ZOLT_NOEXCEPT;
+/* Prints NV image kc1 kc2 at horizontal scale x and vertical scale y (sent unchanged). */
+ZOLT_API int32_t zolt_helper_add_NV_image(zolt_helper *helper, uint32_t kc1, uint32_t kc2, uint32_t x,
+                                          uint32_t y) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_delete_one_NV_images(zolt_helper *helper, uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_delete_all_NV_images(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_transmit_NV_image_list(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_transmit_NV_capacity(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_transmit_NV_remaining_capacity(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* Compatible NV definition (FS q) of 1 to 255 images, each in column format; a failure in any image
+ * cancels the whole definition. */
+ZOLT_API int32_t zolt_helper_define_NV_image_compatible(zolt_helper *helper, const zolt_wchar *const *paths,
+                                                        int32_t count) ZOLT_NOEXCEPT;
+/* Prints compatible NV image n (1 to 255) in mode m (0 to 3 or 48 to 51). */
+ZOLT_API int32_t zolt_helper_add_NV_image_compatible(zolt_helper *helper, uint32_t n, uint32_t m) ZOLT_NOEXCEPT;
+
+/* Downloaded graphics named by key codes; same rules as the NV graphics. */
+ZOLT_API int32_t zolt_helper_define_downloaded_image(zolt_helper *helper, const zolt_wchar *path, uint32_t kc1,
+                                                     uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_define_downloaded_image_column(zolt_helper *helper, const zolt_wchar *path,
+                                                            uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_downloaded_image(zolt_helper *helper, uint32_t kc1, uint32_t kc2, uint32_t x,
+                                                  uint32_t y) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_delete_one_downloaded_images(zolt_helper *helper, uint32_t kc1,
+                                                          uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_delete_all_downloaded_images(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_transmit_downloaded_image_list(zolt_helper *helper) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_transmit_downloaded_remaining_capacity(zolt_helper *helper) ZOLT_NOEXCEPT;
+/* Compatible downloaded image (GS *), at most 2040 dots high; printed with mode m (GS /). */
+ZOLT_API int32_t zolt_helper_define_downloaded_image_compatible(zolt_helper *helper,
+                                                                const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_downloaded_image_compatible(zolt_helper *helper, uint32_t m) ZOLT_NOEXCEPT;
+
+/* Graphics stored in the print buffer (at most 2047 dots wide and 1662 high), printed by
+ * zolt_helper_add_buffered_image. */
+ZOLT_API int32_t zolt_helper_define_buffered_image(zolt_helper *helper, const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_define_buffered_image_column(zolt_helper *helper,
+                                                          const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_helper_add_buffered_image(zolt_helper *helper) ZOLT_NOEXCEPT;
+
 ZOLT_EXTERN_C_END
 
 #endif

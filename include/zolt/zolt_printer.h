@@ -88,6 +88,41 @@ ZOLT_API int32_t zolt_printer_set_characterset(zolt_printer *printer, int32_t co
 
 /* ---- Images ------------------------------------------------------------------------------------ */
 
+/* Narrow paths are in the ANSI code set and must widen to at most 259 characters (else
+ * PRT_ERR_BUFFER; a path that cannot be converted gives the positive system error code). */
+ZOLT_API int32_t zolt_printer_print_image(zolt_printer *printer, const char *path, int32_t mode) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_image_wchar(zolt_printer *printer, const zolt_wchar *path,
+                                                int32_t mode) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_NV_image(zolt_printer *printer, const char *path, uint32_t kc1,
+                                              uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_NV_image_wchar(zolt_printer *printer, const zolt_wchar *path, uint32_t kc1,
+                                                    uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_NV_image(zolt_printer *printer, uint32_t kc1, uint32_t kc2, uint32_t x,
+                                             uint32_t y) ZOLT_NOEXCEPT;
+/* 1 to 255 paths. */
+ZOLT_API int32_t zolt_printer_define_NV_image_compatible(zolt_printer *printer, const char *const *paths,
+                                                         int32_t count) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_NV_image_compatible_wchar(zolt_printer *printer,
+                                                               const zolt_wchar *const *paths,
+                                                               int32_t count) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_NV_image_compatible(zolt_printer *printer, uint32_t n, uint32_t m) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_delete_all_nv_images(zolt_printer *printer) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_downloaded_image(zolt_printer *printer, const char *path, uint32_t kc1,
+                                                      uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_downloaded_image_wchar(zolt_printer *printer, const zolt_wchar *path,
+                                                            uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+/* Prints downloaded image kc1 kc2 at scale 1 x 1. */
+ZOLT_API int32_t zolt_printer_print_downloaded_image(zolt_printer *printer, uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_downloaded_image_compatible(zolt_printer *printer,
+                                                                 const char *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_downloaded_image_compatible_wchar(zolt_printer *printer,
+                                                                       const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_downloaded_image_compatible(zolt_printer *printer, uint32_t m) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_buffered_image(zolt_printer *printer, const char *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_define_buffered_image_wchar(zolt_printer *printer,
+                                                          const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_buffered_image(zolt_printer *printer) ZOLT_NOEXCEPT;
+
 /* ---- Status, version and drawer queries -------------------------------------------------------- */
 
 /* Bits of the status word of zolt_printer_check_printer_state / PrtCheckPrinterState. One call sets at

@@ -100,6 +100,31 @@ ZOLT_API int32_t PrtSetCharacterSet(PRT_HANDLE handle, int32_t code_page) ZOLT_N
 
 /* ---- Images ------------------------------------------------------------------------------------ */
 
+/* Images from Windows bitmap files (see zolt_helper.h for the formats and limits). Key codes kc1 and
+ * kc2 (32 to 126) are taken modulo 256. */
+ZOLT_API int32_t PrtPrintImageA(PRT_HANDLE handle, const char *path, int32_t mode) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintImageW(PRT_HANDLE handle, const zolt_wchar *path, int32_t mode) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineNVImageA(PRT_HANDLE handle, const char *path, uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineNVImageW(PRT_HANDLE handle, const zolt_wchar *path, uint32_t kc1,
+                                   uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintNVImage(PRT_HANDLE handle, uint32_t kc1, uint32_t kc2, uint32_t x, uint32_t y) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineNVImageCompatibleA(PRT_HANDLE handle, const char *const *paths,
+                                             int32_t count) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineNVImageCompatibleW(PRT_HANDLE handle, const zolt_wchar *const *paths,
+                                             int32_t count) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintNVImageCompatible(PRT_HANDLE handle, uint32_t n, uint32_t m) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineDownloadedImageA(PRT_HANDLE handle, const char *path, uint32_t kc1,
+                                           uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineDownloadedImageW(PRT_HANDLE handle, const zolt_wchar *path, uint32_t kc1,
+                                           uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintDownloadedImage(PRT_HANDLE handle, uint32_t kc1, uint32_t kc2) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineDownloadedImageCompatibleA(PRT_HANDLE handle, const char *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineDownloadedImageCompatibleW(PRT_HANDLE handle, const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintDownloadedImageCompatible(PRT_HANDLE handle, uint32_t m) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineBufferedImageA(PRT_HANDLE handle, const char *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtDefineBufferedImageW(PRT_HANDLE handle, const zolt_wchar *path) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintBufferedImage(PRT_HANDLE handle) ZOLT_NOEXCEPT;
+
 /* ---- Status, version and drawer queries -------------------------------------------------------- */
 
 ZOLT_EXTERN_C_END

@@ -10,9 +10,9 @@ int32_t parameter_value(const parameter_rule &rule, int32_t argument) noexcept {
 
 }  // namespace
 
-int32_t generate_fixed(const command_sink &sink, const fixed_command &row, int32_t a, int32_t b,
-                       int32_t c) noexcept {
-  const int32_t arguments[fixed_parameters_max] = {a, b, c};
+int32_t generate_fixed(const command_sink &sink, const fixed_command &row, int32_t a, int32_t b, int32_t c,
+                       int32_t d) noexcept {
+  const int32_t arguments[fixed_parameters_max] = {a, b, c, d};
   return generate(
       sink, row.class_bits, row.size(),
       [&] {
@@ -34,14 +34,15 @@ int32_t generate_fixed(const command_sink &sink, const fixed_command &row, int32
       });
 }
 
-int32_t add_fixed(zolt_helper *helper, const fixed_command &row, int32_t a, int32_t b, int32_t c) noexcept {
-  return wrap(helper, [&](const command_sink &sink) { return generate_fixed(sink, row, a, b, c); });
+int32_t add_fixed(zolt_helper *helper, const fixed_command &row, int32_t a, int32_t b, int32_t c,
+                  int32_t d) noexcept {
+  return wrap(helper, [&](const command_sink &sink) { return generate_fixed(sink, row, a, b, c, d); });
 }
 
-int32_t add_fixed_in_place(zolt_helper *helper, const fixed_command &row, int32_t a, int32_t b,
-                           int32_t c) noexcept {
+int32_t add_fixed_in_place(zolt_helper *helper, const fixed_command &row, int32_t a, int32_t b, int32_t c,
+                           int32_t d) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
-  return generate_fixed(sink_of(helper), row, a, b, c);
+  return generate_fixed(sink_of(helper), row, a, b, c, d);
 }
 
 }  // namespace zolt

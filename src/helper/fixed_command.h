@@ -48,7 +48,7 @@ constexpr parameter_rule byte_in(std::initializer_list<value_range> ranges) noex
 constexpr parameter_rule word_in(int32_t low, int32_t high) noexcept { return {2, 1, {{low, high}}}; }
 
 inline constexpr size_t fixed_prefix_max = 12;
-inline constexpr size_t fixed_parameters_max = 3;
+inline constexpr size_t fixed_parameters_max = 4;
 
 struct fixed_command {
   uint8_t prefix[fixed_prefix_max] = {};
@@ -77,14 +77,14 @@ constexpr fixed_command command(std::initializer_list<uint8_t> prefix,
 
 // The generator of every table row. Arguments beyond the row's parameter count are ignored.
 int32_t generate_fixed(const command_sink &sink, const fixed_command &row, int32_t a = 0, int32_t b = 0,
-                       int32_t c = 0) noexcept;
+                       int32_t c = 0, int32_t d = 0) noexcept;
 
 // The exported wrapper of a table row (headroom, then the row's generator).
 int32_t add_fixed(zolt_helper *helper, const fixed_command &row, int32_t a = 0, int32_t b = 0,
-                  int32_t c = 0) noexcept;
+                  int32_t c = 0, int32_t d = 0) noexcept;
 
 // For the commands that must find their room already free: the generator alone, no growth.
 int32_t add_fixed_in_place(zolt_helper *helper, const fixed_command &row, int32_t a = 0, int32_t b = 0,
-                           int32_t c = 0) noexcept;
+                           int32_t c = 0, int32_t d = 0) noexcept;
 
 }  // namespace zolt

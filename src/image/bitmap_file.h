@@ -1,0 +1,73 @@
+// Reading Windows bitmap files (uncompressed, bottom-up rows) and the one-bit dot image they become.
+#pragma once
+
+#include <cstdint>
+
+#include "zolt/zolt_export.h"
+
+extern "C" {
+
+// The information header at file offset 14, fields in file order.
+typedef struct bitmap_header {
+  uint32_t header_size;
+  int32_t width;
+  int32_t height;  // positive: bottom-up rows
+  uint16_t planes;
+  uint16_t bit_count;
+  uint32_t compression;
+  uint32_t image_size;
+  int32_t horizontal_resolution;
+  int32_t vertical_resolution;
+  uint32_t colours_used;
+  uint32_t important_colours;
+} bitmap_header;
+
+// A one-bit dot image: a set bit is a dot to print. `data` holds exactly the arrangement the
+// conversion was asked for; `byte_count` is filled only by the row compression.
+typedef struct mono_bitmap {
+  int32_t width;
+  int32_t height;
+  uint8_t *data;
+  uint32_t byte_count;
+} mono_bitmap;
+
+// What the pixel loader knows beyond the block itself.
+typedef struct bitmap_pixel_details {
+  // In, optional: the header the image was admitted with. A file whose width, height or bit count
+  // no longer match it (it changed since) is refused with PRT_ERR_IMAGE_READ before any allocation.
+  const bitmap_header *admitted;
+  // Out: bytes of the block that the file delivered; the pixels beyond them are paper.
+  uint64_t delivered;
+  // Out, 8-bit files: the colour-table entries read (blue, green, red, reserved each).
+  uint32_t palette_entries;
+  uint8_t palette[256][4];
+} bitmap_pixel_details;
+
+// Width and height from the information header. PRT_ERR_IMAGE_OPEN when the path names no regular
+// file (directories, FIFOs and devices are never opened for reading), PRT_ERR_IMAGE_READ when the
+// header is incomplete. `header` may be null.
+int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_t *width,
+                           int32_t *height) noexcept;
+
+// The pixel block (stride x height bytes, the file's first row is the image's bottom row), to be
+// released with zolt_mem_release. Only 24- and 8-bit files are loaded. A file that ends inside its
+// pixel block is no failure: `details->delivered` says how much of the block is real (the rest is
+// filled with FF). Pixel data above image_pixel_ceiling is refused with PRT_ERR_IMAGE_SIZE.
+int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *stride, int32_t *width,
+                           int32_t *height, uint16_t *bit_count,
+                           bitmap_pixel_details *details = nullptr) noexcept;
+}
+
+namespace zolt {
+
+// The most pixel data any image operation reads: 64 MiB, well above the largest image any command
+// can carry (8192 x 2304 dots at 24 bits is 54 MiB), so that a header claiming billions of rows is
+// refused before anything is allocated.
+inline constexpr uint64_t image_pixel_ceiling = uint64_t{64} << 20;
+
+// Bytes per stored row: each row padded to a multiple of 4 bytes.
+constexpr uint64_t bitmap_stride(int32_t width, uint32_t bit_count) noexcept {
+  return (static_cast<uint64_t>(width) * bit_count / 8 + 3) / 4 * 4;
+}
+
+}  // namespace zolt

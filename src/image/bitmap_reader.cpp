@@ -1,0 +1,138 @@
+// Bitmap file reading. Every operation opens the file anew and closes it before it returns, so
+// nothing is kept between calls; each field is read by itself and a short field is a failure.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "image/bitmap_file.h"
+#include "platform/memory.h"
+#include "platform/wide_file.h"
+#include "zolt/zolt_result.h"
+
+namespace {
+
+struct file_closer {
+  void operator()(std::FILE *file) const noexcept { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+constexpr long info_header_offset = 14;
+constexpr uint32_t info_header_size = 40;
+
+template <class T>
+bool read_le(std::FILE *file, T &value) noexcept {
+  uint8_t bytes[sizeof(T)];
+  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
+  uint32_t assembled = 0;
+  for (size_t i = 0; i < sizeof bytes; ++i) assembled |= uint32_t{bytes[i]} << (8 * i);
+  value = static_cast<T>(assembled);
+  return true;
+}
+
+struct file_header {
+  uint16_t signature;
+  uint32_t file_size;
+  uint16_t reserved_1;
+  uint16_t reserved_2;
+  uint32_t pixel_offset;
+};
+
+bool read_file_header(std::FILE *file, file_header &out) noexcept {
+  return read_le(file, out.signature) && read_le(file, out.file_size) && read_le(file, out.reserved_1) &&
+         read_le(file, out.reserved_2) && read_le(file, out.pixel_offset);
+}
+
+bool read_info_header(std::FILE *file, bitmap_header &out) noexcept {
+  if (std::fseek(file, info_header_offset, SEEK_SET) != 0) return false;
+  return read_le(file, out.header_size) && read_le(file, out.width) && read_le(file, out.height) &&
+         read_le(file, out.planes) && read_le(file, out.bit_count) && read_le(file, out.compression) &&
+         read_le(file, out.image_size) && read_le(file, out.horizontal_resolution) &&
+         read_le(file, out.vertical_resolution) && read_le(file, out.colours_used) &&
+         read_le(file, out.important_colours);
+}
+
+// The colour table sits between the information header and the pixel data. Only the entries that
+// both fit there and were actually read count; any other index is paper.
+void read_palette(std::FILE *file, const bitmap_header &header, uint32_t pixel_offset,
+                  bitmap_pixel_details &details) noexcept {
+  details.palette_entries = 0;
+  const uint64_t table_start =
+      uint64_t{info_header_offset} + (header.header_size >= info_header_size ? header.header_size : info_header_size);
+  if (pixel_offset <= table_start) return;
+  uint64_t entries = (pixel_offset - table_start) / 4;
+  if (header.colours_used != 0 && header.colours_used < entries) entries = header.colours_used;
+  if (entries > 256) entries = 256;
+  if (entries == 0 || std::fseek(file, static_cast<long>(table_start), SEEK_SET) != 0) return;
+  const size_t got = std::fread(details.palette, 1, static_cast<size_t>(entries) * 4, file);
+  details.palette_entries = static_cast<uint32_t>(got / 4);
+}
+
+bool matches(const bitmap_header *admitted, const bitmap_header &read) noexcept {
+  return admitted == nullptr || (admitted->width == read.width && admitted->height == read.height &&
+                                 admitted->bit_count == read.bit_count);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_t *width,
+                           int32_t *height) noexcept {
+  file_ptr file(zolt_open_wide_path(path));
+  if (!file) return PRT_ERR_IMAGE_OPEN;
+  bitmap_header read{};
+  if (!read_info_header(file.get(), read)) return PRT_ERR_IMAGE_READ;
+  if (header != nullptr) *header = read;
+  if (width != nullptr) *width = read.width;
+  if (height != nullptr) *height = read.height;
+  return PRT_OK;
+}
+
+int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *stride, int32_t *width,
+                           int32_t *height, uint16_t *bit_count, bitmap_pixel_details *details) noexcept {
+  file_header file_fields{};
+  {
+    file_ptr file(zolt_open_wide_path(path));
+    if (!file || !read_file_header(file.get(), file_fields)) return PRT_ERR_IMAGE_READ;
+  }
+  bitmap_header header{};
+  if (bitmap_read_header(path, &header, nullptr, nullptr) != PRT_OK) return PRT_ERR_IMAGE_READ;
+
+  file_ptr file(zolt_open_wide_path(path));
+  if (!file) return PRT_ERR_IMAGE_OPEN;
+  if (header.bit_count != 24 && header.bit_count != 8) return PRT_ERR_IMAGE_READ;
+  if (details != nullptr && !matches(details->admitted, header)) return PRT_ERR_IMAGE_READ;
+  if (header.width <= 0 || header.height <= 0) return PRT_ERR_IMAGE_SIZE;
+  const uint64_t row_bytes = zolt::bitmap_stride(header.width, header.bit_count);
+  const uint64_t total = row_bytes * static_cast<uint64_t>(header.height);
+  if (total > zolt::image_pixel_ceiling) return PRT_ERR_IMAGE_SIZE;
+
+  bitmap_pixel_details local{};
+  bitmap_pixel_details &out = details != nullptr ? *details : local;
+  out.delivered = 0;
+  out.palette_entries = 0;
+  if (header.bit_count == 8) read_palette(file.get(), header, file_fields.pixel_offset, out);
+
+  if (std::fseek(file.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) {
+    return PRT_ERR_IMAGE_READ;
+  }
+  zolt::owned<uint8_t> block(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(total))));
+  if (!block) return PRT_ERR_NO_MEMORY;
+  const size_t got = std::fread(block.get(), 1, static_cast<size_t>(total), file.get());
+  if (got < total) {
+    if (std::ferror(file.get())) return PRT_ERR_IMAGE_READ;
+    std::memset(block.get() + got, 0xFF, static_cast<size_t>(total - got));
+  }
+  out.delivered = got;
+
+  if (pixels != nullptr) {
+    *pixels = block.release();
+  }
+  if (stride != nullptr) *stride = static_cast<uint32_t>(row_bytes);
+  if (width != nullptr) *width = header.width;
+  if (height != nullptr) *height = header.height;
+  if (bit_count != nullptr) *bit_count = header.bit_count;
+  return PRT_OK;
+}
+
+}  // extern "C"
