@@ -1,0 +1,163 @@
+// Pixels to dots: the darkness rule, row and column format, and the size admission.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "image/dot_conversion.h"
+#include "image_files.h"
+#include "platform/memory.h"
+#include "support/bytes.h"
+
+namespace {
+
+using zolt_test::bytes;
+using zolt_test::hex;
+using zolt_test::image_files;
+
+bytes rows_of(const zolt_wchar *path, int32_t width, int32_t height, int32_t *result = nullptr) {
+  bytes data(zolt::row_format_size(width, height), 0);
+  mono_bitmap image{width, height, data.data(), 0};
+  const int32_t r = bitmap_to_rows(path, &image);
+  if (result != nullptr) *result = r;
+  EXPECT_TRUE(result != nullptr || r == PRT_OK) << r;
+  return data;
+}
+
+bytes columns_of(const zolt_wchar *path, int32_t width, int32_t height) {
+  bytes data(zolt::column_format_size(width, height), 0);
+  mono_bitmap image{width, height, data.data(), 0};
+  EXPECT_EQ(bitmap_to_columns(path, &image), PRT_OK);
+  return data;
+}
+
+TEST(DotConversion, GreyBelow128IsADot) {
+  struct grey_case {
+    zolt_test::bgr pixel;
+    bool dark;
+  };
+  const grey_case cases[] = {
+      {{0xFF, 0xFF, 0xFF}, false}, {{0x7F, 0x80, 0x80}, true}, {{0x80, 0x80, 0x80}, false},
+      {{0x00, 0x00, 0xFF}, true},  {{0xFF, 0xFF, 0x81}, false}, {{0x00, 0x00, 0x00}, true},
+  };
+  image_files files;
+  for (const grey_case &c : cases) {
+    const zolt_wchar *path = files.add("grey.bmp", zolt_test::bmp_24(1, 1, [&](int32_t, int32_t) { return c.pixel; }));
+    EXPECT_EQ(rows_of(path, 1, 1), bytes{static_cast<uint8_t>(c.dark ? 0x80 : 0x00)})
+        << int(c.pixel.blue) << " " << int(c.pixel.green) << " " << int(c.pixel.red);
+  }
+}
+
+TEST(DotConversion, TenByTwoRows) {
+  image_files files;
+  const zolt_wchar *path = files.add("ten.bmp", zolt_test::bmp_picture({
+                                                    "#.#.#.#.##",
+                                                    "........#.",
+                                                }));
+  EXPECT_EQ(rows_of(path, 10, 2), hex("AA C0 00 80"));
+}
+
+TEST(DotConversion, NineByThreeRowsAndColumns) {
+  image_files files;
+  const zolt_wchar *path = files.add("nine.bmp", zolt_test::bmp_picture({
+                                                     "#...#...#",
+                                                     ".#......#",
+                                                     "..#.....#",
+                                                 }));
+  EXPECT_EQ(rows_of(path, 9, 3), hex("88 80 40 80 20 80"));
+  EXPECT_EQ(columns_of(path, 9, 3), hex("80 40 20 00 80 00 00 00 E0"));
+}
+
+TEST(DotConversion, ColumnsSpanSeveralBytes) {
+  image_files files;
+  // Column x is dark in rows x and 9 - x: two bytes per column for ten rows.
+  const zolt_wchar *path = files.add("tall.bmp", zolt_test::bmp_24(3, 10, [](int32_t x, int32_t y) {
+                                       return y == x || y == 9 - x ? zolt_test::black : zolt_test::white;
+                                     }));
+  EXPECT_EQ(columns_of(path, 3, 10), hex("80 40 40 80 21 00"));
+}
+
+TEST(DotConversion, EightBitPixelsUseTheirTableColour) {
+  image_files files;
+  const std::vector<zolt_test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0x10, 0x20, 0x30}, {0x80, 0x80, 0x80},
+                                               {0x7F, 0x80, 0x80}};
+  // Indices 0 to 3 from the table, then 4 and 200 that are beyond it (paper).
+  const uint8_t indices[] = {0, 1, 2, 3, 4, 200, 1, 1, 3};
+  const zolt_wchar *path =
+      files.add("eight.bmp", zolt_test::bmp_8(9, 2, palette, [&](int32_t x, int32_t y) {
+                  return y == 0 ? indices[x] : static_cast<uint8_t>(x % 2);
+                }));
+  EXPECT_EQ(rows_of(path, 9, 2), hex("53 80 55 00"));
+  EXPECT_EQ(columns_of(path, 9, 2), hex("00 C0 00 C0 00 40 80 C0 80"));
+}
+
+TEST(DotConversion, PixelsPastTheEndOfTheFileArePaper) {
+  image_files files;
+  // All black, 16 x 4; the file loses its last 1.5 stored rows, that is, the top of the image.
+  bytes cut = zolt_test::bmp_24(16, 4, [](int32_t, int32_t) { return zolt_test::black; });
+  cut.resize(cut.size() - 48 - 24);
+  const zolt_wchar *path = files.add("cut.bmp", cut);
+  EXPECT_EQ(rows_of(path, 16, 4), hex("00 00 FF 00 FF FF FF FF"));
+  EXPECT_EQ(columns_of(path, 16, 4), hex("70 70 70 70 70 70 70 70 30 30 30 30 30 30 30 30"));
+}
+
+TEST(DotConversion, ChangedFileIsRefusedAndNothingIsWrittenOutsideTheDots) {
+  image_files files;
+  const zolt_wchar *path = files.add("big.bmp", zolt_test::pattern_picture(64, 64));
+  // The dot buffer was made for 8 x 2; the file now says 64 x 64.
+  std::vector<uint8_t> dots(2, 0);
+  mono_bitmap image{8, 2, dots.data(), 0};
+  EXPECT_EQ(bitmap_to_rows(path, &image), PRT_ERR_IMAGE_READ);
+  EXPECT_EQ(bitmap_to_columns(path, &image), PRT_ERR_IMAGE_READ);
+  EXPECT_EQ(dots, (std::vector<uint8_t>{0, 0}));
+  bitmap_header eight_bit{};
+  eight_bit.width = 64;
+  eight_bit.height = 64;
+  eight_bit.bit_count = 8;
+  std::vector<uint8_t> room(zolt::row_format_size(64, 64));
+  mono_bitmap same_size{64, 64, room.data(), 0};
+  EXPECT_EQ(bitmap_to_rows(path, &same_size, &eight_bit), PRT_ERR_IMAGE_READ) << "the depth changed";
+  EXPECT_EQ(bitmap_to_rows(path, nullptr), PRT_ERR_PARAM);
+}
+
+TEST(DotConversion, FailuresComeFromTheLoader) {
+  image_files files;
+  int32_t result = 0;
+  rows_of(files.missing("none.bmp"), 1, 1, &result);
+  EXPECT_EQ(result, PRT_ERR_IMAGE_READ) << "the loader's first step reports every failure as a read failure";
+  zolt_test::bmp_layout one_bit;
+  one_bit.bit_count = 1;
+  rows_of(files.add("one.bmp", zolt_test::bmp_headers(one_bit, 4)), 1, 1, &result);
+  EXPECT_EQ(result, PRT_ERR_IMAGE_READ);
+  const int64_t before = zolt_mem_live_blocks();
+  zolt_mem_fail_nth(1);
+  rows_of(files.add("ok.bmp", zolt_test::pattern_picture(3, 3)), 3, 3, &result);
+  zolt_mem_fail_nth(0);
+  EXPECT_EQ(result, PRT_ERR_NO_MEMORY);
+  EXPECT_EQ(zolt_mem_live_blocks(), before);
+}
+
+TEST(ImageSizeAdmit, WidthHeightAndModelLimits) {
+  struct admit_case {
+    uint32_t model;
+    int32_t width, height;
+    int32_t result;
+  };
+  const admit_case cases[] = {
+      {0x1001, 576, 1, PRT_OK},           {0x1001, 577, 1, PRT_ERR_IMAGE_SIZE}, {0x1001, 0, 1, PRT_ERR_IMAGE_SIZE},
+      {0x1001, 1, 0, PRT_ERR_IMAGE_SIZE}, {0x1001, 8, -8, PRT_ERR_IMAGE_SIZE},  {0x1001, -1, 8, PRT_ERR_IMAGE_SIZE},
+      {0x1101, 384, 8, PRT_OK},           {0x1101, 385, 8, PRT_ERR_IMAGE_SIZE}, {0x1191, 1680, 8, PRT_OK},
+      {0x1191, 1100, 5000, PRT_OK},       {0x1721, 576, 900, PRT_OK},           {0x1721, 576, 901, PRT_ERR_IMAGE_SIZE},
+      {0x1001, 576, 901, PRT_OK},         {0x1004, 576, 3, PRT_OK},             {0x1004, 577, 3, PRT_ERR_IMAGE_SIZE},
+      // The pixel ceiling: 64 MiB of 24-bit rows (1728 bytes each at 576 dots).
+      {0x1001, 576, 38836, PRT_OK},       {0x1001, 576, 38837, PRT_ERR_IMAGE_SIZE},
+      {0x1001, 576, 2000000000, PRT_ERR_IMAGE_SIZE},
+  };
+  for (const admit_case &c : cases) {
+    auto helper = zolt_test::growable_helper(c.model);
+    EXPECT_EQ(image_size_admit(helper.get(), c.width, c.height), c.result)
+        << std::hex << c.model << std::dec << " " << c.width << " x " << c.height;
+  }
+  EXPECT_EQ(image_size_admit(nullptr, 1, 1), PRT_ERR_HANDLE);
+}
+
+}  // namespace

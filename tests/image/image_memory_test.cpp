@@ -1,0 +1,113 @@
+// Out of memory on every allocation of the image operations, and headers that claim huge sizes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image_files.h"
+#include "platform/memory.h"
+#include "support/bytes.h"
+
+namespace {
+
+using zolt_test::image_files;
+
+struct image_operation {
+  const char *name;
+  std::function<int32_t(zolt_helper *, const zolt_wchar *)> run;
+};
+
+const image_operation operations[] = {
+    {"add_image", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_add_image(h, p, 0); }},
+    {"define_NV", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image(h, p, 0x41, 0x41); }},
+    {"define_NV_column",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image_column(h, p, 0x41, 0x41); }},
+    {"define_downloaded",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image(h, p, 0x41, 0x41); }},
+    {"define_downloaded_column",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image_column(h, p, 0x41, 0x41); }},
+    {"define_downloaded_compatible", zolt_helper_define_downloaded_image_compatible},
+    {"define_buffered", zolt_helper_define_buffered_image},
+    {"define_buffered_column", zolt_helper_define_buffered_image_column},
+    {"define_NV_compatible",
+     [](zolt_helper *h, const zolt_wchar *p) {
+       const zolt_wchar *paths[] = {p, p, p};
+       return zolt_helper_define_NV_image_compatible(h, paths, 3);
+     }},
+};
+
+// Fails the 1st, 2nd, ... allocation until one run goes through untouched; every injected failure must
+// give PRT_ERR_NO_MEMORY, keep the buffer's bytes and leak nothing.
+void fail_every_allocation(uint32_t model, const image_operation &operation, const zolt_wchar *path) {
+  auto helper = zolt_test::growable_helper(model);
+  ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), reinterpret_cast<const uint8_t *>("keep"), 0, 4), PRT_OK);
+  helper->data_length = helper->capacity - 20;  // so that the operation has to grow the buffer
+  const zolt_test::bytes before = zolt_test::data_of(helper.get());
+  for (uint64_t n = 1;; ++n) {
+    const int64_t live = zolt_mem_live_blocks();
+    zolt_mem_fail_nth(n);
+    const int32_t result = operation.run(helper.get(), path);
+    const bool injected = zolt_mem_failure_injected();
+    zolt_mem_fail_nth(0);
+    if (!injected) {
+      EXPECT_EQ(result, PRT_OK) << operation.name << " model " << std::hex << model;
+      EXPECT_GT(n, 1u) << operation.name << " allocates nothing?";
+      break;
+    }
+    EXPECT_EQ(result, PRT_ERR_NO_MEMORY) << operation.name << " allocation " << n;
+    EXPECT_EQ(zolt_test::data_of(helper.get()), before) << operation.name << " allocation " << n;
+    EXPECT_EQ(zolt_mem_live_blocks(), live) << operation.name << " allocation " << n;
+    ASSERT_LT(n, 20u);
+  }
+}
+
+TEST(ImageMemory, EveryAllocationFailureIsReportedAndLeavesNoTrace) {
+  image_files files;
+  const zolt_wchar *path = files.add("image.bmp", zolt_test::pattern_picture(40, 24));
+  for (const image_operation &operation : operations) fail_every_allocation(0x1001, operation, path);
+  // The compressed form has an allocation of its own.
+  fail_every_allocation(0x1101, operations[0], path);
+}
+
+TEST(ImageMemory, HugeHeadersAreRefusedWithoutAllocating) {
+  image_files files;
+  zolt_test::bmp_layout huge;
+  huge.width = 576;
+  huge.height = 2000000000;
+  const zolt_wchar *tall = files.add("tall.bmp", zolt_test::bmp_headers(huge));
+  huge.width = 0x7FFFFFFF;
+  huge.height = 0x7FFFFFFF;
+  const zolt_wchar *vast = files.add("vast.bmp", zolt_test::bmp_headers(huge));
+  for (uint32_t model : {0x1001u, 0x1101u, 0x1721u, 0x1191u}) {
+    for (const image_operation &operation : operations) {
+      auto helper = zolt_test::growable_helper(model);
+      for (const zolt_wchar *path : {tall, vast}) {
+        const int64_t live = zolt_mem_live_blocks();
+        zolt_mem_fail_nth(operation.name == std::string("define_NV_compatible") ? 2 : 1);
+        EXPECT_EQ(operation.run(helper.get(), path), PRT_ERR_IMAGE_SIZE) << operation.name;
+        EXPECT_FALSE(zolt_mem_failure_injected()) << operation.name << ": something was allocated for it";
+        zolt_mem_fail_nth(0);
+        EXPECT_EQ(zolt_mem_live_blocks(), live);
+        EXPECT_EQ(helper->data_length, 0u);
+      }
+    }
+  }
+}
+
+TEST(ImageMemory, CompatibleNVRefusesATotalAboveTheCeiling) {
+  image_files files;
+  // Each image is admitted alone (576 x 38000 is just under the pixel ceiling); together they are not.
+  zolt_test::bmp_layout tall;
+  tall.width = 576;
+  tall.height = 38000;
+  const zolt_wchar *path = files.add("tall.bmp", zolt_test::bmp_headers(tall));
+  const zolt_wchar *paths[] = {path, path, path, path, path, path, path, path, path, path,
+                               path, path, path, path, path, path, path, path, path, path,
+                               path, path, path, path, path, path, path, path, path, path};
+  auto helper = zolt_test::growable_helper(0x1001);
+  zolt_mem_fail_nth(2);
+  EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), paths, 30), PRT_ERR_IMAGE_SIZE);
+  EXPECT_FALSE(zolt_mem_failure_injected()) << "only the small table may be allocated";
+  zolt_mem_fail_nth(0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// PackBits compression of raster rows.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "image/packbits.h"
+#include "support/bytes.h"
+
+namespace {
+
+using zolt_test::bytes;
+using zolt_test::hex;
+
+bytes pack(const bytes &rows, uint32_t bytes_per_row) {
+  bytes out(rows.size() * 2 + 1, 0xEE);
+  uint32_t count = 0;
+  EXPECT_EQ(packbits_rows(rows.data(), bytes_per_row, static_cast<uint32_t>(rows.size() / bytes_per_row), out.data(),
+                          &count),
+            PRT_OK);
+  EXPECT_LE(count, rows.size() * 2);
+  EXPECT_EQ(out[rows.size() * 2], 0xEE) << "wrote past twice the input";
+  out.resize(count);
+  return out;
+}
+
+// Decodes a whole stream; fails the test on a malformed piece.
+bytes unpack(const bytes &packed) {
+  bytes out;
+  for (size_t i = 0; i < packed.size();) {
+    const uint8_t header = packed[i++];
+    if (header <= 127) {
+      EXPECT_LE(i + header + 1, packed.size());
+      out.insert(out.end(), packed.begin() + static_cast<long>(i), packed.begin() + static_cast<long>(i + header + 1));
+      i += header + 1;
+    } else {
+      EXPECT_NE(header, 0x80) << "not a piece this encoder makes";
+      EXPECT_LT(i, packed.size());
+      out.insert(out.end(), 257 - header, packed[i++]);
+    }
+  }
+  return out;
+}
+
+TEST(PackBits, RowExamples) {
+  struct packbits_case {
+    const char *row;
+    const char *packed;
+  };
+  const packbits_case cases[] = {
+      {"05 05 07", "FF 05 00 07"},
+      {"01 02 03 03 03 04", "01 01 02 FE 03 00 04"},
+      {"01 02 02 03 04", "00 01 FF 02 01 03 04"},
+      // The last two bytes equal each other: one literal takes the whole tail.
+      {"01 02 03 03", "03 01 02 03 03"},
+      {"03 03", "FF 03"},
+      {"07", "00 07"},
+      // A run followed by one different byte: a repeat piece, then a one-byte literal.
+      {"09 09 09 09 01", "FD 09 00 01"},
+      {"01 02 03", "02 01 02 03"},
+      {"04 04 04 04", "FD 04"},
+  };
+  for (const packbits_case &c : cases) {
+    const bytes row = hex(c.row);
+    EXPECT_EQ(zolt_test::to_hex(pack(row, static_cast<uint32_t>(row.size()))), zolt_test::to_hex(hex(c.packed)))
+        << c.row;
+  }
+}
+
+TEST(PackBits, RowsAreEncodedOneByOne) {
+  // The run of 07 does not continue into the next row.
+  EXPECT_EQ(pack(hex("05 05 07 07 07 07"), 3), hex("FF 05 00 07 FE 07"));
+  EXPECT_EQ(pack(hex("AA BB"), 1), hex("00 AA 00 BB"));
+  uint32_t count = 99;
+  EXPECT_EQ(packbits_rows(nullptr, 0, 5, nullptr, &count), PRT_OK);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(PackBits, WideRowsStayValidAndWithinTwiceTheInput) {
+  std::mt19937 random(7);
+  for (uint32_t width : {1u, 2u, 127u, 128u, 129u, 300u, 1000u}) {
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      bytes rows(width * 3);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        switch (pattern) {
+          case 0: rows[i] = 0; break;                                          // one long run
+          case 1: rows[i] = static_cast<uint8_t>(i); break;                    // one long literal
+          case 2: rows[i] = static_cast<uint8_t>(random() % 3); break;         // short runs and literals
+          default: rows[i] = static_cast<uint8_t>((i / 2) % 2 == 0 ? 1 : i);   // pairs between singles
+        }
+      }
+      EXPECT_EQ(unpack(pack(rows, width)), rows) << width << " pattern " << pattern;
+    }
+  }
+}
+
+}  // namespace
