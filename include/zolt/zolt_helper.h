@@ -304,6 +304,44 @@ ZOLT_API int32_t zolt_helper_set_characterset(zolt_helper *helper, int32_t code_
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 
+/* Bar-code types: 0-6 data ended by 00 (UPC-A, UPC-E, EAN13, EAN8, CODE39, ITF, CODABAR); 65-73 data
+ * preceded by its length, at most 255 bytes (the same, then CODE93 and CODE128); 101-104 the symbols
+ * below (101, 102 PDF417; 103, 104 QR code). CODE128 segments beginning {C carry their digits in
+ * pairs; they are packed two to a byte, and an odd count or a non-digit is PRT_ERR_PARAM.
+ * Sends, outside page mode, the alignment (0/48 left, 1/49 centred, 2/50 right), then module width
+ * (1-6), bar height (1-255), HRI position (0-3 or 48-51) and the bar code; empty data sends the
+ * settings alone. A growable buffer is enlarged to fit the data; on failure nothing stays. */
+ZOLT_API int32_t zolt_helper_add_bar_code(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
+                                          uint32_t width, uint32_t height, uint32_t alignment,
+                                          uint32_t hri_position) ZOLT_NOEXCEPT;
+/* 1D 48 n: HRI characters 0/48 none, 1/49 above, 2/50 below, 3/51 both. */
+ZOLT_API int32_t zolt_helper_set_bar_code_characters_position(zolt_helper *helper,
+                                                              uint32_t hri_position) ZOLT_NOEXCEPT;
+
+/* QR code: the alignment (outside page mode), model (49, 50), module size (1-16 dots), error
+ * correction (48-51: L, M, Q, H), the data (at most 65532 bytes, may be empty) and print. */
+ZOLT_API int32_t zolt_helper_add_qr_code(zolt_helper *helper, uint32_t model, uint32_t module_size,
+                                         uint32_t error_correction, uint32_t alignment, const uint8_t *data,
+                                         uint32_t length) ZOLT_NOEXCEPT;
+/* PDF417: columns (0-30, 0 automatic), rows (0 automatic, 3-90), module width (2-8), row height (2-8),
+ * error correction (mode 48 with level 48-56, or mode 49 with ratio 1-40 tenths), options (0 standard,
+ * 1 truncated), the data (1 to 65532 bytes) and print. No alignment is sent. */
+ZOLT_API int32_t zolt_helper_add_pdf417_symbol(zolt_helper *helper, uint32_t columns, uint32_t rows,
+                                               uint32_t module_width, uint32_t row_height,
+                                               uint32_t error_correction_mode, uint32_t error_correction_value,
+                                               uint32_t options, const uint8_t *data, uint32_t length) ZOLT_NOEXCEPT;
+/* A symbol by type: 101/102 PDF417 (automatic columns and rows, error-correction level 48-56, module
+ * width, row height), 103/104 QR code model 1 (error correction 48-51, module size; the row height
+ * is not used). Outside page mode the alignment is sent first, and once more by the QR code; it
+ * stays in the buffer when the symbol fails. */
+ZOLT_API int32_t zolt_helper_add_symbol(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
+                                        uint32_t error_correction, uint32_t module_size, uint32_t row_height,
+                                        uint32_t alignment) ZOLT_NOEXCEPT;
+/* The short form: no alignment, no error correction (the printer keeps its own); PDF417 sends options
+ * 0, module width and row height; QR code sends model 1 (except for model id 0x1562) and module size. */
+ZOLT_API int32_t zolt_helper_add_symbol2(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
+                                         uint32_t module_size, uint32_t row_height) ZOLT_NOEXCEPT;
+
 /* ---- Images ------------------------------------------------------------------------------------ */
 
 /* Images come from Windows bitmap files (uncompressed, 24 bits per pixel, or 8 bits with a colour

@@ -84,6 +84,21 @@ ZOLT_API int32_t zolt_printer_set_characterset(zolt_printer *printer, int32_t co
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 
+/* zolt_helper_add_bar_code with the data's length up to its NUL; the wide form converts the data to
+ * the ANSI code set first. */
+ZOLT_API int32_t zolt_printer_print_bar_code(zolt_printer *printer, int32_t type, const char *data, uint32_t width,
+                                             uint32_t height, uint32_t alignment, uint32_t hri_position) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_bar_code_wchar(zolt_printer *printer, int32_t type, const zolt_wchar *data,
+                                                   uint32_t width, uint32_t height, uint32_t alignment,
+                                                   uint32_t hri_position) ZOLT_NOEXCEPT;
+/* zolt_helper_add_symbol with the data's length up to its NUL; the wide form converts first. */
+ZOLT_API int32_t zolt_printer_print_symbol(zolt_printer *printer, int32_t type, const char *data,
+                                           uint32_t error_correction, uint32_t module_size, uint32_t row_height,
+                                           uint32_t alignment) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_print_symbol_wchar(zolt_printer *printer, int32_t type, const zolt_wchar *data,
+                                                 uint32_t error_correction, uint32_t module_size,
+                                                 uint32_t row_height, uint32_t alignment) ZOLT_NOEXCEPT;
+
 /* ---- Two QR codes side by side ----------------------------------------------------------------- */
 
 /* ---- Images ------------------------------------------------------------------------------------ */

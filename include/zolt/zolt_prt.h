@@ -98,6 +98,17 @@ ZOLT_API int32_t PrtSetCharacterSet(PRT_HANDLE handle, int32_t code_page) ZOLT_N
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */
 
+/* A bar code or, for types 101 to 104, a PDF417 or QR symbol (see zolt_helper_add_bar_code). */
+ZOLT_API int32_t PrtPrintBarCodeA(PRT_HANDLE handle, int32_t type, const char *data, uint32_t width, uint32_t height,
+                                  uint32_t alignment, uint32_t hri_position) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintBarCodeW(PRT_HANDLE handle, int32_t type, const zolt_wchar *data, uint32_t width,
+                                  uint32_t height, uint32_t alignment, uint32_t hri_position) ZOLT_NOEXCEPT;
+/* A PDF417 (101, 102) or QR (103, 104) symbol (see zolt_helper_add_symbol). */
+ZOLT_API int32_t PrtPrintSymbolA(PRT_HANDLE handle, int32_t type, const char *data, uint32_t error_correction,
+                                 uint32_t module_size, uint32_t row_height, uint32_t alignment) ZOLT_NOEXCEPT;
+ZOLT_API int32_t PrtPrintSymbolW(PRT_HANDLE handle, int32_t type, const zolt_wchar *data, uint32_t error_correction,
+                                 uint32_t module_size, uint32_t row_height, uint32_t alignment) ZOLT_NOEXCEPT;
+
 /* ---- Images ------------------------------------------------------------------------------------ */
 
 /* Images from Windows bitmap files (see zolt_helper.h for the formats and limits). Key codes kc1 and

@@ -5,7 +5,6 @@ namespace {
 
 constexpr uint8_t store_function = 0x50;
 constexpr uint8_t store_mode = 0x30;
-constexpr uint32_t store_prefix_size = 8;  // 1D 28 6B pL pH cn 50 30
 
 bool accepts(const symbol_function &row, const uint32_t (&values)[symbol_function_parameters_max]) noexcept {
   for (uint8_t alternative = 0; alternative < row.alternative_count; ++alternative) {
@@ -36,7 +35,7 @@ int32_t generate_symbol_function(const command_sink &sink, const symbol_function
 int32_t generate_symbol_store(const command_sink &sink, uint8_t cn, const uint8_t *data, uint32_t length) noexcept {
   const uint32_t shortest = cn == symbol_pdf417 ? 1 : 0;
   return generate(
-      sink, CMD_CLASS_RECEIPT, uint64_t{length} + store_prefix_size,
+      sink, CMD_CLASS_RECEIPT, uint64_t{length} + symbol_store_overhead,
       [&] { return data != nullptr && length >= shortest && length <= symbol_data_max; },
       [&](command_bytes &out) {
         out.bytes({0x1D, 0x28, 0x6B}).le16(length + 3).byte(cn).byte(store_function).byte(store_mode);

@@ -15,6 +15,8 @@ inline constexpr uint8_t symbol_qr = 0x31;
 
 // The longest data a store function can carry: pL pH count the three bytes cn fn m as well.
 inline constexpr uint32_t symbol_data_max = 65532;
+// The bytes of a store function besides its data: 1D 28 6B pL pH cn 50 30.
+inline constexpr uint32_t symbol_store_overhead = 8;
 
 inline constexpr uint32_t symbol_function_parameters_max = 2;
 inline constexpr uint32_t symbol_function_alternatives_max = 2;
