@@ -35,13 +35,12 @@ int32_t add_symbol_text(zolt_helper *helper, int32_t type, const char *data, uin
 }
 
 // The wide rule: checks first, then the narrow copy (absent data stays absent), then the narrow form.
-template <class NarrowForm, class... Args>
-int32_t with_narrow_copy(zolt_printer *printer, const zolt_wchar *data, NarrowForm &&narrow_form,
-                         Args... args) noexcept {
+template <class NarrowForm>
+int32_t with_narrow_copy(zolt_printer *printer, const zolt_wchar *data, NarrowForm &&narrow_form) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
   zolt::owned<char> narrow;
   if (data != nullptr) ZOLT_TRY(zolt::narrow_copy_of_wide(data, narrow));
-  return narrow_form(printer, narrow.get(), args...);
+  return narrow_form(narrow.get());
 }
 
 }  // namespace
@@ -56,7 +55,9 @@ int32_t zolt_printer_print_bar_code(zolt_printer *printer, int32_t type, const c
 int32_t zolt_printer_print_bar_code_wchar(zolt_printer *printer, int32_t type, const zolt_wchar *data,
                                           uint32_t width, uint32_t height, uint32_t alignment,
                                           uint32_t hri_position) noexcept {
-  return with_narrow_copy(printer, data, zolt_printer_print_bar_code, type, width, height, alignment, hri_position);
+  return with_narrow_copy(printer, data, [&](const char *narrow) {
+    return zolt_printer_print_bar_code(printer, type, narrow, width, height, alignment, hri_position);
+  });
 }
 
 int32_t zolt_printer_print_symbol(zolt_printer *printer, int32_t type, const char *data, uint32_t error_correction,
@@ -68,8 +69,9 @@ int32_t zolt_printer_print_symbol(zolt_printer *printer, int32_t type, const cha
 int32_t zolt_printer_print_symbol_wchar(zolt_printer *printer, int32_t type, const zolt_wchar *data,
                                         uint32_t error_correction, uint32_t module_size, uint32_t row_height,
                                         uint32_t alignment) noexcept {
-  return with_narrow_copy(printer, data, zolt_printer_print_symbol, type, error_correction, module_size, row_height,
-                          alignment);
+  return with_narrow_copy(printer, data, [&](const char *narrow) {
+    return zolt_printer_print_symbol(printer, type, narrow, error_correction, module_size, row_height, alignment);
+  });
 }
 
 }  // extern "C"

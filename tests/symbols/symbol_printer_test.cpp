@@ -1,0 +1,154 @@
+// Printer-level and public bar codes and symbols: the printer convention, the wide forms' conversion
+// and what reaches the port.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "printer/printer.h"
+#include "support/bytes.h"
+#include "support/stream_record.h"
+#include "zolt/zolt_printer.h"
+#include "zolt/zolt_prt.h"
+
+namespace {
+
+using zolt_test::bytes;
+using zolt_test::hex;
+
+// A port that keeps every byte written to it, attached to a printer in place of an opened one.
+struct recording_port {
+  zolt_io_port port{&methods, this};
+  bytes written;
+  int32_t write_result = PRT_OK;
+
+  static int32_t open(zolt_io_port *) { return PRT_OK; }
+  static int32_t close(zolt_io_port *) { return PRT_OK; }
+  static int32_t write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *done) {
+    auto *self = static_cast<recording_port *>(port->state);
+    if (self->write_result != PRT_OK) return self->write_result;
+    self->written.insert(self->written.end(), data, data + count);
+    *done = count;
+    return PRT_OK;
+  }
+  static int32_t read(zolt_io_port *, uint8_t *, uint32_t, uint32_t, uint32_t *) { return PRT_ERR_IO_READ_TIMEOUT; }
+  static constexpr zolt_io_methods methods{open, close, write, read, read};
+};
+
+class SymbolPrinter : public testing::Test {
+ protected:
+  void SetUp() override {
+    printer_ = zolt_printer_creator(0x1001);
+    ASSERT_NE(printer_, nullptr);
+    printer_->port = &port_.port;
+    printer_->port_open = 1;
+  }
+  void TearDown() override {
+    if (printer_ != nullptr) {
+      printer_->port = nullptr;  // the port is the fixture's
+      zolt_printer_destroy(printer_);
+    }
+  }
+
+  zolt_printer *printer_ = nullptr;
+  recording_port port_;
+};
+
+constexpr const char *qr_abc_defaults =
+    "1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
+    " 1D 28 6B 06 00 31 50 30 41 42 43 1D 28 6B 03 00 31 51 30";
+
+TEST_F(SymbolPrinter, NarrowFormsSendTheHelperBytes) {
+  ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, "ABC", 2, 80, 1, 2), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00")));
+  port_.written.clear();
+  ASSERT_EQ(PrtPrintSymbolA(printer_, 103, "ABC", 48, 4, 0, 1), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex(qr_abc_defaults)));
+  port_.written.clear();
+  ASSERT_EQ(zolt_printer_print_symbol(printer_, 101, "ABC", 49, 3, 4, 1), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(
+      port_.written,
+      hex("1B 61 01 1D 28 6B 03 00 30 41 00 1D 28 6B 03 00 30 42 00 1D 28 6B 03 00 30 43 03"
+          " 1D 28 6B 03 00 30 44 04 1D 28 6B 04 00 30 45 30 31 1D 28 6B 03 00 30 46 00"
+          " 1D 28 6B 06 00 30 50 30 41 42 43 1D 28 6B 03 00 30 51 30")));
+  EXPECT_EQ(printer_->helper->data_length, 0u) << "sent bytes leave the buffer";
+}
+
+TEST_F(SymbolPrinter, FailuresSendNothing) {
+  EXPECT_EQ(PrtPrintBarCodeA(printer_, 7, "ABC", 2, 80, 1, 2), PRT_ERR_PARAM);
+  EXPECT_EQ(PrtPrintSymbolA(printer_, 101, "", 48, 3, 3, 1), PRT_ERR_PARAM);  // empty PDF417
+  // The generic form keeps its alignment after a failed symbol; it goes out with the next send.
+  EXPECT_EQ(printer_->helper->data_length, 3u);
+  EXPECT_EQ(PrtPrintSymbolA(printer_, 103, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM) << "QR data is required";
+  EXPECT_TRUE(port_.written.empty());
+  ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, nullptr, 2, 80, 0, 0), PRT_OK) << "none is empty bar-code data";
+  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex("1B 61 01 1B 61 01 1B 61 00 1D 77 02 1D 68 50 1D 48 00")));
+
+  port_.written.clear();
+  port_.write_result = PRT_ERR_IO_WRITE_FAILED;
+  EXPECT_EQ(PrtPrintBarCodeA(printer_, 69, "A", 2, 80, 0, 0), PRT_ERR_IO_WRITE_FAILED);
+  EXPECT_EQ(printer_->helper->data_length, 17u) << "unsent bytes stay";
+}
+
+TEST_F(SymbolPrinter, WideDataIsConvertedToTheAnsiCodeSet) {
+  // The C locale's ANSI code set is CP936.
+  ASSERT_EQ(PrtPrintSymbolW(printer_, 103, u"\u4E2D\u6587AB", 48, 4, 0, 1), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(
+      port_.written, hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
+                         " 1D 28 6B 09 00 31 50 30 D6 D0 CE C4 41 42 1D 28 6B 03 00 31 51 30")));
+  port_.written.clear();
+  ASSERT_EQ(PrtPrintBarCodeW(printer_, 69, u"AB\u00B7", 2, 80, 1, 2), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(port_.written,
+                                     hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 45 04 41 42 A1 A4")));
+  port_.written.clear();
+  ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, nullptr, 2, 80, 1, 2), PRT_OK);
+  ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, u"", 2, 80, 1, 2), PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(port_.written,
+                                     hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1B 61 01 1D 77 02 1D 68 50 1D 48 02")));
+  EXPECT_EQ(zolt_printer_print_symbol_wchar(printer_, 104, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM);
+}
+
+// A UTF-8 locale takes three bytes for each of these characters: more than two per character.
+TEST_F(SymbolPrinter, WideDataLongerThanTwoBytesPerCharacter) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const int32_t result = zolt_printer_print_symbol_wchar(printer_, 103, u"\u4E2D\u6587\u5B57", 48, 4, 0, 1);
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_EQ(result, PRT_OK);
+  EXPECT_TRUE(zolt_test::same_stream(
+      port_.written, hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
+                         " 1D 28 6B 0C 00 31 50 30 E4 B8 AD E6 96 87 E5 AD 97 1D 28 6B 03 00 31 51 30")));
+}
+
+TEST(SymbolPrinterChecks, BadHandleThenClosedPort) {
+  const std::vector<std::pair<const char *, std::function<int32_t(zolt_printer *)>>> forms = {
+      {"zolt_printer_print_bar_code", [](zolt_printer *p) { return zolt_printer_print_bar_code(p, 4, "A", 2, 80, 1, 2); }},
+      {"zolt_printer_print_bar_code_wchar",
+       [](zolt_printer *p) { return zolt_printer_print_bar_code_wchar(p, 4, u"A", 2, 80, 1, 2); }},
+      {"zolt_printer_print_symbol", [](zolt_printer *p) { return zolt_printer_print_symbol(p, 103, "A", 48, 4, 0, 1); }},
+      {"zolt_printer_print_symbol_wchar",
+       [](zolt_printer *p) { return zolt_printer_print_symbol_wchar(p, 103, u"A", 48, 4, 0, 1); }},
+      {"PrtPrintBarCodeA", [](zolt_printer *p) { return PrtPrintBarCodeA(p, 4, "A", 2, 80, 1, 2); }},
+      {"PrtPrintBarCodeW", [](zolt_printer *p) { return PrtPrintBarCodeW(p, 4, u"A", 2, 80, 1, 2); }},
+      {"PrtPrintSymbolA", [](zolt_printer *p) { return PrtPrintSymbolA(p, 103, "A", 48, 4, 0, 1); }},
+      {"PrtPrintSymbolW", [](zolt_printer *p) { return PrtPrintSymbolW(p, 103, u"A", 48, 4, 0, 1); }},
+  };
+  zolt_printer *closed = zolt_printer_creator(0x1001);
+  ASSERT_NE(closed, nullptr);
+  zolt_printer forged{};
+  forged.magic = 1183;
+  forged.helper = closed->helper;
+  forged.port_open = 1;
+  for (const auto &[name, form] : forms) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(form(nullptr), PRT_ERR_HANDLE);
+    EXPECT_EQ(form(&forged), PRT_ERR_HANDLE);
+    EXPECT_EQ(form(closed), PRT_ERR_IO_NOT_OPEN);
+    EXPECT_EQ(closed->helper->data_length, 0u);
+  }
+  zolt_printer_destroy(closed);
+}
+
+}  // namespace
