@@ -90,7 +90,7 @@ int32_t zolt_helper_add_bar_code(zolt_helper *helper, int32_t type, const uint8_
                                  uint32_t hri) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   if (type >= first_symbol_type) {
-    // The symbol form sizes its own room; only the alignment comes first.
+    // Room for the alignment and the short symbol form after it.
     ZOLT_TRY(zolt::ensure_symbol_room(helper, std::min(length, zolt::symbol_data_max),
                                       zolt::alignment_command_size + zolt::symbol2_commands_size));
     zolt::rollback_point rollback(helper);
