@@ -88,6 +88,11 @@ bytes pty_pair::drain_master(std::chrono::milliseconds timeout) const {
   return read_master(static_cast<size_t>(-1) / 2, timeout);
 }
 
+void pty_pair::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 termios pty_pair::settings() const {
   termios current{};
   if (::tcgetattr(slave_, &current) != 0) ADD_FAILURE() << "pty pair: tcgetattr: " << std::strerror(errno);

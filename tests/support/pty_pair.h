@@ -40,6 +40,8 @@ class pty_pair {
   bytes drain_master(std::chrono::milliseconds timeout) const;
   // The slave's current line settings (as the port under test left them).
   termios settings() const;
+  // Closes the master: the line hangs up for whoever has the slave open.
+  void hang_up();
 
  private:
   int master_ = -1;

@@ -1,0 +1,297 @@
+// usb://VVVV:PPPP[?serial=S]: a USB printer found by vendor and product id through libusb. Its
+// printer-class interface is claimed (a kernel driver bound to it is detached, and attached again
+// on close) and bulk transfers carry the data.
+#include <libusb.h>
+
+#include <climits>
+#include <cstring>
+
+#include "allocation.h"
+#include "port_object.h"
+
+namespace zolt_io {
+
+namespace {
+
+constexpr uint8_t printer_class = 7;
+// A transfer that "never waits" still needs a timeout: libusb takes 0 as "wait forever".
+constexpr unsigned int shortest_timeout_ms = 1;
+
+struct libusb_state {
+  uint16_t vendor_id;
+  uint16_t product_id;
+  char serial[name_max + 1];  // empty: any serial number
+  timeouts limits;
+  libusb_context *context;
+  libusb_device_handle *handle;  // null while closed
+  int interface_number;
+  uint8_t endpoint_out;
+  uint8_t endpoint_in;  // 0: the printer sends nothing back
+  bool reattach_driver;
+  // Bulk IN reads take whole packets; what did not fit the caller's buffer waits here.
+  uint8_t staged[1024];
+  uint32_t staged_at;
+  uint32_t staged_length;
+};
+
+int32_t mapped(int libusb_result) noexcept {
+  if (libusb_result >= LIBUSB_ERROR_NOT_SUPPORTED && libusb_result < 0) return PRT_LIBUSB_BASE + libusb_result;
+  return PRT_ERR_LIBUSB_OTHER;
+}
+
+unsigned int transfer_timeout(uint32_t ms) noexcept { return ms == 0 ? shortest_timeout_ms : ms; }
+
+// The printer-class interface of the active configuration with its bulk endpoints.
+bool find_printer_interface(libusb_device *device, libusb_state *state) noexcept {
+  libusb_config_descriptor *config = nullptr;
+  if (libusb_get_active_config_descriptor(device, &config) != 0) return false;
+  bool found = false;
+  for (uint8_t i = 0; i < config->bNumInterfaces && !found; ++i) {
+    const libusb_interface &interface = config->interface[i];
+    for (int a = 0; a < interface.num_altsetting && !found; ++a) {
+      const libusb_interface_descriptor &setting = interface.altsetting[a];
+      if (setting.bInterfaceClass != printer_class) continue;
+      uint8_t out = 0;
+      uint8_t in = 0;
+      for (uint8_t e = 0; e < setting.bNumEndpoints; ++e) {
+        const libusb_endpoint_descriptor &endpoint = setting.endpoint[e];
+        if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) continue;
+        if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN) {
+          if (in == 0) in = endpoint.bEndpointAddress;
+        } else if (out == 0) {
+          out = endpoint.bEndpointAddress;
+        }
+      }
+      if (out != 0) {
+        state->interface_number = setting.bInterfaceNumber;
+        state->endpoint_out = out;
+        state->endpoint_in = in;
+        found = true;
+      }
+    }
+  }
+  libusb_free_config_descriptor(config);
+  return found;
+}
+
+bool serial_matches(libusb_device_handle *handle, const libusb_device_descriptor &descriptor,
+                    const char *wanted) noexcept {
+  if (wanted[0] == '\0') return true;
+  if (descriptor.iSerialNumber == 0) return false;
+  unsigned char text[name_max + 1] = {};
+  const int length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text - 1);
+  return length >= 0 && std::strcmp(reinterpret_cast<const char *>(text), wanted) == 0;
+}
+
+// Opens the first matching device; PRT_ERR_USB_NOT_FOUND when none matches.
+int32_t open_matching_device(libusb_state *state) noexcept {
+  libusb_device **devices = nullptr;
+  const ssize_t count = libusb_get_device_list(state->context, &devices);
+  if (count < 0) return mapped(static_cast<int>(count));
+  int32_t result = PRT_ERR_USB_NOT_FOUND;
+  for (ssize_t i = 0; i < count && state->handle == nullptr; ++i) {
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(devices[i], &descriptor) != 0) continue;
+    if (descriptor.idVendor != state->vendor_id || descriptor.idProduct != state->product_id) continue;
+    if (!find_printer_interface(devices[i], state)) continue;
+    libusb_device_handle *handle = nullptr;
+    const int opened = libusb_open(devices[i], &handle);
+    if (opened != 0) {
+      result = mapped(opened);
+      continue;
+    }
+    if (!serial_matches(handle, descriptor, state->serial)) {
+      libusb_close(handle);
+      continue;
+    }
+    state->handle = handle;
+    result = PRT_OK;
+  }
+  libusb_free_device_list(devices, 1);
+  return result;
+}
+
+// Gives the interface (and the kernel driver) back and ends the libusb session; an interface that
+// was never claimed makes the release a harmless failure.
+void release_device(libusb_state *state) noexcept {
+  if (state->handle != nullptr) {
+    libusb_release_interface(state->handle, state->interface_number);
+    if (state->reattach_driver) libusb_attach_kernel_driver(state->handle, state->interface_number);
+    libusb_close(state->handle);
+    state->handle = nullptr;
+  }
+  state->reattach_driver = false;
+  state->staged_at = state->staged_length = 0;
+  if (state->context != nullptr) {
+    libusb_exit(state->context);
+    state->context = nullptr;
+  }
+}
+
+// Returns 0 with the printer interface claimed; PRT_ERR_IO_ALREADY_OPEN on an open port,
+// PRT_ERR_USB_NOT_FOUND when no attached device matches, libusb's failures as -1100 plus its code.
+int32_t libusb_port_open(zolt_io_port *port) noexcept {
+  libusb_state *state = state_of<libusb_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->handle != nullptr) return PRT_ERR_IO_ALREADY_OPEN;
+  int result = libusb_init(&state->context);
+  if (result != 0) {
+    state->context = nullptr;
+    return mapped(result);
+  }
+  int32_t found = open_matching_device(state);
+  if (found == PRT_OK && libusb_kernel_driver_active(state->handle, state->interface_number) == 1) {
+    result = libusb_detach_kernel_driver(state->handle, state->interface_number);
+    if (result == 0) {
+      state->reattach_driver = true;
+    } else {
+      found = mapped(result);
+    }
+  }
+  if (found == PRT_OK) {
+    result = libusb_claim_interface(state->handle, state->interface_number);
+    if (result != 0) found = mapped(result);
+  }
+  if (found != PRT_OK) release_device(state);
+  return found;
+}
+
+// Releases the interface and the device; never blocks beyond libusb's own cleanup.
+int32_t libusb_port_close(zolt_io_port *port) noexcept {
+  libusb_state *state = state_of<libusb_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
+  release_device(state);
+  return PRT_OK;
+}
+
+// Sends every byte by bulk OUT transfers: PRT_ERR_IO_WRITE_TIMEOUT when the printer takes nothing
+// for the write timeout, libusb's failures mapped.
+int32_t libusb_port_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count,
+                          uint32_t *written) noexcept {
+  libusb_state *state = state_of<libusb_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (written != nullptr) *written = 0;
+  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
+  if (count > 0 && data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
+  uint32_t done = 0;
+  while (done < count) {
+    const uint32_t left = count - done;
+    const int piece = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    int moved = 0;
+    // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
+    const int result = libusb_bulk_transfer(state->handle, state->endpoint_out, const_cast<uint8_t *>(data + done),
+                                            piece, &moved, transfer_timeout(state->limits.write_ms));
+    done += static_cast<uint32_t>(moved > 0 ? moved : 0);
+    if (written != nullptr) *written = done;
+    if (result == LIBUSB_ERROR_TIMEOUT) {
+      if (moved > 0) continue;  // progress: the timeout starts again
+      return PRT_ERR_IO_WRITE_TIMEOUT;
+    }
+    if (result != 0) return mapped(result);
+  }
+  return PRT_OK;
+}
+
+int32_t read_staged_or_transfer(libusb_state *state, uint8_t *buffer, uint32_t size, uint32_t *got,
+                                unsigned int timeout_ms, bool timeout_is_failure) noexcept {
+  if (got != nullptr) *got = 0;
+  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
+  if (size == 0) return PRT_OK;
+  if (buffer == nullptr || state->endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
+  if (state->staged_at == state->staged_length) {
+    int moved = 0;
+    const int result = libusb_bulk_transfer(state->handle, state->endpoint_in, state->staged, sizeof state->staged,
+                                            &moved, timeout_ms);
+    state->staged_at = 0;
+    state->staged_length = static_cast<uint32_t>(moved > 0 ? moved : 0);
+    if (state->staged_length == 0) {
+      if (result == LIBUSB_ERROR_TIMEOUT || result == 0) {
+        return timeout_is_failure ? PRT_ERR_IO_READ_TIMEOUT : PRT_OK;
+      }
+      return mapped(result);
+    }
+  }
+  const uint32_t available = state->staged_length - state->staged_at;
+  const uint32_t n = available < size ? available : size;
+  std::memcpy(buffer, state->staged + state->staged_at, n);
+  state->staged_at += n;
+  if (got != nullptr) *got = n;
+  return PRT_OK;
+}
+
+// Waits up to the read timeout for bytes from the bulk IN endpoint; PRT_ERR_IO_READ_TIMEOUT when
+// nothing came.
+int32_t libusb_port_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
+  libusb_state *state = state_of<libusb_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  return read_staged_or_transfer(state, buffer, size, got, transfer_timeout(state->limits.read_ms), true);
+}
+
+// Returns after the shortest transfer libusb allows (1 ms): whatever has arrived, possibly nothing.
+int32_t libusb_port_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size,
+                                uint32_t *got) noexcept {
+  libusb_state *state = state_of<libusb_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  return read_staged_or_transfer(state, buffer, size, got, shortest_timeout_ms, false);
+}
+
+const zolt_io_methods libusb_methods = {
+    .open = libusb_port_open,
+    .close = libusb_port_close,
+    .write = libusb_port_write,
+    .read = libusb_port_read,
+    .read_nowait = libusb_port_read_nowait,
+};
+
+void release_libusb(void *opaque) noexcept {
+  auto *state = static_cast<libusb_state *>(opaque);
+  release_device(state);
+  io_release(state);
+}
+
+bool parse_hex_id(text_span text, uint16_t *value) noexcept {
+  if (text.length == 0 || text.length > 4) return false;
+  uint32_t number = 0;
+  for (size_t i = 0; i < text.length; ++i) {
+    const char c = text.text[i];
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    number = number * 16 + digit;
+  }
+  *value = static_cast<uint16_t>(number);
+  return true;
+}
+
+}  // namespace
+
+int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept {
+  const text_span ids = parsed.body.after(2);  // after "//"
+  const char *colon = static_cast<const char *>(std::memchr(ids.text, ':', ids.length));
+  if (colon == nullptr) return PRT_ERR_IO_SETTING;
+  const text_span vendor{ids.text, static_cast<size_t>(colon - ids.text)};
+  const text_span product{colon + 1, ids.length - vendor.length - 1};
+  libusb_state probe{};
+  if (!parse_hex_id(vendor, &probe.vendor_id) || !parse_hex_id(product, &probe.product_id)) return PRT_ERR_IO_SETTING;
+  if (const text_span *serial = take_option(parsed, "serial")) {
+    if (serial->length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
+    copy_text(*serial, probe.serial, sizeof probe.serial);
+  }
+  int32_t result = take_timeouts(parsed, false, &probe.limits);
+  if (result == PRT_OK) result = check_all_taken(parsed);
+  if (result != PRT_OK) return result;
+  auto *state = io_new<libusb_state>();
+  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  *state = probe;
+  return make_port(out, &libusb_methods, state, release_libusb);
+}
+
+}  // namespace zolt_io

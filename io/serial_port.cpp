@@ -1,0 +1,242 @@
+// serial:DEVICE?baud=...+bits=...+parity=...+stop=...+flow=...: a termios line in raw mode, so that
+// every byte value passes unchanged both ways.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "allocation.h"
+#include "clock.h"
+#include "fd_stream.h"
+#include "port_object.h"
+
+namespace zolt_io {
+
+namespace {
+
+enum class flow_control : uint8_t { none, soft, hard, dtrdsr };
+enum class parity_mode : uint8_t { none, even, odd };
+
+struct serial_state {
+  char path[path_max + 1];
+  timeouts limits;
+  speed_t speed;
+  uint32_t bits;
+  uint32_t stop_bits;
+  parity_mode parity;
+  flow_control flow;
+  int fd;  // -1 while closed
+};
+
+struct baud_row {
+  uint32_t rate;
+  speed_t speed;
+};
+
+constexpr baud_row baud_rates[] = {
+    {50, B50},         {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},       {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},     {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},   {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+};
+
+// DSR low means the printer asks us to wait. A line without modem-control lines holds nothing back.
+bool dsr_allows_sending(int fd) noexcept {
+  int lines = 0;
+  if (::ioctl(fd, TIOCMGET, &lines) != 0) return true;
+  return (lines & TIOCM_DSR) != 0;
+}
+
+const write_gate dsr_gate = {.may_send = dsr_allows_sending};
+
+void apply_settings(const serial_state &state, termios *line) noexcept {
+  ::cfmakeraw(line);
+  line->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  line->c_cflag |= CLOCAL | CREAD;
+  switch (state.bits) {
+    case 5: line->c_cflag |= CS5; break;
+    case 6: line->c_cflag |= CS6; break;
+    case 7: line->c_cflag |= CS7; break;
+    default: line->c_cflag |= CS8; break;
+  }
+  if (state.parity != parity_mode::none) line->c_cflag |= PARENB;
+  if (state.parity == parity_mode::odd) line->c_cflag |= PARODD;
+  if (state.stop_bits == 2) line->c_cflag |= CSTOPB;
+  line->c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  if (state.flow == flow_control::soft) line->c_iflag |= IXON | IXOFF;
+  if (state.flow == flow_control::hard) line->c_cflag |= CRTSCTS;
+  line->c_cc[VMIN] = 1;
+  line->c_cc[VTIME] = 0;
+}
+
+// Returns 0 with the line in raw mode at the chosen settings; PRT_ERR_IO_ALREADY_OPEN on an open
+// port, PRT_ERR_IO_OPEN_FAILED when the device cannot be opened, PRT_ERR_IO_GET_ATTRIBUTES when it
+// is no terminal, PRT_ERR_IO_BAUD_RATE when the line does not take the rate,
+// PRT_ERR_IO_SET_ATTRIBUTES when it refuses the other settings. Never blocks (no carrier wait).
+int32_t serial_open(zolt_io_port *port) noexcept {
+  serial_state *state = state_of<serial_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+  const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return PRT_ERR_IO_OPEN_FAILED;
+  termios line{};
+  if (::tcgetattr(fd, &line) != 0) {
+    ::close(fd);
+    return PRT_ERR_IO_GET_ATTRIBUTES;
+  }
+  apply_settings(*state, &line);
+  if (::cfsetispeed(&line, state->speed) != 0 || ::cfsetospeed(&line, state->speed) != 0) {
+    ::close(fd);
+    return PRT_ERR_IO_BAUD_RATE;
+  }
+  if (::tcsetattr(fd, TCSANOW, &line) != 0) {
+    ::close(fd);
+    return errno == EINVAL ? PRT_ERR_IO_BAUD_RATE : PRT_ERR_IO_SET_ATTRIBUTES;
+  }
+  // tcsetattr succeeds when any one setting was taken; read back what the line kept.
+  termios applied{};
+  if (::tcgetattr(fd, &applied) != 0 || ::cfgetospeed(&applied) != state->speed) {
+    ::close(fd);
+    return PRT_ERR_IO_BAUD_RATE;
+  }
+  if (state->flow == flow_control::dtrdsr) {
+    const int dtr = TIOCM_DTR;
+    ::ioctl(fd, TIOCMBIS, &dtr);  // lines without modem control ignore this
+  }
+  ::tcflush(fd, TCIFLUSH);  // bytes from before the open belong to nobody
+  state->fd = fd;
+  return PRT_OK;
+}
+
+// Closes the line after waiting, at most the write timeout, for queued output to leave; what is
+// still queued then is dropped so that close cannot hang on a stopped line.
+int32_t serial_close(zolt_io_port *port) noexcept {
+  serial_state *state = state_of<serial_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  const int64_t deadline = deadline_after_ms(state->limits.write_ms);
+  int queued = 0;
+  while (::ioctl(state->fd, TIOCOUTQ, &queued) == 0 && queued > 0 && now_ns() < deadline) {
+    sleep_until(now_ns() + 2 * 1000000);
+  }
+  if (queued > 0) ::tcflush(state->fd, TCOFLUSH);
+  ::close(state->fd);
+  state->fd = -1;
+  return PRT_OK;
+}
+
+// Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
+// control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails.
+int32_t serial_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
+  serial_state *state = state_of<serial_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  const write_gate *gate = state->flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
+  return fd_write_all(state->fd, fd_type::other, data, count, written, state->limits.write_ms, gate);
+}
+
+// Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing came,
+// PRT_ERR_IO_READ_FAILED at once when the line hung up.
+int32_t serial_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
+  serial_state *state = state_of<serial_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  return fd_read(state->fd, fd_type::other, buffer, size, got, state->limits.read_ms);
+}
+
+// Never waits: whatever has arrived, possibly nothing.
+int32_t serial_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
+  serial_state *state = state_of<serial_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  return fd_read_nowait(state->fd, fd_type::other, buffer, size, got);
+}
+
+const zolt_io_methods serial_methods = {
+    .open = serial_open,
+    .close = serial_close,
+    .write = serial_write,
+    .read = serial_read,
+    .read_nowait = serial_read_nowait,
+};
+
+void release_serial(void *opaque) noexcept {
+  auto *state = static_cast<serial_state *>(opaque);
+  if (state->fd >= 0) {
+    ::tcflush(state->fd, TCOFLUSH);  // destroy never waits for the line
+    ::close(state->fd);
+  }
+  io_release(state);
+}
+
+int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
+  if (const text_span *baud = take_option(parsed, "baud")) {
+    uint32_t rate = 0;
+    bool known = false;
+    if (parse_decimal(*baud, 1, UINT32_MAX, &rate)) {
+      for (const baud_row &row : baud_rates) {
+        if (row.rate == rate) {
+          state->speed = row.speed;
+          known = true;
+        }
+      }
+    }
+    if (!known) return PRT_ERR_IO_BAUD_RATE;
+  }
+  if (const text_span *flow = take_option(parsed, "flow")) {
+    if (flow->equals("none")) {
+      state->flow = flow_control::none;
+    } else if (flow->equals("soft")) {
+      state->flow = flow_control::soft;
+    } else if (flow->equals("hard")) {
+      state->flow = flow_control::hard;
+    } else if (flow->equals("dtrdsr")) {
+      state->flow = flow_control::dtrdsr;
+    } else {
+      return PRT_ERR_IO_HANDSHAKE;
+    }
+  }
+  if (const text_span *parity = take_option(parsed, "parity")) {
+    if (parity->equals("none") || parity->equals("n")) {
+      state->parity = parity_mode::none;
+    } else if (parity->equals("even") || parity->equals("e")) {
+      state->parity = parity_mode::even;
+    } else if (parity->equals("odd") || parity->equals("o")) {
+      state->parity = parity_mode::odd;
+    } else {
+      return PRT_ERR_IO_SETTING;
+    }
+  }
+  if (take_number(parsed, "bits", 5, 8, &state->bits) != PRT_OK) return PRT_ERR_IO_SETTING;
+  if (take_number(parsed, "stop", 1, 2, &state->stop_bits) != PRT_OK) return PRT_ERR_IO_SETTING;
+  return PRT_OK;
+}
+
+}  // namespace
+
+int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
+  if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
+  if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  auto *state = io_new<serial_state>();
+  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  state->fd = -1;
+  state->limits = timeouts{};
+  state->speed = B9600;
+  state->bits = 8;
+  state->stop_bits = 1;
+  copy_text(parsed.body, state->path, sizeof state->path);
+  int32_t result = take_line_settings(parsed, state);
+  if (result == PRT_OK) result = take_timeouts(parsed, false, &state->limits);
+  if (result == PRT_OK) result = check_all_taken(parsed);
+  if (result != PRT_OK) {
+    io_release(state);
+    return result;
+  }
+  return make_port(out, &serial_methods, state, release_serial);
+}
+
+}  // namespace zolt_io

@@ -1,0 +1,190 @@
+// socket://HOST[:PORT] and tcp://HOST[:PORT]: raw TCP to a network printer, port 9100 by default.
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "allocation.h"
+#include "clock.h"
+#include "fd_stream.h"
+#include "port_object.h"
+
+namespace zolt_io {
+
+namespace {
+
+constexpr uint32_t default_tcp_port = 9100;
+
+struct socket_state {
+  char host[name_max + 1];
+  char service[8];  // the port number as text, for getaddrinfo
+  timeouts limits;
+  int fd;  // -1 while closed
+};
+
+// Tries one address until the deadline; the connected descriptor, or -1.
+int connect_one(const addrinfo &address, int64_t deadline) noexcept {
+  const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address.ai_protocol);
+  if (fd < 0) return -1;
+  if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) {
+      ::close(fd);
+      return -1;
+    }
+    // The kernel would retry its SYNs for minutes; the connect timeout cuts that short.
+    const int ready = wait_for_fd(fd, POLLOUT, deadline);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (ready <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+// Returns 0 once connected, the port staying open; PRT_ERR_IO_ALREADY_OPEN on an open port;
+// PRT_ERR_IO_NETWORK when no address of the host accepts within the connect timeout (name
+// resolution is bounded by the resolver's own timeouts).
+int32_t socket_open(zolt_io_port *port) noexcept {
+  socket_state *state = state_of<socket_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+  const int64_t deadline = deadline_after_ms(state->limits.connect_ms);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+  addrinfo *found = nullptr;
+  int resolved = ::getaddrinfo(state->host, state->service, &hints, &found);
+  if (resolved == EAI_NONAME || resolved == EAI_ADDRFAMILY) {
+    // AI_ADDRCONFIG hides loopback-only hosts on machines without another address.
+    hints.ai_flags = AI_NUMERICSERV;
+    resolved = ::getaddrinfo(state->host, state->service, &hints, &found);
+  }
+  if (resolved != 0) return PRT_ERR_IO_NETWORK;
+  for (const addrinfo *address = found; address != nullptr && state->fd < 0; address = address->ai_next) {
+    if (now_ns() >= deadline) break;
+    state->fd = connect_one(*address, deadline);
+  }
+  ::freeaddrinfo(found);
+  return state->fd >= 0 ? PRT_OK : PRT_ERR_IO_NETWORK;
+}
+
+// Drops the connection; PRT_ERR_IO_NOT_OPEN when there was none. Never blocks.
+int32_t socket_close(zolt_io_port *port) noexcept {
+  socket_state *state = state_of<socket_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  ::close(state->fd);
+  state->fd = -1;
+  return PRT_OK;
+}
+
+// Sends every byte or fails: PRT_ERR_IO_WRITE_TIMEOUT when the peer takes nothing for the write
+// timeout, PRT_ERR_IO_WRITE_FAILED when it is gone (never SIGPIPE). The data stays the caller's.
+int32_t socket_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
+  socket_state *state = state_of<socket_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  return fd_write_all(state->fd, fd_type::socket, data, count, written, state->limits.write_ms, nullptr);
+}
+
+// Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing came,
+// PRT_ERR_IO_READ_FAILED at once when the peer closed.
+int32_t socket_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
+  socket_state *state = state_of<socket_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  return fd_read(state->fd, fd_type::socket, buffer, size, got, state->limits.read_ms);
+}
+
+// Never waits: whatever has arrived, possibly nothing; a closed connection is PRT_ERR_IO_READ_FAILED.
+int32_t socket_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
+  socket_state *state = state_of<socket_state>(port);
+  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
+  return fd_read_nowait(state->fd, fd_type::socket, buffer, size, got);
+}
+
+const zolt_io_methods socket_methods = {
+    .open = socket_open,
+    .close = socket_close,
+    .write = socket_write,
+    .read = socket_read,
+    .read_nowait = socket_read_nowait,
+};
+
+void release_socket(void *opaque) noexcept {
+  auto *state = static_cast<socket_state *>(opaque);
+  if (state->fd >= 0) ::close(state->fd);
+  io_release(state);
+}
+
+// Splits "//HOST[:PORT]" ("//[v6address]:PORT" for IPv6 with a port).
+int32_t parse_authority(text_span body, socket_state *state) noexcept {
+  if (!body.starts_with("//")) return PRT_ERR_IO_SETTING;
+  text_span rest = body.after(2);
+  text_span host{rest.text, rest.length};
+  text_span port_text{nullptr, 0};
+  if (rest.length > 0 && rest.text[0] == '[') {
+    const char *close = static_cast<const char *>(std::memchr(rest.text, ']', rest.length));
+    if (close == nullptr) return PRT_ERR_IO_SETTING;
+    host = text_span{rest.text + 1, static_cast<size_t>(close - rest.text) - 1};
+    const text_span after{close + 1, rest.length - static_cast<size_t>(close + 1 - rest.text)};
+    if (after.length > 0) {
+      if (after.text[0] != ':') return PRT_ERR_IO_SETTING;
+      port_text = after.after(1);
+      if (port_text.length == 0) return PRT_ERR_IO_SETTING;
+    }
+  } else {
+    const char *colon = static_cast<const char *>(std::memchr(rest.text, ':', rest.length));
+    // More than one colon without brackets: a bare IPv6 address on the default port.
+    if (colon != nullptr && std::memchr(colon + 1, ':', rest.length - static_cast<size_t>(colon + 1 - rest.text)) == nullptr) {
+      host = text_span{rest.text, static_cast<size_t>(colon - rest.text)};
+      port_text = text_span{colon + 1, rest.length - host.length - 1};
+      if (port_text.length == 0) return PRT_ERR_IO_SETTING;
+    }
+  }
+  if (host.length == 0) return PRT_ERR_IO_SETTING;
+  if (host.length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  for (size_t i = 0; i < host.length; ++i) {
+    const char c = host.text[i];
+    if (c == '/' || c == '@' || c == ' ' || static_cast<unsigned char>(c) < 0x21) return PRT_ERR_IO_SETTING;
+  }
+  uint32_t number = default_tcp_port;
+  if (port_text.text != nullptr && !parse_decimal(port_text, 1, 65535, &number)) return PRT_ERR_IO_SETTING;
+  copy_text(host, state->host, sizeof state->host);
+  char digits[8] = {};
+  int at = 7;
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  std::memcpy(state->service, digits + at, sizeof digits - static_cast<size_t>(at));
+  return PRT_OK;
+}
+
+}  // namespace
+
+int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
+  socket_state probe{};
+  probe.fd = -1;
+  int32_t result = parse_authority(parsed.body, &probe);
+  if (result == PRT_OK) result = take_timeouts(parsed, true, &probe.limits);
+  if (result == PRT_OK) result = check_all_taken(parsed);
+  if (result != PRT_OK) return result;
+  auto *state = io_new<socket_state>();
+  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  *state = probe;
+  return make_port(out, &socket_methods, state, release_socket);
+}
+
+}  // namespace zolt_io
