@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "fd_stream.h"
 #include "port_object.h"
+#include "serial_port.h"
 
 namespace zolt_io {
 
@@ -217,6 +218,13 @@ int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
 }
 
 }  // namespace
+
+bool serial_line_settings(zolt_io_port *port, termios *line) noexcept {
+  if (port == nullptr || port->methods != &serial_methods || line == nullptr) return false;
+  const serial_state *state = state_of<serial_state>(port);
+  apply_settings(*state, line);
+  return ::cfsetispeed(line, state->speed) == 0 && ::cfsetospeed(line, state->speed) == 0;
+}
 
 int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
