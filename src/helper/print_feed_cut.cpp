@@ -71,8 +71,7 @@ int32_t zolt_helper_position_next_label(zolt_helper *helper) noexcept {
   return zolt::add_fixed(helper, rows::position_next_label);
 }
 
-// The flag follows what the caller asked for, even when the command could not be appended: the
-// text and symbol operations then leave out their alignment, as they must once 1B 4C does go out.
+// The flag records what the caller asked for: it is set before the append and stays set if that fails.
 int32_t zolt_helper_select_page_mode(zolt_helper *helper) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   helper->page_mode = 1;
