@@ -126,7 +126,7 @@ TEST(PageModeSwitches, FlagTransitions) {
   EXPECT_STREAM(helper.get(), "1B 4C 1B 40 1B 53 1B 4C 0C");
 }
 
-TEST(PageModeSwitches, FailedSwitchesStillMoveTheFlagAsSpecified) {
+TEST(PageModeSwitches, FailedSwitchesStillMoveTheFlag) {
   auto label = growable_helper(0x3001);
   EXPECT_EQ(zolt_helper_select_page_mode(label.get()), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(label->page_mode, 1);
