@@ -1,0 +1,128 @@
+// Symbols drawn at the printer's module sizes must read back, with the exact data, through
+// decoders that know nothing of this code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decoders.h"
+#include "render/receipt_layout.h"
+#include "render/symbol_pictures.h"
+#include "render/symbols.h"
+
+namespace {
+
+using namespace zolt::render;
+using zolt_test::zbar_decode;
+using zolt_test::zxing_decode_pdf417;
+
+std::span<const uint8_t> bytes_of(const std::string &text) {
+  return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
+}
+
+struct one_d_case {
+  int type;
+  std::string data;
+  std::string symbology;  // as zbar names it
+  std::string expected;   // what zbar reads
+};
+
+TEST(RenderedBarCodes, EveryTypeReadsBack) {
+  const one_d_case cases[] = {
+      {0, "01234567890", "UPC-A", "012345678905"},
+      {65, "012345678905", "UPC-A", "012345678905"},
+      {1, "0123456", "UPC-E", "01234565"},
+      {2, "490123456789", "EAN-13", "4901234567894"},
+      {67, "4901234567894", "EAN-13", "4901234567894"},
+      {3, "1234567", "EAN-8", "12345670"},
+      {4, "ABC-123", "CODE-39", "ABC-123"},
+      {5, "12345678", "I2/5", "12345678"},
+      {6, "A40156B", "Codabar", "A40156B"},
+      {72, "CODE93 TEST", "CODE-93", "CODE93 TEST"},
+      {73, "{BNo.{C\x0c\x22\x38", "CODE-128", "No.123456"},
+  };
+  glyph_source glyphs;
+  receipt_layout layout(glyphs, 576);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.symbology + " " + c.data);
+    const encoded_symbol symbol = encode_bar_code(c.type, bytes_of(c.data));
+    ASSERT_TRUE(symbol.ok()) << symbol.error;
+    const canvas picture = bar_code_picture(symbol, 2, 80, 2, layout);
+    const auto found = zbar_decode(picture);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].symbology, c.symbology);
+    EXPECT_EQ(found[0].data, c.expected);
+  }
+}
+
+TEST(RenderedBarCodes, Code128SelectorsBecomeText) {
+  std::string error;
+  EXPECT_EQ(code128_text(bytes_of("{A12{B{{x{C\x01\x63"), &error), "12{x0199");
+  EXPECT_EQ(code128_text(bytes_of("ABC"), &error), "");
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(code128_text(bytes_of(std::string("{C\x64", 3)), &error), "");
+}
+
+TEST(RenderedBarCodes, RefusedDataDrawsNothing) {
+  glyph_source glyphs;
+  receipt_layout layout(glyphs, 576);
+  const encoded_symbol symbol = encode_bar_code(2, bytes_of("12345"));
+  EXPECT_FALSE(symbol.ok());
+  EXPECT_TRUE(bar_code_picture(symbol, 2, 80, 2, layout).empty());
+  EXPECT_FALSE(encode_bar_code(7, bytes_of("1")).ok());
+}
+
+TEST(RenderedQrCodes, EveryLevelAndModuleSizeReadsBack) {
+  const std::string data = "https://example.test/receipt?id=000123&total=42.50";
+  for (int level = 0; level < 4; ++level) {
+    const encoded_symbol symbol = encode_qr(bytes_of(data), level);
+    ASSERT_TRUE(symbol.ok()) << symbol.error;
+    for (int size = 1; size <= 8; ++size) {
+      SCOPED_TRACE("level " + std::to_string(level) + " size " + std::to_string(size));
+      const canvas picture = qr_picture(symbol, size);
+      EXPECT_EQ(picture.width(), symbol.matrix.columns * size);
+      // One dot per module is below what a camera decoder resolves; it reads the same dots enlarged.
+      const auto found = zbar_decode(picture, size == 1 ? 4 : 1, 40, zolt_test::zbar_reads::qr_only);
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].symbology, "QR-Code");
+      EXPECT_EQ(found[0].data, data);
+    }
+  }
+}
+
+TEST(RenderedQrCodes, LongPayloadReadsBack) {
+  std::string data;
+  for (int i = 0; data.size() < 2000; ++i) data += "item " + std::to_string(i) + ";";
+  data.resize(2000);
+  const encoded_symbol symbol = encode_qr(bytes_of(data), 0);
+  ASSERT_TRUE(symbol.ok()) << symbol.error;
+  const auto found = zbar_decode(qr_picture(symbol, 3), 1, 40, zolt_test::zbar_reads::qr_only);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].data, data);
+}
+
+TEST(RenderedPdf417, SettingsShapeTheSymbolAndItReadsBack) {
+  const std::string data = "PDF417 receipt 0001: 3 items, total 42.50";
+  struct pdf_case {
+    int columns, rows, mode, value, module_width, row_height;
+    bool truncated;
+  };
+  const pdf_case cases[] = {
+      {0, 0, 49, 1, 3, 3, false}, {4, 0, 48, 50, 2, 4, false}, {0, 10, 48, 52, 3, 3, false},
+      {6, 12, 49, 5, 4, 2, false}, {3, 0, 48, 49, 3, 3, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("columns " + std::to_string(c.columns) + " rows " + std::to_string(c.rows));
+    const encoded_symbol symbol = encode_pdf417(bytes_of(data), c.columns, c.rows, c.mode, c.value, c.truncated);
+    ASSERT_TRUE(symbol.ok()) << symbol.error;
+    if (c.rows) {
+      EXPECT_EQ(symbol.matrix.rows, c.rows);
+    }
+    const canvas picture = pdf417_picture(symbol, c.module_width, c.row_height);
+    EXPECT_EQ(picture.height(), symbol.matrix.rows * c.row_height * c.module_width);
+    const auto found = zxing_decode_pdf417(picture);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].data, data);
+  }
+}
+
+}  // namespace

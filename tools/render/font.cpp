@@ -1,0 +1,118 @@
+#include "render/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zolt::render {
+namespace {
+
+// The monospaced face of the CJK font: Latin letters half as wide as Chinese characters, which is
+// what a printer's 12-dot and 24-dot cells are.
+constexpr const char *preferred_family = "WenQuanYi Zen Hei Mono";
+const char *const system_fonts[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/wqy-zenhei/wqy-zenhei.ttc",
+};
+
+}  // namespace
+
+struct glyph_source::library {
+  FT_Library handle = nullptr;
+  ~library() {
+    if (handle) FT_Done_FreeType(handle);
+  }
+};
+
+glyph_source::glyph_source(const std::string &path) : library_(std::make_unique<library>()) {
+  if (FT_Init_FreeType(&library_->handle) != 0) return;
+  std::vector<std::string> candidates;
+  if (!path.empty()) candidates.push_back(path);
+  for (const char *system_font : system_fonts) candidates.emplace_back(system_font);
+  for (const auto &candidate : candidates) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_->handle, candidate.c_str(), -1, &face) != 0) continue;
+    const FT_Long faces = face->num_faces;
+    FT_Done_Face(face);
+    FT_Face chosen = nullptr;
+    for (FT_Long index = 0; index < faces; ++index) {
+      if (FT_New_Face(library_->handle, candidate.c_str(), index, &face) != 0) continue;
+      if (face->family_name && std::strcmp(face->family_name, preferred_family) == 0) {
+        if (chosen) FT_Done_Face(chosen);
+        chosen = face;
+        break;
+      }
+      if (!chosen)
+        chosen = face;
+      else
+        FT_Done_Face(face);
+    }
+    if (chosen) {
+      face_ = chosen;
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+glyph_source::~glyph_source() {
+  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+const canvas &glyph_source::cell(char32_t code, int w, int h) {
+  const auto key = std::make_tuple(code, w, h);
+  auto found = cache_.find(key);
+  if (found == cache_.end()) found = cache_.emplace(key, draw(code, w, h)).first;
+  return found->second;
+}
+
+canvas glyph_source::draw(char32_t code, int w, int h) {
+  canvas out(w, h);
+  auto box = [&] {
+    out.fill(1, 2, w - 2, 1);
+    out.fill(1, h - 3, w - 2, 1);
+    out.fill(1, 2, 1, h - 4);
+    out.fill(w - 2, 2, 1, h - 4);
+  };
+  if (code == U' ' || code == 0x3000) return out;
+  auto *face = static_cast<FT_Face>(face_);
+  if (!face) {
+    box();
+    return out;
+  }
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0) {
+    box();
+    return out;
+  }
+  // The font's whole height (ascender to descender) fills the cell's height; a full-width character
+  // fills the cell's width, a half-width one half of an em.
+  const bool full_width = w >= h;
+  const double extent = static_cast<double>(face->ascender - face->descender);
+  const double em = face->units_per_EM;
+  const auto pixel_height = static_cast<FT_UInt>(std::max(1.0, h * em / extent));
+  const auto pixel_width = static_cast<FT_UInt>(std::max(1, full_width ? w : 2 * w));
+  FT_Set_Pixel_Sizes(face, pixel_width, pixel_height);
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+    box();
+    return out;
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap &bitmap = slot->bitmap;
+  const int baseline = static_cast<int>(h * face->ascender / extent + 0.5);
+  const int advance = static_cast<int>(slot->advance.x >> 6);
+  const int left = (w - advance) / 2 + slot->bitmap_left;
+  const int top = baseline - slot->bitmap_top;
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char *bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    for (unsigned col = 0; col < bitmap.width; ++col)
+      if (bits[col / 8] & (0x80 >> (col % 8))) out.set(left + static_cast<int>(col), top + static_cast<int>(row));
+  }
+  return out;
+}
+
+}  // namespace zolt::render

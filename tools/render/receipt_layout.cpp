@@ -1,0 +1,356 @@
+#include "render/receipt_layout.h"
+
+#include <algorithm>
+
+namespace zolt::render {
+namespace {
+
+constexpr int cut_mark_height = 9;
+constexpr int dash_length = 8;
+constexpr int bridge_width = 24;
+
+int clamp_width(int value, int limit) { return std::clamp(value, 0, limit); }
+
+}  // namespace
+
+receipt_layout::receipt_layout(glyph_source &glyphs, int paper_width)
+    : glyphs_(glyphs), paper_width_(std::max(paper_width, 8)), paper_(paper_width_, 0) {}
+
+// ---- characters ---------------------------------------------------------------------------------
+
+canvas receipt_layout::character_cell(const character &c, const text_look &look) {
+  const int h = look.cell_height();
+  const int w = c.full_width ? std::max(h, 24) : look.cell_width();
+  const int cell_h = c.full_width ? w : h;
+  canvas cell(w, cell_h);
+  const user_glyph *own = nullptr;
+  if (!c.full_width && look.user_defined && look.user_glyphs) {
+    auto found = look.user_glyphs->find(c.byte);
+    if (found != look.user_glyphs->end()) own = &found->second;
+  }
+  if (own) {
+    for (int column = 0; column < own->width && column < w; ++column)
+      for (int y = 0; y < 24 && y < cell_h; ++y) {
+        const size_t at = static_cast<size_t>(column) * 3 + static_cast<size_t>(y / 8);
+        if (at < own->columns.size() && (own->columns[at] & (0x80 >> (y % 8)))) cell.set(column, y);
+      }
+  } else {
+    cell.draw(glyphs_.cell(c.code, w, cell_h), 0, 0);
+  }
+  if (look.emphasized || look.double_strike) {
+    // A second strike one dot to the right, as emphasised printing does.
+    canvas bold = cell;
+    bold.draw(cell, 1, 0);
+    cell = bold;
+  }
+  cell = cell.scaled(look.width, look.height);
+  if (look.rotation == 1 || look.rotation == 2) {
+    cell = cell.rotated_clockwise();
+  } else if (look.underline > 0) {
+    cell.fill(0, cell.height() - look.underline, cell.width(), look.underline);
+  }
+  if (look.reverse) cell.invert();
+  return cell;
+}
+
+void receipt_layout::text(std::span<const uint8_t> data, const text_look &look, const line_setup &line,
+                          const page_frame &frame) {
+  const auto characters = decoder_.decode(data, look.code_table, look.double_byte);
+  for (const auto &c : characters) {
+    const canvas cell = character_cell(c, look);
+    if (page_mode_) {
+      ensure_region(frame);
+      if (page_x_ > 0 && page_x_ + cell.width() > region_width()) page_newline(line.line_spacing);
+      place_in_page(cell);
+    } else {
+      place_in_line(cell, line, look.upside_down);
+    }
+  }
+}
+
+void receipt_layout::tab(const text_look &look, const line_setup &line, const page_frame &frame) {
+  const int column_width = look.cell_width() * look.width;
+  const int x = page_mode_ ? page_x_ : line_x_;
+  int target = -1;
+  if (line.tab_columns.empty()) {
+    target = (x / (8 * column_width) + 1) * 8 * column_width;
+  } else {
+    for (int column : line.tab_columns)
+      if (column * column_width > x) {
+        target = column * column_width;
+        break;
+      }
+  }
+  if (target < 0) return;  // no stop to the right: the tab is ignored
+  if (page_mode_) {
+    ensure_region(frame);
+    page_x_ = std::min(target, region_width());
+  } else {
+    line_x_ = std::min(target, line.area_width);
+  }
+}
+
+// ---- standard mode ------------------------------------------------------------------------------
+
+void receipt_layout::place_in_line(const canvas &cell, const line_setup &line, bool upside_down) {
+  const int width = clamp_width(line.area_width, paper_width_ - line.left_margin);
+  if (line_.empty() && line_x_ == 0) line_upside_down_ = upside_down;
+  if (line_x_ > 0 && line_x_ + cell.width() > width) print_line(line, line.line_spacing);
+  if (line_.empty()) line_upside_down_ = upside_down;
+  line_.push_back({cell, line_x_});
+  line_x_ += cell.width();
+}
+
+void receipt_layout::print_line(const line_setup &line, int minimum_advance) {
+  int used = 0, height = 0;
+  for (const auto &p : line_) {
+    used = std::max(used, p.x + p.picture.width());
+    height = std::max(height, p.picture.height());
+  }
+  if (!line_.empty()) {
+    canvas strip(std::max(used, 1), height);
+    for (const auto &p : line_) strip.draw(p.picture, p.x, height - p.picture.height());
+    if (line_upside_down_) strip = strip.rotated_half();
+    const int width = clamp_width(line.area_width, paper_width_ - line.left_margin);
+    int x = line.left_margin;
+    if (line.alignment == 1) x += std::max((width - used) / 2, 0);
+    if (line.alignment == 2) x += std::max(width - used, 0);
+    paper_.grow_to(cursor_ + height);
+    paper_.draw(strip, x, cursor_);
+  }
+  cursor_ += std::max(height, minimum_advance);
+  paper_.grow_to(cursor_);
+  line_.clear();
+  line_x_ = 0;
+}
+
+void receipt_layout::line_feed(const line_setup &line, const page_frame &frame) {
+  if (page_mode_) {
+    ensure_region(frame);
+    page_newline(line.line_spacing);
+    return;
+  }
+  print_line(line, line.line_spacing);
+}
+
+void receipt_layout::feed_dots(int dots, const line_setup &line, const page_frame &frame) {
+  dots = std::max(dots, 0);
+  if (page_mode_) {
+    ensure_region(frame);
+    page_newline(dots);
+    return;
+  }
+  print_line(line, dots);
+}
+
+void receipt_layout::feed_lines(int lines, const line_setup &line, const page_frame &frame) {
+  if (lines <= 0) {
+    if (!page_mode_ && !line_.empty()) print_line(line, 0);
+    return;
+  }
+  for (int i = 0; i < lines; ++i) line_feed(line, frame);
+}
+
+void receipt_layout::block(const canvas &picture, const line_setup &line, const page_frame &frame) {
+  if (page_mode_) {
+    ensure_region(frame);
+    place_in_page(picture);
+    return;
+  }
+  if (!line_.empty()) print_line(line, 0);
+  const int width = clamp_width(line.area_width, paper_width_ - line.left_margin);
+  int x = line.left_margin;
+  if (line.alignment == 1) x += std::max((width - picture.width()) / 2, 0);
+  if (line.alignment == 2) x += std::max(width - picture.width(), 0);
+  paper_.grow_to(cursor_ + picture.height());
+  // What lies beyond the print area is not printed.
+  paper_.draw(picture.part(0, 0, std::min(picture.width(), line.left_margin + width - x), picture.height()), x,
+              cursor_);
+  cursor_ += picture.height();
+  line_x_ = 0;
+}
+
+void receipt_layout::set_x(int dots) {
+  position_pending_ = page_mode_;
+  if (page_mode_)
+    page_x_ = std::max(dots, 0);
+  else
+    line_x_ = std::max(dots, 0);
+}
+
+void receipt_layout::move_x(int dots) {
+  position_pending_ = page_mode_;
+  if (page_mode_)
+    page_x_ = std::max(page_x_ + dots, 0);
+  else
+    line_x_ = std::max(line_x_ + dots, 0);
+}
+
+void receipt_layout::set_y(int dots) {
+  if (page_mode_) {
+    position_pending_ = true;
+    page_y_ = std::max(dots, 0);
+    page_line_height_ = 0;
+  }
+}
+
+void receipt_layout::move_y(int dots) {
+  if (page_mode_) {
+    position_pending_ = true;
+    page_y_ = std::max(page_y_ + dots, 0);
+    page_line_height_ = 0;
+  }
+}
+
+// ---- paper --------------------------------------------------------------------------------------
+
+void receipt_layout::mark_cut(cut_kind kind, int points_left) {
+  const int top = paper_.height();
+  paper_.grow_to(top + cut_mark_height);
+  const int y = top + cut_mark_height / 2 - 1;
+  for (int x = 0; x < paper_width_; x += 2 * dash_length) paper_.fill(x, y, dash_length, 2);
+  if (kind == cut_kind::partial) {
+    // The points left uncut: gaps in the line, spread evenly across the paper.
+    const int points = std::max(points_left, 1);
+    for (int i = 1; i <= points; ++i) {
+      const int centre = paper_width_ * i / (points + 1);
+      paper_.fill(centre - bridge_width / 2, y, bridge_width, 2, false);
+    }
+  }
+}
+
+void receipt_layout::end_receipt(cut_kind kind, int points_left) {
+  if (paper_.height() > 0) {
+    if (kind != cut_kind::none) mark_cut(kind, points_left);
+    finished_.push_back({paper_, kind});
+  }
+  paper_ = canvas(paper_width_, 0);
+  cursor_ = 0;
+}
+
+void receipt_layout::cut(bool partial, int feed_dots, int points_left) {
+  if (!line_.empty()) print_line({}, 0);
+  cursor_ += std::max(feed_dots, 0);
+  paper_.grow_to(cursor_);
+  end_receipt(partial ? cut_kind::partial : cut_kind::full, points_left);
+}
+
+void receipt_layout::next_label() {
+  if (!line_.empty()) print_line({}, 0);
+  end_receipt(cut_kind::none, 0);
+}
+
+void receipt_layout::reset() {
+  line_.clear();
+  line_x_ = 0;
+  page_mode_ = false;
+  region_frame_.reset();
+  region_ = canvas();
+  page_ = canvas();
+}
+
+void receipt_layout::finish() {
+  if (!line_.empty()) print_line({}, 0);
+  page_mode_ = false;
+  region_frame_.reset();
+  end_receipt(cut_kind::none, 0);
+}
+
+std::vector<receipt_picture> receipt_layout::take_receipts() {
+  std::vector<receipt_picture> out;
+  out.swap(finished_);
+  return out;
+}
+
+// ---- page mode ----------------------------------------------------------------------------------
+
+void receipt_layout::page_begin() {
+  if (!line_.empty()) print_line({}, 0);
+  page_mode_ = true;
+  region_frame_.reset();
+  region_ = canvas();
+  page_ = canvas(paper_width_, 0);
+  page_x_ = page_y_ = page_line_height_ = page_extent_ = 0;
+  position_pending_ = false;
+}
+
+int receipt_layout::region_width() const { return region_.width(); }
+
+void receipt_layout::ensure_region(const page_frame &frame) {
+  if (region_frame_ && *region_frame_ == frame) return;
+  flush_region();
+  region_frame_ = frame;
+  const int area_width = frame.width > 0 ? std::min(frame.width, paper_width_ - std::min(frame.x, paper_width_))
+                                         : paper_width_ - std::min(frame.x, paper_width_);
+  const bool across = frame.direction == 1 || frame.direction == 3;
+  // A direction across the paper runs along the area's height; without one, as far as the paper is wide.
+  const int along = across ? (frame.height > 0 ? frame.height : paper_width_) : area_width;
+  const int down = across ? area_width : frame.height;
+  region_ = canvas(std::max(along, 1), std::max(down, 0));
+  // A new area starts at its origin, unless positions were set for what comes next.
+  if (!position_pending_) page_x_ = page_y_ = 0;
+  page_line_height_ = page_extent_ = 0;
+}
+
+void receipt_layout::place_in_page(const canvas &cell) {
+  const bool fixed_height = region_frame_ && region_frame_->height > 0 &&
+                            !(region_frame_->direction == 1 || region_frame_->direction == 3);
+  const bool across = region_frame_ && (region_frame_->direction == 1 || region_frame_->direction == 3);
+  if (!fixed_height && !across) region_.grow_to(page_y_ + cell.height());
+  region_.draw(cell, page_x_, page_y_);
+  position_pending_ = false;
+  page_x_ += cell.width();
+  page_line_height_ = std::max(page_line_height_, cell.height());
+  page_extent_ = std::max(page_extent_, std::min(page_y_ + cell.height(), region_.height()));
+}
+
+void receipt_layout::page_newline(int spacing) {
+  page_y_ += std::max(page_line_height_, spacing);
+  page_x_ = 0;
+  page_line_height_ = 0;
+}
+
+void receipt_layout::flush_region() {
+  if (!region_frame_) return;
+  const page_frame frame = *region_frame_;
+  canvas placed;
+  switch (frame.direction) {
+    case 1: placed = region_.rotated_counter_clockwise(); break;
+    case 2: placed = region_.rotated_half(); break;
+    case 3: placed = region_.rotated_clockwise(); break;
+    default: placed = region_; break;
+  }
+  const int height = frame.height > 0 ? frame.height : placed.height();
+  page_.grow_to(frame.y + height);
+  page_.draw(placed, frame.x, frame.y);
+}
+
+void receipt_layout::page_print(bool back_to_standard) {
+  if (!page_mode_) return;
+  flush_region();
+  if (page_.height() > 0) {
+    paper_.grow_to(cursor_ + page_.height());
+    paper_.draw(page_, 0, cursor_);
+    cursor_ += page_.height();
+  }
+  if (back_to_standard) {
+    page_mode_ = false;
+    region_frame_.reset();
+    region_ = canvas();
+    page_ = canvas();
+  } else {
+    // The page stays (printing it again prints it again); the region goes on where it was, and its
+    // dots are already part of the page.
+    if (region_frame_) region_ = canvas(region_.width(), region_.height());
+  }
+}
+
+void receipt_layout::page_discard(bool back_to_standard) {
+  region_frame_.reset();
+  region_ = canvas();
+  page_ = canvas(paper_width_, 0);
+  page_x_ = page_y_ = page_line_height_ = page_extent_ = 0;
+  if (back_to_standard) page_mode_ = false;
+}
+
+}  // namespace zolt::render
