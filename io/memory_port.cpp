@@ -308,7 +308,7 @@ int32_t zolt_io_memory_reset(const char *name) noexcept {
 
 int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes, uint32_t count, uint32_t after_writes,
                                  uint32_t delay_ms) noexcept {
-  if (count > 0 && bytes == nullptr) return PRT_ERR_PARAM;
+  if (count == 0 || bytes == nullptr) return PRT_ERR_PARAM;  // an empty piece would read as nothing
   const int32_t result = with_device(name, [&](memory_device *device) {
     auto *piece = static_cast<reply_piece *>(io_alloc_zeroed(sizeof(reply_piece) + count));
     if (piece == nullptr) return static_cast<int32_t>(PRT_ERR_NO_MEMORY);
@@ -316,7 +316,7 @@ int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes, uint32_
     piece->delay_ms = delay_ms;
     piece->ready_at = not_ready;
     piece->length = count;
-    if (count > 0) std::memcpy(piece->bytes(), bytes, count);
+    std::memcpy(piece->bytes(), bytes, count);
     reply_piece **tail = &device->replies;
     while (*tail != nullptr) tail = &(*tail)->next;
     *tail = piece;

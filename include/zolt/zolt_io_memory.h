@@ -30,7 +30,7 @@ typedef struct zolt_io_memory_counts {
   uint32_t open_ports; /* of them, the ones open now */
   uint32_t opens;      /* successful opens since the last reset */
   uint32_t closes;     /* close calls on open ports since the last reset (destroy is no close) */
-  uint32_t writes;     /* successful writes since the last reset */
+  uint32_t writes;     /* successful writes since the last reset (empty ones included) */
   uint32_t reads;      /* read and read_nowait calls since the last reset */
 } zolt_io_memory_counts;
 
@@ -38,11 +38,12 @@ typedef struct zolt_io_memory_counts {
  * the counters since the last reset are forgotten. Ports on it stay as they are, open or not. */
 ZOLT_API int32_t zolt_io_memory_reset(const char *name) ZOLT_NOEXCEPT;
 
-/* Queues a reply piece of `count` bytes (copied). It becomes readable once `after_writes` writes
- * have happened since the last reset and `delay_ms` has passed since that write (since this call
- * when that many writes have already happened). Pieces are served in the order they were added,
- * and one read returns at most one piece (less when the caller's buffer is smaller; the rest is
- * served next), so several pieces model a reply that arrives split. */
+/* Queues a reply piece of `count` bytes (copied; at least one). It becomes readable once
+ * `after_writes` successful writes have happened since the last reset and `delay_ms` has passed
+ * since that write (since this call when that many writes have already happened). Pieces are
+ * served in the order they were added, and one read returns at most one piece (less when the
+ * caller's buffer is smaller; the rest is served next), so several pieces model a reply that
+ * arrives split. */
 ZOLT_API int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes, uint32_t count,
                                           uint32_t after_writes, uint32_t delay_ms) ZOLT_NOEXCEPT;
 

@@ -70,6 +70,8 @@ TEST(HandleApi, WideNamesUpTo31BytesAreSearchedAndLongerOnesAreNot) {
   EXPECT_EQ(handle, untouched) << "refused without searching";
   EXPECT_EQ(PrtPrinterCreatorW(&handle, wide_of(std::string(300, 'Q')).c_str()), PRT_ERR_UNKNOWN_MODEL);
 
+  const zolt_wchar lone_surrogate[] = {u'K', 0xD800, 0};
+  EXPECT_EQ(PrtPrinterCreatorW(&handle, lone_surrogate), PRT_ERR_UNKNOWN_MODEL) << "not convertible";
   const zolt_wchar empty[] = {0};
   EXPECT_EQ(PrtPrinterCreatorW(&handle, empty), PRT_ERR_UNKNOWN_MODEL);
   EXPECT_EQ(PrtPrinterCreatorW(&handle, nullptr), PRT_ERR_UNKNOWN_MODEL);

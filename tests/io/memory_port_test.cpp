@@ -211,6 +211,7 @@ TEST(MemoryPortApi, RefusesBadNamesAndArguments) {
   EXPECT_EQ(zolt_io_memory_reset(long_name.c_str()), PRT_ERR_IO_NAME_TOO_LONG);
   EXPECT_EQ(zolt_io_memory_add_reply(long_name.c_str(), &byte, 1, 0, 0), PRT_ERR_IO_NAME_TOO_LONG);
   EXPECT_EQ(zolt_io_memory_add_reply("api-case", nullptr, 1, 0, 0), PRT_ERR_PARAM);
+  EXPECT_EQ(zolt_io_memory_add_reply("api-case", &byte, 0, 0, 0), PRT_ERR_PARAM) << "an empty piece";
   EXPECT_EQ(zolt_io_memory_fail_write("", 1, -321), PRT_ERR_IO_SETTING);
   EXPECT_EQ(zolt_io_memory_fail_read(nullptr, 1, -331), PRT_ERR_IO_SETTING);
   EXPECT_EQ(zolt_io_memory_fail_open(long_name.c_str(), -311), PRT_ERR_IO_NAME_TOO_LONG);
