@@ -148,6 +148,21 @@ ZOLT_API int32_t zolt_printer_print_buffered_image(zolt_printer *printer) ZOLT_N
 #define PRT_STATUS_QUERY_FAILED 0x20u /* obtaining the state failed; the result code says why */
 #define PRT_STATUS_OFFLINE 0x80u
 
+/* Probes the state by the model's class (four real-time requests, request 1 alone, or the paper
+ * sensor; nothing for a model without a probe), 100 ms before each reply is read. The word is
+ * cleared first; a failed probe sets PRT_STATUS_QUERY_FAILED and returns why it failed. */
+ZOLT_API int32_t zolt_printer_check_printer_state(zolt_printer *printer, uint32_t *status) ZOLT_NOEXCEPT;
+/* Asks for the firmware version and stores up to three numbers: positions 0 up to count (never
+ * beyond 2), so values needs room for count + 1 numbers (1 to 3). */
+ZOLT_API int32_t zolt_printer_get_printer_version(zolt_printer *printer, int32_t *values,
+                                                  int32_t count) ZOLT_NOEXCEPT;
+/* Sends the drawer-state request after 500 ms and reads its byte: *state is 1 for 0x01, else 0. */
+ZOLT_API int32_t zolt_printer_get_drawer_state(zolt_printer *printer, uint32_t *state) ZOLT_NOEXCEPT;
+/* Writes `length` bytes straight to the port (bytes waiting in the helper stay there), then, when
+ * `size` is above 0, reads once into `reply` within the port's read timeout. Both 0: PRT_OK at once. */
+ZOLT_API int32_t zolt_printer_directio(zolt_printer *printer, const uint8_t *data, uint32_t length,
+                                       uint8_t *reply, uint32_t size, uint32_t *reply_length) ZOLT_NOEXCEPT;
+
 ZOLT_EXTERN_C_END
 
 #endif

@@ -138,6 +138,18 @@ ZOLT_API int32_t PrtPrintBufferedImage(PRT_HANDLE handle) ZOLT_NOEXCEPT;
 
 /* ---- Status, version and drawer queries -------------------------------------------------------- */
 
+/* The status bits PRT_STATUS_... come with the printer layer. */
+#include "zolt_printer.h"
+
+/* Probes paper, cover and on-line state into *status (one PRT_STATUS_... bit, or
+ * PRT_STATUS_QUERY_FAILED with the reason as result). */
+ZOLT_API int32_t PrtCheckPrinterState(PRT_HANDLE handle, uint32_t *status) ZOLT_NOEXCEPT;
+/* Firmware version numbers: values[0] up to values[count] (at most 3). */
+ZOLT_API int32_t PrtGetPrinterVersion(PRT_HANDLE handle, int32_t *values, int32_t count) ZOLT_NOEXCEPT;
+/* Raw pass-through: sends `length` bytes, then reads up to `size` bytes of reply. */
+ZOLT_API int32_t PrtDirectIO(PRT_HANDLE handle, const uint8_t *data, uint32_t length, uint8_t *reply,
+                             uint32_t size, uint32_t *reply_length) ZOLT_NOEXCEPT;
+
 ZOLT_EXTERN_C_END
 
 #endif
