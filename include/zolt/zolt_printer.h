@@ -101,6 +101,21 @@ ZOLT_API int32_t zolt_printer_print_symbol_wchar(zolt_printer *printer, int32_t 
 
 /* ---- Two QR codes side by side ----------------------------------------------------------------- */
 
+/* Two QR codes side by side in one page-mode band 384 dots wide. Each symbol is first measured by the
+ * printer (size request, 100 ms, reply); the band is as tall as the taller one plus 8. Each symbol is
+ * placed by its horizontal and vertical mode (0: at 1; 1: centred; 2: at the far edge; any other
+ * value: that position) and printed as QR model 1, error correction L. A failure after page mode was
+ * selected leaves the printer and the helper in page mode. */
+ZOLT_API int32_t zolt_printer_print_two_qr_code(zolt_printer *printer, const char *first_data, uint32_t first_module_size,
+                                                uint32_t first_horizontal_mode, uint32_t first_vertical_mode,
+                                                const char *second_data, uint32_t second_module_size,
+                                                uint32_t second_horizontal_mode,
+                                                uint32_t second_vertical_mode) ZOLT_NOEXCEPT;
+/* The same for a target height of 16 times height_factor: the module sizes are chosen so that both
+ * symbols come out about that tall; the first is placed at the left, the second at the right edge. */
+ZOLT_API int32_t zolt_printer_print_two_qr_code_simple(zolt_printer *printer, uint32_t height_factor,
+                                                       const char *first_data, const char *second_data) ZOLT_NOEXCEPT;
+
 /* ---- Images ------------------------------------------------------------------------------------ */
 
 /* Narrow paths are in the ANSI code set and must widen to at most 259 characters (else
