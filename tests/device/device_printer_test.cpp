@@ -1,7 +1,12 @@
 // The printer-level device operations and PrtOpenDrawer before any port is open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "printer/printer.h"
+#include "support/bytes.h"
+#include "support/loopback_peer.h"
+#include "support/stream_record.h"
 #include "zolt/zolt_prt.h"
 
 namespace {
@@ -21,6 +26,23 @@ TEST(DevicePrinterForms, HandleThenPortChecks) {
   EXPECT_EQ(PrtOpenDrawer(printer, 0, 1, 2), PRT_ERR_IO_NOT_OPEN);
   EXPECT_EQ(printer->helper->data_length, 0u);
   EXPECT_EQ(zolt_printer_destroy(printer), PRT_OK);
+}
+
+TEST(DevicePrinterForms, SendEachCommandAtOnce) {
+  zolt_test::loopback_peer peer;
+  zolt_printer *printer = zolt_printer_creator(0x1001);
+  ASSERT_EQ(PrtPortOpenA(printer, peer.description().c_str()), PRT_OK);
+  ASSERT_EQ(zolt_printer_open_drawer(printer, 0, 200), PRT_OK);
+  ASSERT_EQ(zolt_printer_add_generate_pulse(printer, 1, 20, 10), PRT_OK);
+  ASSERT_EQ(zolt_printer_set_speed(printer, 3), PRT_OK);
+  // The public drawer function sends the pulse command, not 10 14 01.
+  ASSERT_EQ(PrtOpenDrawer(printer, 0, 10, 20), PRT_OK);
+  EXPECT_EQ(zolt_printer_open_drawer(printer, 0, 9), PRT_ERR_PARAM);
+  EXPECT_EQ(printer->helper->data_length, 0u);
+  const zolt_test::bytes expected = zolt_test::hex("10 14 01 00 02  1B 70 01 14 14  1D 45 03  1B 70 00 0A 14");
+  ASSERT_TRUE(peer.wait_for_bytes(expected.size(), std::chrono::milliseconds(2000)));
+  EXPECT_TRUE(zolt_test::same_stream(peer.received(), expected));
+  zolt_printer_destroy(printer);
 }
 
 }  // namespace
