@@ -16,5 +16,14 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/zoltConfigVersion.c
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zoltConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/zoltConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zolt)
 
+# The prefix is found relative to the installed .pc file, so `cmake --install --prefix` works.
+file(RELATIVE_PATH ZOLT_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" ZOLT_PC_TO_PREFIX "${ZOLT_PC_TO_PREFIX}")
 configure_file(cmake/zolt.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zolt.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(ZOLT_BUILD_TESTS AND NOT ZOLT_SANITIZE)
+  add_test(NAME install.consumer
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(install.consumer PROPERTIES LABELS install)
+endif()
