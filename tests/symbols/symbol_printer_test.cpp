@@ -10,6 +10,7 @@
 #include "printer/printer.h"
 #include "support/bytes.h"
 #include "support/stream_record.h"
+#include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_printer.h"
 #include "zolt/zolt_prt.h"
 
@@ -18,42 +19,28 @@ namespace {
 using zolt_test::bytes;
 using zolt_test::hex;
 
-// A port that keeps every byte written to it, attached to a printer in place of an opened one.
-struct recording_port {
-  zolt_io_port port{&methods, this};
-  bytes written;
-  int32_t write_result = PRT_OK;
-
-  static int32_t open(zolt_io_port *) { return PRT_OK; }
-  static int32_t close(zolt_io_port *) { return PRT_OK; }
-  static int32_t write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *done) {
-    auto *self = static_cast<recording_port *>(port->state);
-    if (self->write_result != PRT_OK) return self->write_result;
-    self->written.insert(self->written.end(), data, data + count);
-    *done = count;
-    return PRT_OK;
-  }
-  static int32_t read(zolt_io_port *, uint8_t *, uint32_t, uint32_t, uint32_t *) { return PRT_ERR_IO_READ_TIMEOUT; }
-  static constexpr zolt_io_methods methods{open, close, write, read, read};
-};
-
+// A printer on an in-memory port; `written()` is every byte the port has received.
 class SymbolPrinter : public testing::Test {
  protected:
   void SetUp() override {
-    printer_ = zolt_printer_creator(0x1001);
-    ASSERT_NE(printer_, nullptr);
-    printer_->port = &port_.port;
-    printer_->port_open = 1;
+    name_ = std::string("symbols-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(zolt_io_memory_reset(name_.c_str()), PRT_OK);
+    ASSERT_EQ(PrtPrinterCreatorA(&printer_, "K1001-A"), PRT_OK);
+    ASSERT_EQ(PrtPortOpenA(printer_, ("memory:" + name_).c_str()), PRT_OK);
   }
   void TearDown() override {
-    if (printer_ != nullptr) {
-      printer_->port = nullptr;  // the port is the fixture's
-      zolt_printer_destroy(printer_);
-    }
+    PrtPrinterDestroy(printer_);
+    zolt_io_memory_remove(name_.c_str());
   }
+  bytes written() const {
+    bytes out(zolt_io_memory_written(name_.c_str(), nullptr, 0));
+    zolt_io_memory_written(name_.c_str(), out.data(), static_cast<uint32_t>(out.size()));
+    return out;
+  }
+  void forget_written() const { zolt_io_memory_reset(name_.c_str()); }
 
-  zolt_printer *printer_ = nullptr;
-  recording_port port_;
+  std::string name_;
+  PRT_HANDLE printer_ = nullptr;
 };
 
 constexpr const char *qr_abc_defaults =
@@ -62,14 +49,14 @@ constexpr const char *qr_abc_defaults =
 
 TEST_F(SymbolPrinter, NarrowFormsSendTheHelperBytes) {
   ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, "ABC", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00")));
-  port_.written.clear();
+  EXPECT_TRUE(zolt_test::same_stream(written(), hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00")));
+  forget_written();
   ASSERT_EQ(PrtPrintSymbolA(printer_, 103, "ABC", 48, 4, 0, 1), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex(qr_abc_defaults)));
-  port_.written.clear();
+  EXPECT_TRUE(zolt_test::same_stream(written(), hex(qr_abc_defaults)));
+  forget_written();
   ASSERT_EQ(zolt_printer_print_symbol(printer_, 101, "ABC", 49, 3, 4, 1), PRT_OK);
   EXPECT_TRUE(zolt_test::same_stream(
-      port_.written,
+      written(),
       hex("1B 61 01 1D 28 6B 03 00 30 41 00 1D 28 6B 03 00 30 42 00 1D 28 6B 03 00 30 43 03"
           " 1D 28 6B 03 00 30 44 04 1D 28 6B 04 00 30 45 30 31 1D 28 6B 03 00 30 46 00"
           " 1D 28 6B 06 00 30 50 30 41 42 43 1D 28 6B 03 00 30 51 30")));
@@ -82,12 +69,12 @@ TEST_F(SymbolPrinter, FailuresSendNothing) {
   // The generic form keeps its alignment after a failed symbol; it goes out with the next send.
   EXPECT_EQ(printer_->helper->data_length, 3u);
   EXPECT_EQ(PrtPrintSymbolA(printer_, 103, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM) << "QR data is required";
-  EXPECT_TRUE(port_.written.empty());
+  EXPECT_TRUE(written().empty());
   ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, nullptr, 2, 80, 0, 0), PRT_OK) << "none is empty bar-code data";
-  EXPECT_TRUE(zolt_test::same_stream(port_.written, hex("1B 61 01 1B 61 01 1B 61 00 1D 77 02 1D 68 50 1D 48 00")));
+  EXPECT_TRUE(zolt_test::same_stream(written(), hex("1B 61 01 1B 61 01 1B 61 00 1D 77 02 1D 68 50 1D 48 00")));
 
-  port_.written.clear();
-  port_.write_result = PRT_ERR_IO_WRITE_FAILED;
+  forget_written();
+  ASSERT_EQ(zolt_io_memory_fail_write(name_.c_str(), 1, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
   EXPECT_EQ(PrtPrintBarCodeA(printer_, 69, "A", 2, 80, 0, 0), PRT_ERR_IO_WRITE_FAILED);
   EXPECT_EQ(printer_->helper->data_length, 17u) << "unsent bytes stay";
 }
@@ -96,16 +83,16 @@ TEST_F(SymbolPrinter, WideDataIsConvertedToTheAnsiCodeSet) {
   // The C locale's ANSI code set is CP936.
   ASSERT_EQ(PrtPrintSymbolW(printer_, 103, u"\u4E2D\u6587AB", 48, 4, 0, 1), PRT_OK);
   EXPECT_TRUE(zolt_test::same_stream(
-      port_.written, hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
+      written(), hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
                          " 1D 28 6B 09 00 31 50 30 D6 D0 CE C4 41 42 1D 28 6B 03 00 31 51 30")));
-  port_.written.clear();
+  forget_written();
   ASSERT_EQ(PrtPrintBarCodeW(printer_, 69, u"AB\u00B7", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(port_.written,
+  EXPECT_TRUE(zolt_test::same_stream(written(),
                                      hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 45 04 41 42 A1 A4")));
-  port_.written.clear();
+  forget_written();
   ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, nullptr, 2, 80, 1, 2), PRT_OK);
   ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, u"", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(port_.written,
+  EXPECT_TRUE(zolt_test::same_stream(written(),
                                      hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1B 61 01 1D 77 02 1D 68 50 1D 48 02")));
   EXPECT_EQ(zolt_printer_print_symbol_wchar(printer_, 104, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM);
 }
@@ -118,7 +105,7 @@ TEST_F(SymbolPrinter, WideDataLongerThanTwoBytesPerCharacter) {
   std::setlocale(LC_ALL, previous.c_str());
   ASSERT_EQ(result, PRT_OK);
   EXPECT_TRUE(zolt_test::same_stream(
-      port_.written, hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
+      written(), hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
                          " 1D 28 6B 0C 00 31 50 30 E4 B8 AD E6 96 87 E5 AD 97 1D 28 6B 03 00 31 51 30")));
 }
 
