@@ -6,6 +6,7 @@
 #define ZOLT_PRINTER_H
 
 #include "zolt_export.h"
+#include "zolt_helper.h"
 #include "zolt_result.h"
 
 ZOLT_EXTERN_C_BEGIN

@@ -14,6 +14,7 @@
 #define ZOLT_PRT_H
 
 #include "zolt_export.h"
+#include "zolt_printer.h"
 #include "zolt_result.h"
 
 ZOLT_EXTERN_C_BEGIN
@@ -78,12 +79,7 @@ ZOLT_API int32_t PrtOpenDrawer(PRT_HANDLE handle, uint32_t pin, uint32_t on_time
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 
-/* Style flags (the same values as in zolt_helper.h). */
-#define TEXT_STYLE_FONT_B 0x01u
-#define TEXT_STYLE_BOLD 0x02u
-#define TEXT_STYLE_UNDERLINE 0x04u
-#define TEXT_STYLE_REVERSE 0x08u
-#define TEXT_STYLE_DOUBLE_STRIKE 0x10u
+/* The style flags TEXT_STYLE_... come with the helper layer (zolt_helper.h). */
 
 /* Prints a text up to its terminating NUL with alignment (0 left, 1 centred, 2 right; not sent in
  * page mode), style flags (0: all print modes off) and character size (width - 1 in bits 4-6,
@@ -138,8 +134,7 @@ ZOLT_API int32_t PrtPrintBufferedImage(PRT_HANDLE handle) ZOLT_NOEXCEPT;
 
 /* ---- Status, version and drawer queries -------------------------------------------------------- */
 
-/* The status bits PRT_STATUS_... come with the printer layer. */
-#include "zolt_printer.h"
+/* The status bits PRT_STATUS_... come with the printer layer (zolt_printer.h). */
 
 /* Probes paper, cover and on-line state into *status (one PRT_STATUS_... bit, or
  * PRT_STATUS_QUERY_FAILED with the reason as result). */
