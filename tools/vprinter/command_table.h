@@ -1,0 +1,162 @@
+// The printer's command set as one table: each row says how a command begins (its prefix and the
+// function bytes that pick it out of a family), how long it is, which parameter values the printer
+// accepts, and which handler carries it out. The stream parser walks the table; nothing else knows
+// the shape of a command.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vprinter/events.h"
+#include "vprinter/printer_state.h"
+
+namespace zolt::vprinter {
+
+struct value_range {
+  uint32_t low;
+  uint32_t high;
+};
+using value_ranges = std::vector<value_range>;
+
+bool accepts(const value_ranges &ranges, uint32_t value);
+// "0-2, 48-50"
+std::string describe(const value_ranges &ranges);
+
+// A little-endian number of 1, 2 or 4 bytes at a position of the command.
+struct parameter {
+  size_t at = 0;
+  int width = 1;
+  value_ranges accepted;  // empty: any value
+  const char *what = "";
+};
+
+// A byte that must hold one of some values for the row to apply (the function byte of a family).
+struct selector {
+  size_t at = 0;
+  value_ranges accepted;
+};
+
+struct measurement {
+  enum class outcome { need_more, complete, malformed };
+  outcome result = outcome::need_more;
+  size_t length = 0;  // complete: the command's length; malformed: the bytes to skip
+  std::string problem;
+
+  static measurement more() { return {}; }
+  static measurement done(size_t n) { return {outcome::complete, n, {}}; }
+  static measurement bad(size_t skip, std::string why) { return {outcome::malformed, skip, std::move(why)}; }
+};
+using measure_function = measurement (*)(std::span<const uint8_t> available, const printer_setup &setup);
+
+enum class length_kind {
+  fixed,           // `value` bytes
+  until_nul,       // up to and including the first 00 at or after `value`, at most `limit` bytes
+  counted,         // the byte at `value` counts the bytes that follow it
+  field16,         // the two bytes at `value` count the bytes that follow them
+  field32,         // the four bytes at `value` count the bytes that follow them (at most `limit`)
+  measured,        // `measure` works it out
+};
+
+struct length_rule {
+  length_kind kind = length_kind::fixed;
+  size_t value = 0;
+  size_t limit = 0;
+  measure_function measure = nullptr;
+};
+
+inline length_rule fixed_length(size_t n) { return {length_kind::fixed, n, 0, nullptr}; }
+inline length_rule until_nul(size_t from, size_t limit) { return {length_kind::until_nul, from, limit, nullptr}; }
+inline length_rule counted_at(size_t at) { return {length_kind::counted, at, 0, nullptr}; }
+inline length_rule field16_at(size_t at) { return {length_kind::field16, at, 0, nullptr}; }
+inline length_rule field32_at(size_t at, size_t limit) { return {length_kind::field32, at, limit, nullptr}; }
+inline length_rule measured_by(measure_function f) { return {length_kind::measured, 0, 0, f}; }
+
+// The longest command the printer buffers (a keyed graphic of 8192 x 2304 dots is 2.3 MB).
+inline constexpr size_t longest_command = 16u << 20;
+
+struct command_row;
+
+// One complete command handed to a handler.
+struct command_view {
+  const command_row *row = nullptr;
+  std::span<const uint8_t> data;
+  size_t offset = 0;
+
+  uint8_t at(size_t i) const { return i < data.size() ? data[i] : 0; }
+  uint32_t u16(size_t i) const { return at(i) | (uint32_t{at(i + 1)} << 8); }
+  uint32_t u32(size_t i) const { return u16(i) | (u16(i + 2) << 16); }
+  int16_t s16(size_t i) const { return static_cast<int16_t>(u16(i)); }
+  std::span<const uint8_t> from(size_t i) const { return i < data.size() ? data.subspan(i) : std::span<const uint8_t>{}; }
+};
+
+// What a handler works with, and what it leaves for the interpreter to deliver.
+class command_context {
+ public:
+  command_context(const command_view &command, printer_setup &configured, printer_state &current,
+                  printer_memory &stores)
+      : cmd(command), setup(configured), state(current), memory(stores) {}
+
+  const command_view cmd;
+  printer_setup &setup;
+  printer_state &state;
+  printer_memory &memory;
+
+  std::string description;  // the listing's parameter text
+  std::vector<element> output;
+  std::vector<bytes> replies;
+  int macro_runs = 0;  // GS ^: how often to replay the macro after this command
+
+  void emit(element item) { output.push_back(std::move(item)); }
+  void reply(bytes answer) { replies.push_back(std::move(answer)); }
+  void add(const std::string &more) {
+    if (!description.empty()) description += ", ";
+    description += more;
+  }
+};
+
+using handler_function = void (*)(command_context &context);
+// A further test of a complete command; returns the problem, or an empty text when it is fine.
+using check_function = std::string (*)(const command_view &command, const printer_setup &setup);
+
+enum requirement : unsigned {
+  needs_nothing = 0,
+  needs_page_mode = 1,    // the model has page mode
+  needs_usb_control = 2,  // the model has the USB control commands
+};
+
+struct command_row {
+  const char *name = "";
+  bytes prefix;
+  std::vector<selector> selectors;
+  length_rule length;
+  std::vector<parameter> parameters;
+  handler_function handle = nullptr;  // none: an unknown function of a known family, skipped whole
+  check_function check = nullptr;
+  unsigned needs = needs_nothing;
+};
+
+// Every command, in the order they are tried (within one prefix, the first row whose selectors match).
+const std::vector<command_row> &command_table();
+// The label command set's version request, found inside printable text.
+const command_row &label_version_request();
+inline constexpr std::string_view label_version_text = "ZZZGETVERSION";
+
+// Matching one command at the start of `available`, which begins with a control byte.
+struct match {
+  enum class outcome {
+    need_more,  // the command is not complete yet (`length`, when known, is its full length)
+    command,    // `row` applies, `length` bytes
+    unknown,    // nothing applies: skip `length` bytes
+    invalid,    // `row` applies but the printer refuses it: skip `length` bytes
+  };
+  outcome result = outcome::need_more;
+  const command_row *row = nullptr;
+  size_t length = 0;
+  std::string problem;
+};
+match match_command(std::span<const uint8_t> available, const printer_setup &setup);
+
+}  // namespace zolt::vprinter

@@ -1,0 +1,254 @@
+// Bar codes (GS w, GS h, GS H, GS k) and the 2D symbol functions of GS ( k.
+//
+// No maintained encoder builds the obsolete QR model 1: a model 1 request is built as model 2, as
+// many current printers do, and the listing says so.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "vprinter/handlers.h"
+#include "vprinter/qr_symbol.h"
+
+namespace zolt::vprinter {
+
+namespace {
+
+const char *bar_code_name(int type) {
+  static const char *const first[] = {"UPC-A", "UPC-E", "EAN13", "EAN8", "CODE39", "ITF", "CODABAR"};
+  static const char *const second[] = {"UPC-A", "UPC-E", "EAN13", "EAN8", "CODE39",
+                                       "ITF",   "CODABAR", "CODE93", "CODE128"};
+  if (type >= 0 && type <= 6) return first[type];
+  if (type >= 65 && type <= 73) return second[type - 65];
+  return "?";
+}
+
+std::span<const uint8_t> bar_code_data(const command_view &cmd) {
+  if (cmd.at(2) <= 6) return cmd.data.subspan(3, cmd.data.size() - 4);  // ends with 00
+  return cmd.data.subspan(4);
+}
+
+bool all_of(std::span<const uint8_t> data, const char *allowed) {
+  return std::all_of(data.begin(), data.end(),
+                     [allowed](uint8_t b) { return b != 0 && std::strchr(allowed, b) != nullptr; });
+}
+
+bool digits(std::span<const uint8_t> data) { return all_of(data, "0123456789"); }
+
+bool length_among(size_t n, std::initializer_list<size_t> lengths) {
+  return std::find(lengths.begin(), lengths.end(), n) != lengths.end();
+}
+
+// Why the printer would print nothing for this data, or an empty text.
+std::string bar_code_problem(int type, std::span<const uint8_t> data) {
+  const size_t n = data.size();
+  switch (type >= 65 ? type - 65 : type) {
+    case 0:
+      return digits(data) && length_among(n, {11, 12}) ? "" : "UPC-A takes 11 or 12 digits";
+    case 1:
+      return digits(data) && length_among(n, {6, 7, 8, 11, 12}) ? "" : "UPC-E takes 6 to 8, 11 or 12 digits";
+    case 2:
+      return digits(data) && length_among(n, {12, 13}) ? "" : "EAN13 takes 12 or 13 digits";
+    case 3:
+      return digits(data) && length_among(n, {7, 8}) ? "" : "EAN8 takes 7 or 8 digits";
+    case 4:
+      return all_of(data, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./") ? "" : "CODE39 takes 0-9, A-Z, space and $%*+-./";
+    case 5:
+      return digits(data) && n >= 2 && n % 2 == 0 ? "" : "ITF takes an even number of digits";
+    case 6:
+      return all_of(data, "0123456789ABCDabcd$+-./:") && n >= 2 ? "" : "CODABAR takes 0-9, A-D and $+-./:";
+    case 7:
+      return std::all_of(data.begin(), data.end(), [](uint8_t b) { return b < 0x80; }) ? "" : "CODE93 takes bytes 00-7F";
+    case 8:
+      if (n < 2 || data[0] != '{' || (data[1] != 'A' && data[1] != 'B' && data[1] != 'C')) {
+        return "CODE128 data begins with a code set ({A, {B or {C)";
+      }
+      return std::all_of(data.begin(), data.end(), [](uint8_t b) { return b < 0x80; }) ? "" : "CODE128 takes bytes 00-7F";
+    default:
+      return "unknown symbology";
+  }
+}
+
+const char *qr_level_name(int level) {
+  static const char *const names[] = {"L", "M", "Q", "H"};
+  return names[std::clamp(level, 0, 3)];
+}
+
+// The QR symbol the printer would print now from its stored data.
+qr_symbol current_qr(const printer_state &state) {
+  qr_symbol symbol;
+  const symbol_settings &s = state.symbols;
+  symbol.model_requested = s.qr_model;
+  symbol.model_built = 2;
+  symbol.module_size = s.qr_module_size;
+  symbol.error_correction = s.qr_error_correction;
+  if (!s.qr_data) {
+    symbol.problem = "no data stored";
+    return symbol;
+  }
+  symbol.data = *s.qr_data;
+  qr_matrix matrix = build_qr(symbol.data, s.qr_error_correction);
+  symbol.version = matrix.version;
+  symbol.modules = matrix.modules;
+  symbol.dark = std::move(matrix.dark);
+  symbol.problem = std::move(matrix.problem);
+  return symbol;
+}
+
+std::string qr_summary(const qr_symbol &symbol) {
+  if (symbol.modules == 0) return "cannot be built: " + symbol.problem;
+  const int dots = symbol.modules * symbol.module_size;
+  std::string text = "version " + std::to_string(symbol.version) + ", " + std::to_string(symbol.modules) + " x " +
+                     std::to_string(symbol.modules) + " modules, " + std::to_string(dots) + " x " +
+                     std::to_string(dots) + " dots, error correction " + qr_level_name(symbol.error_correction);
+  if (symbol.model_requested == 1) text += ", model 1 built as model 2";
+  return text;
+}
+
+}  // namespace
+
+void on_bar_width(command_context &c) {
+  c.state.symbols.bar_module_width = c.cmd.at(2);
+  c.description = "bar code module width " + std::to_string(c.cmd.at(2));
+}
+
+void on_bar_height(command_context &c) {
+  c.state.symbols.bar_height = c.cmd.at(2);
+  c.description = "bar code height " + std::to_string(c.cmd.at(2));
+}
+
+void on_hri_position(command_context &c) {
+  static const char *const names[] = {"none", "above", "below", "above and below"};
+  c.state.symbols.hri_position = c.cmd.at(2) % 48;
+  c.description = std::string("bar code text ") + names[c.state.symbols.hri_position];
+}
+
+std::string check_bar_code(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  if (bar_code_data(cmd).empty()) return "no bar code data";
+  return {};
+}
+
+void on_bar_code(command_context &c) {
+  const std::span<const uint8_t> data = bar_code_data(c.cmd);
+  bar_code code;
+  code.type = c.cmd.at(2);
+  code.data.assign(data.begin(), data.end());
+  code.module_width = c.state.symbols.bar_module_width;
+  code.height = c.state.symbols.bar_height;
+  code.hri_position = c.state.symbols.hri_position;
+  code.problem = bar_code_problem(code.type, data);
+  c.description = std::string(bar_code_name(code.type)) + " " + quote_text(data, false);
+  if (!code.problem.empty()) c.add("not printable: " + code.problem);
+  c.emit(std::move(code));
+}
+
+void on_pdf417_columns(command_context &c) {
+  c.state.symbols.pdf_columns = c.cmd.at(7);
+  c.description = "PDF417 columns " + (c.cmd.at(7) == 0 ? std::string("automatic") : std::to_string(c.cmd.at(7)));
+}
+
+void on_pdf417_rows(command_context &c) {
+  c.state.symbols.pdf_rows = c.cmd.at(7);
+  c.description = "PDF417 rows " + (c.cmd.at(7) == 0 ? std::string("automatic") : std::to_string(c.cmd.at(7)));
+}
+
+void on_pdf417_module_width(command_context &c) {
+  c.state.symbols.pdf_module_width = c.cmd.at(7);
+  c.description = "PDF417 module width " + std::to_string(c.cmd.at(7));
+}
+
+void on_pdf417_row_height(command_context &c) {
+  c.state.symbols.pdf_row_height = c.cmd.at(7);
+  c.description = "PDF417 row height " + std::to_string(c.cmd.at(7));
+}
+
+std::string check_pdf417_error_correction(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  const int n = cmd.at(8);
+  if (cmd.at(7) == 48 && (n < 48 || n > 56)) return "level " + std::to_string(n) + " out of range (accepted 48-56)";
+  if (cmd.at(7) == 49 && (n < 1 || n > 40)) return "ratio " + std::to_string(n) + " out of range (accepted 1-40)";
+  return {};
+}
+
+void on_pdf417_error_correction(command_context &c) {
+  c.state.symbols.pdf_error_mode = c.cmd.at(7);
+  c.state.symbols.pdf_error_value = c.cmd.at(8);
+  c.description = c.cmd.at(7) == 48 ? "PDF417 error correction level " + std::to_string(c.cmd.at(8) - 48)
+                                    : "PDF417 error correction ratio " + std::to_string(c.cmd.at(8) * 10) + "%";
+}
+
+void on_pdf417_options(command_context &c) {
+  c.state.symbols.pdf_truncated = c.cmd.at(7) == 1;
+  c.description = c.cmd.at(7) == 1 ? "PDF417 truncated" : "PDF417 standard";
+}
+
+void on_pdf417_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(8);
+  c.state.symbols.pdf_data = bytes(data.begin(), data.end());
+  c.description = "PDF417 store " + std::to_string(data.size()) + " bytes " + quote_text(data, false);
+}
+
+void on_pdf417_print(command_context &c) {
+  const symbol_settings &s = c.state.symbols;
+  c.description = "PDF417 print";
+  if (!s.pdf_data) {
+    c.add("no data stored");
+    return;
+  }
+  pdf417_symbol symbol;
+  symbol.data = *s.pdf_data;
+  symbol.columns = s.pdf_columns;
+  symbol.rows = s.pdf_rows;
+  symbol.module_width = s.pdf_module_width;
+  symbol.row_height = s.pdf_row_height;
+  symbol.error_correction_mode = s.pdf_error_mode;
+  symbol.error_correction_value = s.pdf_error_value;
+  symbol.truncated = s.pdf_truncated;
+  c.add(std::to_string(symbol.data.size()) + " bytes");
+  c.emit(std::move(symbol));
+}
+
+void on_pdf417_size(command_context &c) { c.description = "PDF417 size request (not answered: no PDF417 encoder)"; }
+
+void on_qr_model(command_context &c) {
+  c.state.symbols.qr_model = c.cmd.at(7) - 48;
+  c.description = c.cmd.at(7) == 49 ? "QR model 1 (built as model 2)" : "QR model 2";
+}
+
+void on_qr_module_size(command_context &c) {
+  c.state.symbols.qr_module_size = c.cmd.at(7);
+  c.description = "QR module size " + std::to_string(c.cmd.at(7)) + " dots";
+}
+
+void on_qr_error_correction(command_context &c) {
+  c.state.symbols.qr_error_correction = c.cmd.at(7) - 48;
+  c.description = std::string("QR error correction ") + qr_level_name(c.cmd.at(7) - 48);
+}
+
+void on_qr_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(8);
+  c.state.symbols.qr_data = bytes(data.begin(), data.end());
+  c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_text(data, false);
+}
+
+void on_qr_print(command_context &c) {
+  qr_symbol symbol = current_qr(c.state);
+  c.description = "QR print: " + qr_summary(symbol);
+  c.emit(std::move(symbol));
+}
+
+// Answered as "76", width digits, 1F, height digits, 1F, '0' (printable) or '1' (not), 00.
+void on_qr_size(command_context &c) {
+  const qr_symbol symbol = current_qr(c.state);
+  const int dots = symbol.modules * symbol.module_size;
+  const int room = c.state.page_mode ? c.state.page.area.width : c.state.paper_width;
+  const bool printable = symbol.modules > 0 && dots <= room;
+  std::string reply = "76" + std::to_string(dots) + "\x1F" + std::to_string(dots) + "\x1F" + (printable ? "0" : "1");
+  c.description = "QR size request: " + qr_summary(symbol);
+  if (symbol.modules > 0 && !printable) c.add("wider than the " + std::to_string(room) + " dots of the print area");
+  bytes answer(reply.begin(), reply.end());
+  answer.push_back(0x00);
+  c.reply(std::move(answer));
+}
+
+}  // namespace zolt::vprinter

@@ -1,0 +1,238 @@
+// Text style, character sets, code tables and user-defined characters.
+#include <iconv.h>
+
+#include <cstdio>
+
+#include "vprinter/handlers.h"
+
+namespace zolt::vprinter {
+
+namespace {
+
+constexpr size_t quoted_limit = 160;
+
+std::string escaped(uint8_t b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", b);
+  return text;
+}
+
+// One GBK character as UTF-8, or empty when the code has no character.
+std::string gbk_to_utf8(uint8_t lead, uint8_t trail) {
+  static const iconv_t converter = iconv_open("UTF-8", "GBK");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  char out[8] = {};
+  char *in_at = in;
+  char *out_at = out;
+  size_t in_left = 2;
+  size_t out_left = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
+  return std::string(out, sizeof out - out_left);
+}
+
+std::string code_char(int code) {
+  char number[8];
+  std::snprintf(number, sizeof number, "0x%02X", code & 0xFF);
+  std::string text = number;
+  if (code >= 0x20 && code < 0x7F) text += std::string(" \"") + static_cast<char>(code) + "\"";
+  return text;
+}
+
+}  // namespace
+
+std::string quote_text(std::span<const uint8_t> data, bool double_byte) {
+  std::string text = "\"";
+  size_t i = 0;
+  for (; i < data.size() && text.size() < quoted_limit; ++i) {
+    const uint8_t b = data[i];
+    if (double_byte && b >= 0x81 && b <= 0xFE && i + 1 < data.size()) {
+      const std::string character = gbk_to_utf8(b, data[i + 1]);
+      text += character.empty() ? escaped(b) + escaped(data[i + 1]) : character;
+      ++i;
+    } else if (b == '"' || b == '\\') {
+      text += '\\';
+      text += static_cast<char>(b);
+    } else if (b >= 0x20 && b < 0x7F) {
+      text += static_cast<char>(b);
+    } else {
+      text += escaped(b);
+    }
+  }
+  text += "\"";
+  if (i < data.size()) text += " ... (" + std::to_string(data.size()) + " bytes)";
+  return text;
+}
+
+void on_default_line_spacing(command_context &c) {
+  c.state.line_spacing.reset();
+  c.description = "default line spacing";
+}
+
+void on_line_spacing(command_context &c) {
+  c.state.line_spacing = c.cmd.at(2);
+  c.description = "line spacing " + std::to_string(c.cmd.at(2)) + " units";
+}
+
+void on_print_modes(command_context &c) {
+  const int n = c.cmd.at(2);
+  text_style &style = c.state.style;
+  style.font = n & 0x01;
+  style.emphasized = (n & 0x08) != 0;
+  style.height = (n & 0x10) != 0 ? 2 : 1;
+  style.width = (n & 0x20) != 0 ? 2 : 1;
+  style.underline = (n & 0x80) != 0 ? 1 : 0;
+  c.description = "print modes " + hex_bytes(c.cmd.data.subspan(2, 1), 1) + ": font " + ((n & 0x01) != 0 ? "B" : "A");
+  if ((n & 0x08) != 0) c.add("emphasized");
+  if ((n & 0x10) != 0) c.add("double height");
+  if ((n & 0x20) != 0) c.add("double width");
+  if ((n & 0x80) != 0) c.add("underline");
+}
+
+void on_emphasized(command_context &c) {
+  c.state.style.emphasized = (c.cmd.at(2) & 1) != 0;
+  c.description = "emphasized " + on_off(c.state.style.emphasized);
+}
+
+void on_double_strike(command_context &c) {
+  c.state.style.double_strike = (c.cmd.at(2) & 1) != 0;
+  c.description = "double strike " + on_off(c.state.style.double_strike);
+}
+
+void on_font(command_context &c) {
+  const int n = c.cmd.at(2);
+  const int font = n >= 48 ? n - 48 : n;
+  c.state.style.font = font;
+  c.description = font == 0 ? "font A" : font == 1 ? "font B" : "font " + std::to_string(font);
+}
+
+void on_character_size(command_context &c) {
+  const int n = c.cmd.at(2);
+  c.state.style.width = (n >> 4) + 1;
+  c.state.style.height = (n & 0x07) + 1;
+  c.description = "character size width " + std::to_string(c.state.style.width) + " height " +
+                  std::to_string(c.state.style.height);
+}
+
+void on_rotation(command_context &c) {
+  static const char *const names[] = {"rotation off", "rotation 90 degrees", "rotation 90 degrees, 1.5-dot spacing"};
+  c.state.style.rotation = c.cmd.at(2) % 48;
+  c.description = names[c.state.style.rotation];
+}
+
+void on_upside_down(command_context &c) {
+  c.state.style.upside_down = (c.cmd.at(2) & 1) != 0;
+  c.description = "upside down " + on_off(c.state.style.upside_down);
+}
+
+void on_reverse(command_context &c) {
+  c.state.style.reverse = (c.cmd.at(2) & 1) != 0;
+  c.description = "white on black " + on_off(c.state.style.reverse);
+}
+
+void on_international(command_context &c) {
+  static const char *const names[] = {"U.S.A.",    "France",      "Germany", "U.K.",        "Denmark I",  "Sweden",
+                                      "Italy",     "Spain I",     "Japan",   "Norway",      "Denmark II", "Spain II",
+                                      "Latin America", "Korea", "Slovenia/Croatia", "China"};
+  c.state.characters.international = c.cmd.at(2);
+  c.description = "international set " + std::to_string(c.cmd.at(2)) + " (" + names[c.cmd.at(2)] + ")";
+}
+
+void on_user_defined_set(command_context &c) {
+  c.state.characters.user_defined_enabled = (c.cmd.at(2) & 1) != 0;
+  c.description = "user-defined characters " + on_off(c.state.characters.user_defined_enabled);
+}
+
+void on_cancel_character(command_context &c) {
+  const int code = c.cmd.at(2);
+  c.state.characters.user_defined.erase(code);
+  c.description = "cancel user-defined character " + code_char(code);
+}
+
+// ESC & y c1 c2, then for each code from c1 to c2: x, then y * x bytes.
+measurement measure_user_characters(std::span<const uint8_t> available, const printer_setup &setup) {
+  (void)setup;
+  if (available.size() < 5) return measurement::more();
+  const size_t y = available[2];
+  const int first = available[3];
+  const int last = available[4];
+  if (y < 1 || y > 3) return measurement::bad(5, "vertical bytes " + std::to_string(y) + " out of range (accepted 3)");
+  if (last < first) {
+    return measurement::bad(5, "last code " + std::to_string(last) + " below first code " + std::to_string(first));
+  }
+  size_t at = 5;
+  for (int code = first; code <= last; ++code) {
+    if (at >= available.size()) return measurement::more();
+    at += 1 + y * available[at];
+  }
+  return measurement::done(at);
+}
+
+std::string check_user_characters(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  const size_t y = cmd.at(2);
+  size_t at = 5;
+  for (int code = cmd.at(3); code <= cmd.at(4); ++code) {
+    const int x = cmd.at(at);
+    if (x > 12) return "character " + std::to_string(code) + " is " + std::to_string(x) + " dots wide (at most 12)";
+    at += 1 + y * static_cast<size_t>(x);
+  }
+  return {};
+}
+
+void on_define_characters(command_context &c) {
+  const size_t y = c.cmd.at(2);
+  const int first = c.cmd.at(3);
+  const int last = c.cmd.at(4);
+  size_t at = 5;
+  for (int code = first; code <= last; ++code) {
+    user_character glyph;
+    glyph.width = c.cmd.at(at);
+    const std::span<const uint8_t> columns = c.cmd.data.subspan(at + 1, y * static_cast<size_t>(glyph.width));
+    glyph.columns.assign(columns.begin(), columns.end());
+    c.state.characters.user_defined[code] = std::move(glyph);
+    at += 1 + columns.size();
+  }
+  c.description = "define user-defined character" + std::string(first == last ? " " : "s ") + code_char(first);
+  if (last != first) c.description += " to " + code_char(last);
+}
+
+void on_underline(command_context &c) {
+  static const char *const names[] = {"underline off", "underline 1 dot", "underline 2 dots"};
+  c.state.style.underline = c.cmd.at(2) % 48;
+  c.description = names[c.state.style.underline];
+}
+
+void on_double_byte_on(command_context &c) {
+  c.state.characters.double_byte = true;
+  c.description = "double-byte characters on";
+}
+
+void on_double_byte_off(command_context &c) {
+  c.state.characters.double_byte = false;
+  c.description = "double-byte characters off";
+}
+
+void on_code_table(command_context &c) {
+  const int n = c.cmd.at(2);
+  c.state.characters.code_table = n;
+  c.description = "code table " + std::to_string(n);
+  const char *name = nullptr;
+  switch (n) {
+    case 0: name = "PC437"; break;
+    case 2: name = "PC850"; break;
+    case 3: name = "PC860"; break;
+    case 4: name = "PC863"; break;
+    case 5: name = "PC865"; break;
+    case 16: name = "WPC1252"; break;
+    case 17: name = "PC866"; break;
+    case 18: name = "PC852"; break;
+    case 19: name = "PC858"; break;
+    case 21: name = "PC874"; break;
+    default: break;
+  }
+  if (name != nullptr) c.description += std::string(" (") + name + ")";
+}
+
+}  // namespace zolt::vprinter

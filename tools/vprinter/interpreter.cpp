@@ -1,0 +1,309 @@
+// The stream parser and the interpreter core. The parser keeps the unread bytes of a stream and
+// takes from them one command, one run of text or one skipped piece at a time, in order; whatever it
+// cannot decide yet (a command not complete, a run of text that may go on) waits for the next chunk,
+// so that the same stream gives the same records however it was split.
+#include "vprinter/interpreter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "vprinter/command_table.h"
+#include "vprinter/handlers.h"
+
+namespace zolt::vprinter {
+
+namespace {
+
+// Bytes of a double-byte (GBK) character.
+bool gbk_lead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+bool gbk_trail(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+constexpr size_t macro_capacity = 2048;
+
+}  // namespace
+
+class interpreter::core {
+ public:
+  core(const printer_setup &setup, event_sink &sink, std::shared_ptr<printer_memory> memory)
+      : setup_(setup), state_(setup), memory_(std::move(memory)), sink_(sink), parser_(*this, 0) {}
+
+  class stream_parser {
+   public:
+    stream_parser(core &owner, int depth) : core_(owner), depth_(depth) {}
+
+    void feed(std::span<const uint8_t> chunk) {
+      pending_.insert(pending_.end(), chunk.begin(), chunk.end());
+      drain(false);
+      compact();
+    }
+    void finish() {
+      drain(true);
+      compact();
+    }
+    void restart() {
+      pending_.clear();
+      read_ = 0;
+      base_ = 0;
+      awaited_ = 0;
+    }
+
+   private:
+    void drain(bool finishing) {
+      while (read_ < pending_.size()) {
+        if (!finishing && awaited_ > pending_.size() - read_) return;
+        if (!step(finishing)) return;
+      }
+    }
+
+    void compact() {
+      base_ += read_;
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(read_));
+      read_ = 0;
+    }
+
+    // Takes one piece; false when it has to wait for more bytes.
+    bool step(bool finishing) {
+      const std::span<const uint8_t> available(pending_.data() + read_, pending_.size() - read_);
+      const size_t offset = base_ + read_;
+      if (available[0] >= 0x20) return text_step(available, offset, finishing);
+
+      const match found = match_command(available, core_.setup_);
+      awaited_ = 0;
+      switch (found.result) {
+        case match::outcome::need_more:
+          if (!finishing) {
+            awaited_ = found.length;
+            return false;
+          }
+          core_.report(offset, available,
+                       found.row != nullptr
+                           ? "unfinished " + std::string(found.row->name) + ": " + std::to_string(available.size()) +
+                                 " of " + std::to_string(found.length) + " bytes when the stream ended"
+                           : "unfinished command when the stream ended",
+                       depth_);
+          read_ = pending_.size();
+          return true;
+        case match::outcome::command:
+          core_.execute(*found.row, available.first(found.length), offset, depth_);
+          break;
+        case match::outcome::unknown:
+        case match::outcome::invalid:
+          core_.report(offset, available.first(found.length),
+                       found.row != nullptr && found.result == match::outcome::invalid
+                           ? std::string(found.row->name) + ": " + found.problem
+                           : found.problem,
+                       depth_);
+          break;
+      }
+      read_ += found.length;
+      return true;
+    }
+
+    bool text_step(std::span<const uint8_t> available, size_t offset, bool finishing) {
+      const bool double_byte = core_.state_.characters.double_byte;
+      size_t n = 0;
+      bool broken_pair = false;
+      while (n < available.size() && available[n] >= 0x20) {
+        if (double_byte && gbk_lead(available[n])) {
+          if (n + 1 == available.size()) {
+            if (!finishing) return false;
+            broken_pair = true;
+            break;
+          }
+          if (!gbk_trail(available[n + 1])) {
+            broken_pair = true;
+            break;
+          }
+          n += 2;
+        } else {
+          ++n;
+        }
+      }
+      // The label set's version request is printable text: it is answered as soon as it is whole.
+      const std::string_view run(reinterpret_cast<const char *>(available.data()), n);
+      const size_t request = run.find(label_version_text);
+      if (request != std::string_view::npos) {
+        if (request > 0) {
+          core_.text(available.first(request), offset, double_byte, depth_);
+          read_ += request;
+        } else {
+          core_.execute(label_version_request(), available.first(label_version_text.size()), offset, depth_);
+          read_ += label_version_text.size();
+        }
+        return true;
+      }
+      if (n == available.size() && !finishing) return false;  // the run may go on
+      if (n > 0) {
+        core_.text(available.first(n), offset, double_byte, depth_);
+        read_ += n;
+        return true;
+      }
+      if (broken_pair) {
+        core_.report(offset, available.first(1),
+                     available.size() > 1 ? "double-byte character without a valid second byte"
+                                          : "double-byte character cut off when the stream ended",
+                     depth_);
+        read_ += 1;
+        return true;
+      }
+      return true;
+    }
+
+    core &core_;
+    int depth_;
+    bytes pending_;
+    size_t read_ = 0;     // bytes of pending_ already taken
+    size_t base_ = 0;     // stream offset of pending_[0]
+    size_t awaited_ = 0;  // full length of the waiting command, when known
+  };
+
+  void execute(const command_row &row, std::span<const uint8_t> data, size_t offset, int depth) {
+    const command_view view{&row, data, offset};
+    command_context context(view, setup_, state_, *memory_);
+    const conditions before = setup_.status;
+    const bool was_recording = state_.device.macro_recording;
+    row.handle(context);
+
+    command_record record;
+    record.offset = offset;
+    record.data = data;
+    record.name = row.name;
+    record.description = std::move(context.description);
+    record.macro_depth = depth;
+    for (const bytes &answer : context.replies) note_reply(record.reply, answer, "");
+    if (setup_.status != before) status_changed(before, record.reply);
+    sink_.command(record);
+    for (const element &item : context.output) sink_.output(item, state_);
+
+    if (was_recording && state_.device.macro_recording && depth == 0) record_macro(data);
+    if (context.macro_runs > 0) run_macro(context.macro_runs, depth);
+  }
+
+  void text(std::span<const uint8_t> data, size_t offset, bool double_byte, int depth) {
+    command_record record;
+    record.offset = offset;
+    record.data = data;
+    record.name = "text";
+    record.description = quote_text(data, double_byte);
+    record.macro_depth = depth;
+    sink_.command(record);
+    sink_.output(text_run{bytes(data.begin(), data.end()), double_byte}, state_);
+    if (state_.device.macro_recording && depth == 0) record_macro(data);
+  }
+
+  void report(size_t offset, std::span<const uint8_t> data, std::string message, int depth) {
+    ++problems_;
+    diagnostic found;
+    found.offset = offset;
+    found.length = data.size();
+    found.data = data;
+    found.message = std::move(message);
+    found.macro_depth = depth;
+    sink_.problem(found);
+  }
+
+  void set_conditions(const conditions &now) {
+    const conditions before = setup_.status;
+    setup_.status = now;
+    std::string ignored;
+    status_changed(before, ignored);
+  }
+
+  void send(std::span<const uint8_t> answer) {
+    if (!setup_.silent && writer_) writer_(answer);
+  }
+
+  printer_setup setup_;
+  printer_state state_;
+  std::shared_ptr<printer_memory> memory_;
+  event_sink &sink_;
+  reply_writer writer_;
+  stream_parser parser_;
+  size_t problems_ = 0;
+
+ private:
+  void note_reply(std::string &text, const bytes &answer, const char *label) {
+    send(answer);
+    if (!text.empty()) text += "; ";
+    text += label;
+    text += hex_bytes(answer, 24);
+    if (setup_.silent) text += " (silent: not sent)";
+  }
+
+  // Automatic status back goes out when an enabled condition changed.
+  void status_changed(const conditions &before, std::string &reply_text) {
+    const conditions &now = setup_.status;
+    const int enabled = state_.device.asb_enabled;
+    const bool drawer = (enabled & 0x01) != 0 && before.drawer_open != now.drawer_open;
+    const bool online = (enabled & 0x02) != 0 && (before.offline != now.offline || before.cover_open != now.cover_open);
+    const bool error = (enabled & 0x04) != 0 && before.cover_open != now.cover_open;
+    const bool paper = (enabled & 0x08) != 0 &&
+                       (before.paper_end != now.paper_end || before.paper_near_end != now.paper_near_end);
+    if (drawer || online || error || paper) note_reply(reply_text, asb_packet(now), "ASB ");
+  }
+
+  void record_macro(std::span<const uint8_t> data) {
+    const size_t room = macro_capacity - std::min(macro_capacity, memory_->macro.size());
+    memory_->macro.insert(memory_->macro.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(room, data.size())));
+  }
+
+  void run_macro(int times, int depth) {
+    if (depth > 0) return;  // a macro does not run macros
+    const bytes macro = memory_->macro;
+    for (int i = 0; i < times; ++i) {
+      stream_parser replay(*this, depth + 1);
+      replay.feed(macro);
+      replay.finish();
+    }
+  }
+};
+
+interpreter::interpreter(const printer_setup &setup, event_sink &sink)
+    : interpreter(setup, sink, std::make_shared<printer_memory>()) {}
+
+interpreter::interpreter(const printer_setup &setup, event_sink &sink, std::shared_ptr<printer_memory> memory)
+    : core_(std::make_unique<core>(setup, sink, memory ? std::move(memory) : std::make_shared<printer_memory>())) {}
+
+interpreter::~interpreter() = default;
+
+void interpreter::set_reply_writer(reply_writer writer) { core_->writer_ = std::move(writer); }
+
+void interpreter::begin_stream(std::string_view source) {
+  core_->parser_.restart();
+  core_->sink_.stream_begin(source);
+}
+
+void interpreter::feed(std::span<const uint8_t> chunk) {
+  if (!chunk.empty()) core_->parser_.feed(chunk);
+}
+
+void interpreter::end_stream() {
+  core_->parser_.finish();
+  core_->parser_.restart();
+  core_->sink_.stream_end();
+}
+
+void interpreter::set_conditions(const conditions &now) { core_->set_conditions(now); }
+
+const printer_setup &interpreter::setup() const { return core_->setup_; }
+const printer_state &interpreter::state() const { return core_->state_; }
+printer_memory &interpreter::memory() { return *core_->memory_; }
+size_t interpreter::problems() const { return core_->problems_; }
+
+void sink_fan::stream_begin(std::string_view source) {
+  for (event_sink *s : sinks_) s->stream_begin(source);
+}
+void sink_fan::command(const command_record &record) {
+  for (event_sink *s : sinks_) s->command(record);
+}
+void sink_fan::problem(const diagnostic &found) {
+  for (event_sink *s : sinks_) s->problem(found);
+}
+void sink_fan::output(const element &item, const printer_state &state) {
+  for (event_sink *s : sinks_) s->output(item, state);
+}
+void sink_fan::stream_end() {
+  for (event_sink *s : sinks_) s->stream_end();
+}
+
+}  // namespace zolt::vprinter

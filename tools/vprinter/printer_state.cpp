@@ -1,0 +1,82 @@
+#include "vprinter/printer_state.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "foundation/capabilities.h"
+#include "foundation/catalogue.h"
+
+namespace zolt::vprinter {
+
+bool setup_for_model(const std::string &name_or_id, printer_setup &setup) {
+  const model_entry *row = model_find_by_name(name_or_id.c_str());
+  if (row == nullptr && name_or_id.size() > 2 && name_or_id[0] == '0' && (name_or_id[1] == 'x' || name_or_id[1] == 'X')) {
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long id = std::strtoul(name_or_id.c_str() + 2, &end, 16);
+    if (errno == 0 && end != nullptr && *end == '\0' && id <= 0xFFFFFFFFul) row = model_find_by_id(static_cast<uint32_t>(id));
+  }
+  if (row == nullptr) return false;
+
+  setup.model = row;
+  setup.model_id = row->model_id;
+  setup.model_name = row->model_name;
+  setup.paper_width = row->dots_per_line > 0 ? static_cast<int>(row->dots_per_line) : 576;
+  setup.usb_control = (row->class_flags & CMD_CLASS_USB_CONTROL) != 0;
+  setup.long_print_area = row->model_id == 0x1102;
+  setup.page_mode_supported = false;
+  setup.raster_compression = false;
+  setup.vertical_unit_mm = 0.125f;
+  model_capabilities *record = nullptr;
+  if (model_capabilities_create(row->model_id, &record) == PRT_OK && record != nullptr) {
+    setup.page_mode_supported = record->page_mode_supported != 0;
+    setup.raster_compression = record->raster_compression != 0;
+    setup.vertical_unit_mm = record->vertical_unit_mm;
+    model_capabilities_free(record);
+  }
+  return true;
+}
+
+printer_state::printer_state(const printer_setup &setup)
+    : paper_width(setup.paper_width), vertical_unit_mm(setup.vertical_unit_mm), print_area_width(setup.paper_width) {
+  page.area = {0, 0, setup.paper_width, default_page_height};
+}
+
+bool stored_graphic::dot(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  size_t index = 0;
+  int bit = 0;
+  if (layout == dot_layout::rows) {
+    index = static_cast<size_t>(y) * static_cast<size_t>((width + 7) / 8) + static_cast<size_t>(x / 8);
+    bit = x % 8;
+  } else {
+    index = static_cast<size_t>(x) * static_cast<size_t>((height + 7) / 8) + static_cast<size_t>(y / 8);
+    bit = y % 8;
+  }
+  return index < dots.size() && (dots[index] & (0x80 >> bit)) != 0;
+}
+
+namespace {
+size_t used_by(const std::map<printer_memory::key, std::shared_ptr<const stored_graphic>> &store) {
+  size_t total = 0;
+  for (const auto &[key, graphic] : store) total += graphic->dots.size();
+  return total;
+}
+}  // namespace
+
+size_t printer_memory::nv_used() const {
+  size_t total = used_by(nv_graphics);
+  for (const auto &image : nv_bit_images) total += image->dots.size();
+  return total;
+}
+
+size_t printer_memory::downloaded_used() const { return used_by(downloaded_graphics); }
+
+void printer_memory::power_cycle() {
+  downloaded_graphics.clear();
+  buffered_graphic.reset();
+  downloaded_bit_image.reset();
+  macro.clear();
+}
+
+}  // namespace zolt::vprinter
