@@ -174,7 +174,7 @@ match match_command(std::span<const uint8_t> available, const printer_setup &set
   }
 
   const measurement size = measure(*chosen, available, setup);
-  if (size.result == measurement::outcome::need_more) return {};
+  if (size.result == measurement::outcome::need_more) return {match::outcome::need_more, chosen, 0, {}};
   if (size.result == measurement::outcome::malformed) {
     return {match::outcome::invalid, chosen, std::min(std::max<size_t>(size.length, 1), available.size()),
             size.problem};

@@ -217,7 +217,7 @@ void on_qr_model(command_context &c) {
 
 void on_qr_module_size(command_context &c) {
   c.state.symbols.qr_module_size = c.cmd.at(7);
-  c.description = "QR module size " + std::to_string(c.cmd.at(7)) + " dots";
+  c.description = "QR module size " + std::to_string(c.cmd.at(7)) + (c.cmd.at(7) == 1 ? " dot" : " dots");
 }
 
 void on_qr_error_correction(command_context &c) {

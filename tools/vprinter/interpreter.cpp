@@ -61,6 +61,13 @@ class interpreter::core {
       read_ = 0;
     }
 
+    static std::string unfinished(const match &found, size_t have) {
+      std::string what = found.row != nullptr ? std::string("unfinished ") + found.row->name : "unfinished command";
+      what += " at the end of the stream";
+      if (found.length > 0) return what + ": " + std::to_string(have) + " of " + std::to_string(found.length) + " bytes";
+      return what;
+    }
+
     // Takes one piece; false when it has to wait for more bytes.
     bool step(bool finishing) {
       const std::span<const uint8_t> available(pending_.data() + read_, pending_.size() - read_);
@@ -75,12 +82,7 @@ class interpreter::core {
             awaited_ = found.length;
             return false;
           }
-          core_.report(offset, available,
-                       found.row != nullptr
-                           ? "unfinished " + std::string(found.row->name) + ": " + std::to_string(available.size()) +
-                                 " of " + std::to_string(found.length) + " bytes when the stream ended"
-                           : "unfinished command when the stream ended",
-                       depth_);
+          core_.report(offset, available, unfinished(found, available.size()), depth_);
           read_ = pending_.size();
           return true;
         case match::outcome::command:
