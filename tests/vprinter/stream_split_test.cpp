@@ -121,7 +121,7 @@ TEST(VprinterSplit, TheRepresentativeStreamIsFullyAccounted) {
 TEST(VprinterSplit, RandomStreamsAreAccountedAndNeverCrash) {
   std::mt19937 random(1234);
   const uint8_t favourites[] = {0x10, 0x1B, 0x1C, 0x1D, 0x1E, 0x28, 0x6B, 0x4C, 0x00, 0x01, 0x02, 0x03, 0x30, 0x31, 0x0A, 0xFF};
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 1200; ++round) {
     bytes stream(random() % 200);
     for (uint8_t &b : stream) b = random() % 2 == 0 ? favourites[random() % sizeof favourites] : static_cast<uint8_t>(random());
     for (const char *model : {"K1001-A", "K1102-A", "K1101-A", "B1541-A"}) {

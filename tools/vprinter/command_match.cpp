@@ -156,7 +156,7 @@ match match_command(std::span<const uint8_t> available, const printer_setup &set
       chosen = row;
       break;
     }
-    if (need_more) return {};
+    if (need_more) return {match::outcome::need_more, row, 0, {}};
   }
 
   if (chosen == nullptr) {

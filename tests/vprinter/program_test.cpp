@@ -1,0 +1,253 @@
+// The zolt-vprinter program: capture files and standard input, its exit status, the state options
+// over a real connection, --once, SIGTERM and SIGINT, and the NV state file across runs.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/bytes.h"
+#include "vprinter/tcp_server.h"
+#include "zolt/zolt.h"
+
+extern char **environ;
+
+namespace {
+
+using zolt_test::hex;
+
+// The program as a child process with its standard input, output and error on pipes.
+class child {
+ public:
+  explicit child(const std::vector<std::string> &arguments) {
+    int in[2], out[2], err[2];
+    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> all{ZOLT_VPRINTER_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, ZOLT_VPRINTER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    input_ = in[1];
+    output_ = out[0];
+    error_ = err[0];
+  }
+  ~child() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {input_, output_, error_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void write_input(const zolt_test::bytes &data) {
+    ASSERT_EQ(::write(input_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  }
+  void close_input() {
+    close(input_);
+    input_ = -1;
+  }
+  // One line of standard output, waiting up to the timeout.
+  std::string read_line(std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd wait{output_, POLLIN, 0};
+      if (poll(&wait, 1, 50) <= 0) continue;
+      char c = 0;
+      if (::read(output_, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return line;
+  }
+  // Waits for the exit (SIGKILL after the timeout); the exit status, or -1.
+  int wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return -1;
+      }
+      usleep(10000);
+    }
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string rest_of(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+  std::string output() { return rest_of(output_); }
+  std::string errors() { return rest_of(error_); }
+  void signal(int number) { kill(pid_, number); }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  int input_ = -1, output_ = -1, error_ = -1;
+};
+
+class VprinterProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zolt-vprinter-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  std::string file(const std::string &name, const zolt_test::bytes &content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(content.data()),
+                                                static_cast<std::streamsize>(content.size()));
+    return path;
+  }
+  std::string read(const std::string &name) {
+    std::ifstream in(dir_ + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+};
+
+TEST_F(VprinterProgram, CaptureFileListingAndExitStatus) {
+  const std::string good = file("good.bin", hex("1B 40 1B 61 01 41 0A"));
+  child clean({"--input", good, "--listing", path("good.txt"), "--diagnostics", path("good-problems.txt")});
+  EXPECT_EQ(clean.wait(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(read("good.txt"), "# " + good + "\n000000  1B 40  ESC @  initialize\n000002  1B 61 01  ESC a  align centre\n"
+                              "000005  41  text  \"A\"\n000006  0A  LF  print and feed a line\n");
+  EXPECT_EQ(read("good-problems.txt"), "");
+
+  const std::string bad = file("bad.bin", hex("1B 40 01 1B 61 09"));
+  child problems({"--input", bad, "--diagnostics", "-"});
+  EXPECT_EQ(problems.wait(std::chrono::seconds(10)), 1);
+  EXPECT_EQ(problems.output(), bad + ":000002: unknown control byte 01 (1 byte skipped)\n" + bad +
+                                   ":000003: ESC a: alignment 9 out of range (accepted 0-2, 48-50) (3 bytes skipped)\n");
+}
+
+TEST_F(VprinterProgram, StandardInput) {
+  child reader({"--input", "-", "--listing", "-"});
+  reader.write_input(hex("1D 56 41 00"));
+  reader.close_input();
+  EXPECT_EQ(reader.wait(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(reader.output(), "# standard input\n000000  1D 56 41 00  GS V  feed 0 units and full cut\n");
+}
+
+TEST_F(VprinterProgram, RefusesBadOptions) {
+  for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+           {"--model", "K9999-Z"}, {"--port", "65536"}, {"--firmware", ""}, {"--frobnicate"}, {"--input"}}) {
+    child refused(arguments);
+    EXPECT_EQ(refused.wait(std::chrono::seconds(10)), 2) << arguments[0];
+    EXPECT_NE(refused.errors().find("zolt-vprinter: "), std::string::npos);
+  }
+}
+
+// --port 0 announces the port; the state options reach PrtCheckPrinterState; --once ends the run
+// when the connection closes.
+TEST_F(VprinterProgram, ServesOnceWithTheConfiguredState) {
+  child server({"--port", "0", "--once", "--cover-open", "--listing", path("listing.txt")});
+  const std::string announced = server.read_line(std::chrono::seconds(10));
+  ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
+  const std::string port = announced.substr(std::string("listening 127.0.0.1:").size());
+
+  PRT_HANDLE printer = nullptr;
+  ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
+  ASSERT_EQ(PrtPortOpenA(printer, ("socket://127.0.0.1:" + port).c_str()), PRT_OK);
+  uint32_t status = 0;
+  EXPECT_EQ(PrtCheckPrinterState(printer, &status), PRT_OK);
+  EXPECT_EQ(status, PRT_STATUS_COVER_OPEN);
+  EXPECT_EQ(PrtPortClose(printer), PRT_OK);
+  PrtPrinterDestroy(printer);
+  EXPECT_EQ(server.wait(std::chrono::seconds(10)), 0);
+  EXPECT_NE(read("listing.txt").find("DLE EOT  real-time status 2 (off-line cause)  -> 16"), std::string::npos);
+}
+
+TEST_F(VprinterProgram, StopsCleanlyOnSigtermAndSigint) {
+  for (int number : {SIGTERM, SIGINT}) {
+    child server({"--port", "0", "--listing", path("listing.txt")});
+    const std::string announced = server.read_line(std::chrono::seconds(10));
+    ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
+    // With a connection open and a command half received.
+    PRT_HANDLE printer = nullptr;
+    ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
+    ASSERT_EQ(PrtPortOpenA(printer, ("socket://127.0.0.1:" + announced.substr(20)).c_str()), PRT_OK);
+    const uint8_t half[] = {0x1D, 0x28, 0x6B, 0x03};
+    uint32_t got = 0;
+    ASSERT_EQ(PrtDirectIO(printer, half, sizeof half, nullptr, 0, &got), PRT_OK);
+    usleep(100000);
+    server.signal(number);
+    EXPECT_EQ(server.wait(std::chrono::seconds(5)), 0) << "signal " << number;
+    EXPECT_NE(read("listing.txt").find("unfinished GS ( k at the end of the stream"), std::string::npos);
+    PrtPrinterDestroy(printer);
+  }
+}
+
+// NV graphics and the user NV memory survive a restart with --state; download graphics do not.
+TEST_F(VprinterProgram, StateFileKeepsTheNvStores) {
+  const std::string define = file(
+      "define.bin", hex("1D 28 4C 0F 00 30 43 30 41 42 01 10 00 02 00 31 FF FF 00 00"    // NV graphic "AB"
+                        "1D 28 4C 0F 00 30 53 30 43 44 01 10 00 02 00 31 FF FF 00 00"    // download graphic "CD"
+                        "1C 67 31 00 05 00 00 00 03 00 78 79 7A"));                      // "xyz" at 5
+  const std::string use = file("use.bin", hex("1D 28 4C 06 00 30 45 41 42 01 01 1D 28 4C 06 00 30 55 43 44 01 01"
+                                              "1C 67 32 00 05 00 00 00 03 00 1D 28 4C 04 00 30 40 4B 43"));
+  child first({"--input", define, "--state", path("nv.state")});
+  ASSERT_EQ(first.wait(std::chrono::seconds(10)), 0);
+  child second({"--input", use, "--state", path("nv.state"), "--listing", "-"});
+  ASSERT_EQ(second.wait(std::chrono::seconds(10)), 0);
+  const std::string listing = second.output();
+  EXPECT_NE(listing.find("print NV graphic \"AB\", scale 1 x 1\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("print download graphic \"CD\", scale 1 x 1, not defined"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("read user NV memory at 5, 3 bytes  -> 5F 78 79 7A 00"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("transmit NV graphics key codes  -> 37 72 40 41 42 00"), std::string::npos) << listing;
+
+  // A file that is not a state file is refused, not trusted.
+  const std::string damaged = file("damaged.state", hex("7A 6F 6C 74 00 01 02"));
+  child refused({"--input", use, "--state", damaged});
+  EXPECT_EQ(refused.wait(std::chrono::seconds(10)), 2);
+  EXPECT_NE(refused.errors().find("not a virtual printer state file"), std::string::npos);
+}
+
+TEST(VprinterAddresses, LoopbackIsRecognised) {
+  using zolt::vprinter::is_loopback_address;
+  EXPECT_TRUE(is_loopback_address("127.0.0.1"));
+  EXPECT_TRUE(is_loopback_address("127.1.2.3"));
+  EXPECT_TRUE(is_loopback_address("::1"));
+  EXPECT_FALSE(is_loopback_address("0.0.0.0"));
+  EXPECT_FALSE(is_loopback_address("192.168.1.20"));
+  EXPECT_FALSE(is_loopback_address("::"));
+  EXPECT_FALSE(is_loopback_address("localhost"));
+}
+
+}  // namespace
