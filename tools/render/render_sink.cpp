@@ -1,0 +1,220 @@
+#include "render/render_sink.h"
+
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+#include "render/png_file.h"
+#include "render/symbol_pictures.h"
+#include "render/symbols.h"
+
+namespace zolt::render {
+namespace {
+
+constexpr int default_line_spacing = 30;  // dots: 3.75 mm
+
+// ESC @ leaves a page at its default size; such a page is printed as high as what it holds.
+bool default_area(const vprinter::page_area &area, int paper_width) {
+  return area.x == 0 && area.y == 0 && area.width == paper_width && area.height == vprinter::default_page_height;
+}
+
+int16_t signed_word(std::span<const uint8_t> data, size_t at) {
+  return static_cast<int16_t>(data[at] | data[at + 1] << 8);
+}
+
+}  // namespace
+
+struct render_sink::adapter {
+  render_sink &sink;
+  const vprinter::printer_state &state;
+
+  // Motion units: GS P gives them in fractions of an inch; otherwise the model's own (0.125 mm
+  // across, the model's vertical unit down), at 8 dots per millimetre.
+  int horizontal(int units) const {
+    if (state.device.motion_x > 0) return static_cast<int>(std::lround(units * 203.0 / state.device.motion_x));
+    return units;
+  }
+  int vertical(int units) const {
+    if (state.device.motion_y > 0) return static_cast<int>(std::lround(units * 203.0 / state.device.motion_y));
+    return static_cast<int>(std::lround(units * static_cast<double>(state.vertical_unit_mm) * 8.0));
+  }
+
+  text_look look() const {
+    text_look out;
+    const auto &style = state.style;
+    out.font = style.font == 1 || style.font == 49 ? 1 : 0;
+    out.emphasized = style.emphasized;
+    out.double_strike = style.double_strike;
+    out.underline = style.underline;
+    out.reverse = style.reverse;
+    out.upside_down = style.upside_down;
+    out.rotation = style.rotation;
+    out.width = std::clamp(style.width, 1, 8);
+    out.height = std::clamp(style.height, 1, 8);
+    out.code_table = state.characters.code_table;
+    out.double_byte = state.characters.double_byte;
+    return out;
+  }
+
+  line_setup line() const {
+    line_setup out;
+    out.alignment = state.alignment;
+    out.left_margin = horizontal(state.left_margin);
+    out.area_width = horizontal(state.print_area_width);
+    out.line_spacing = state.line_spacing ? vertical(*state.line_spacing) : default_line_spacing;
+    out.tab_columns = state.tab_positions;
+    return out;
+  }
+
+  page_frame frame() const {
+    const auto &area = state.page.area;
+    if (default_area(area, state.paper_width)) return {0, 0, 0, 0, state.page.direction};
+    return {horizontal(area.x), vertical(area.y), horizontal(area.width), vertical(area.height), state.page.direction};
+  }
+
+  void operator()(const vprinter::text_run &run) const {
+    text_look l = look();
+    std::map<int, user_glyph> glyphs;
+    if (state.characters.user_defined_enabled) {
+      for (const auto &[code, defined] : state.characters.user_defined)
+        glyphs[code] = user_glyph{defined.width, defined.columns};
+      l.user_defined = true;
+      l.user_glyphs = &glyphs;
+    }
+    sink.layout_.text(run.data, l, line(), frame());
+  }
+  void operator()(const vprinter::line_feed &) const { sink.layout_.line_feed(line(), frame()); }
+  void operator()(const vprinter::carriage_return &) const {}
+  void operator()(const vprinter::horizontal_tab &) const { sink.layout_.tab(look(), line(), frame()); }
+  void operator()(const vprinter::paper_feed &feed) const {
+    if (feed.in_lines)
+      sink.layout_.feed_lines(feed.amount, line(), frame());
+    else
+      sink.layout_.feed_dots(vertical(feed.amount), line(), frame());
+  }
+  void operator()(const vprinter::paper_cut &cut) const {
+    sink.layout_.cut(cut.partial, vertical(cut.feed), cut.points_left);
+  }
+  void operator()(const vprinter::next_label &) const { sink.layout_.next_label(); }
+  void operator()(const vprinter::printer_reset &) const { sink.layout_.reset(); }
+  void operator()(const vprinter::page_begin &) const { sink.layout_.page_begin(); }
+  void operator()(const vprinter::page_print &print) const { sink.layout_.page_print(print.back_to_standard); }
+  void operator()(const vprinter::page_discard &discard) const {
+    sink.layout_.page_discard(discard.back_to_standard);
+  }
+  void operator()(const vprinter::raster_image &image) const {
+    canvas picture(image.width, image.height);
+    const int stride = (image.width + 7) / 8;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x / 8);
+        if (at < image.rows.size() && (image.rows[at] & (0x80 >> (x % 8)))) picture.set(x, y);
+      }
+    sink.layout_.block(picture.scaled(image.scale_x, image.scale_y), line(), frame());
+  }
+  void operator()(const vprinter::graphic_print &print) const {
+    if (!print.graphic) return;  // nothing stored under that name: the printer prints nothing
+    const auto &graphic = *print.graphic;
+    canvas picture(graphic.width, graphic.height);
+    for (int y = 0; y < graphic.height; ++y)
+      for (int x = 0; x < graphic.width; ++x)
+        if (graphic.dot(x, y)) picture.set(x, y);
+    sink.layout_.block(picture.scaled(print.scale_x * graphic.scale_x, print.scale_y * graphic.scale_y), line(),
+                       frame());
+  }
+  void operator()(const vprinter::bar_code &code) const {
+    if (!code.problem.empty()) return;
+    const encoded_symbol symbol = encode_bar_code(code.type, code.data);
+    const canvas picture = bar_code_picture(symbol, code.module_width, code.height, code.hri_position, sink.layout_);
+    // A bar code wider than the print area is not printed at all.
+    if (picture.empty() || picture.width() > line().area_width) return;
+    sink.layout_.block(picture, line(), frame());
+  }
+  void operator()(const vprinter::qr_symbol &qr) const {
+    if (!qr.problem.empty()) return;
+    // Model 1 requests are printed as model 2: every current decoder reads that.
+    const encoded_symbol symbol = encode_qr(qr.data, qr.error_correction);
+    const canvas picture = qr_picture(symbol, qr.module_size);
+    if (!picture.empty()) sink.layout_.block(picture, line(), frame());
+  }
+  void operator()(const vprinter::pdf417_symbol &pdf) const {
+    const encoded_symbol symbol = encode_pdf417(pdf.data, pdf.columns, pdf.rows, pdf.error_correction_mode,
+                                                pdf.error_correction_value, pdf.truncated);
+    const canvas picture = pdf417_picture(symbol, pdf.module_width, pdf.row_height);
+    if (!picture.empty()) sink.layout_.block(picture, line(), frame());
+  }
+  // Drawer pulses, beeps, line drawings and test prints leave no dots of their own here.
+  template <typename other>
+  void operator()(const other &) const {}
+};
+
+render_sink::render_sink(const vprinter::printer_setup &setup, render_options options)
+    : options_(std::move(options)),
+      glyphs_(options_.font_path),
+      layout_(glyphs_, setup.paper_width),
+      vertical_unit_mm_(setup.vertical_unit_mm),
+      next_number_(options_.first_number) {}
+
+render_sink::~render_sink() = default;
+
+void render_sink::stream_begin(std::string_view) {}
+
+void render_sink::command(const vprinter::command_record &record) {
+  // Positions are moves, not settings: each command moves once, even to where it already was, so
+  // they are taken from the commands themselves.
+  const auto &data = record.data;
+  if (data.size() < 4) return;
+  const int units = data[2] | data[3] << 8;
+  auto horizontal = [&](int value) {
+    return motion_x_ > 0 ? static_cast<int>(std::lround(value * 203.0 / motion_x_)) : value;
+  };
+  auto vertical = [&](int value) {
+    return motion_y_ > 0 ? static_cast<int>(std::lround(value * 203.0 / motion_y_))
+                         : static_cast<int>(std::lround(value * static_cast<double>(vertical_unit_mm_) * 8.0));
+  };
+  if (record.name == "ESC $")
+    layout_.set_x(horizontal(units));
+  else if (record.name == "ESC \\")
+    layout_.move_x(horizontal(signed_word(data, 2)));
+  else if (record.name == "GS $")
+    layout_.set_y(vertical(units));
+  else if (record.name == "GS \\")
+    layout_.move_y(vertical(signed_word(data, 2)));
+}
+
+void render_sink::output(const vprinter::element &item, const vprinter::printer_state &state) {
+  vertical_unit_mm_ = state.vertical_unit_mm;
+  motion_x_ = state.device.motion_x;
+  motion_y_ = state.device.motion_y;
+  std::visit(adapter{*this, state}, item);
+  collect();
+}
+
+void render_sink::stream_end() { flush(); }
+
+void render_sink::flush() {
+  layout_.finish();
+  collect();
+}
+
+void render_sink::collect() {
+  for (auto &receipt : layout_.take_receipts()) {
+    std::string path;
+    if (!options_.directory.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "receipt-%04d.png", next_number_++);
+      path = options_.directory + "/" + name;
+      std::string error;
+      if (write_png(path, receipt.picture, &error)) {
+        files_.push_back(path);
+      } else {
+        write_error_ = error;
+        path.clear();
+      }
+    }
+    receipts_.push_back(std::move(receipt));
+    if (callback_) callback_(receipts_.back(), path);
+  }
+}
+
+}  // namespace zolt::render
