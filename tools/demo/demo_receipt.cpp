@@ -1,0 +1,166 @@
+#include "demo_receipt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace zolt_demo {
+namespace {
+
+// A 24-bit bottom-up BMP; dark(x, y) with y from the top.
+bool write_bmp(const std::string &path, int width, int height, const std::function<bool(int, int)> &dark) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const uint32_t pixels = static_cast<uint32_t>(stride * height);
+  std::vector<uint8_t> file(54 + pixels, 0);
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, pixels);
+  for (int y = 0; y < height; ++y) {
+    uint8_t *row = file.data() + 54 + static_cast<size_t>(stride) * static_cast<size_t>(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t value = dark(x, y) ? 0x00 : 0xFF;
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = value;
+    }
+  }
+  FILE *out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+// A steaming cup in a ring: the cafe's logo.
+bool cup(int x, int y) {
+  const double cx = 80, cy = 80, r = std::hypot(x - cx, y - cy);
+  if (r >= 72 && r <= 78) return true;                                          // the ring
+  if (y >= 70 && y <= 118 && x >= 46 && x <= 104) {                             // the cup's body
+    const double inset = (y - 70) * 0.25;
+    if (x >= 46 + inset && x <= 104 - inset) return !(y > 74 && y < 112 && x > 52 + inset && x < 98 - inset);
+  }
+  if (std::hypot(x - 106, y - 88) <= 11 && std::hypot(x - 106, y - 88) >= 6 && x > 102) return true;  // handle
+  if (y >= 121 && y <= 125 && x >= 38 && x <= 112) return true;                 // the saucer
+  for (int s = 0; s < 3; ++s) {                                                 // steam
+    const double sx = 62 + s * 14 + 4 * std::sin((y - 30) / 6.0);
+    if (y >= 34 && y <= 62 && std::fabs(x - sx) <= 2) return true;
+  }
+  return false;
+}
+
+// "NV": a small stamp for the logo kept in the printer's memory.
+bool stamp(int x, int y) {
+  if (x < 4 || y < 4 || x >= 92 || y >= 44) return x >= 0 && y >= 0 && x < 96 && y < 48;
+  if (x >= 8 && y >= 8 && x < 88 && y < 40) {
+    const int u = x - 8, v = y - 8;
+    const bool n = (u >= 6 && u < 11) || (u >= 29 && u < 34) || (u >= 6 && u < 34 && std::abs((u - 6) * 32 / 28 - v) < 4);
+    const bool vee = u >= 44 && u < 76 && std::abs(std::abs(u - 60) * 2 - (32 - v)) < 4 && v < 32;
+    return n || vee;
+  }
+  return false;
+}
+
+struct session {
+  PRT_HANDLE printer;
+  demo_result result;
+  bool step(const char *call, int32_t code) {
+    if (result.code == PRT_OK && code != PRT_OK) {
+      result.code = code;
+      result.failed_call = call;
+    }
+    return result.code == PRT_OK;
+  }
+  void text(const char *line, uint32_t alignment = 0, uint32_t style = 0, uint32_t size = 0) {
+    step("PrtPrintTextA", PrtPrintTextA(printer, line, alignment, style, size));
+  }
+};
+
+// One item line of 48 font-A columns: name on the left, price on the right.
+std::string item_line(const char *name, const char *price) {
+  std::string line = name;
+  const std::string right = price;
+  line.append(line.size() + right.size() < 48 ? 48 - line.size() - right.size() : 1, ' ');
+  return line + right + "\n";
+}
+
+}  // namespace
+
+bool write_logos(const std::string &directory, std::string &logo_path, std::string &nv_logo_path) {
+  logo_path = directory + "/demo-logo.bmp";
+  nv_logo_path = directory + "/demo-nv-logo.bmp";
+  return write_bmp(logo_path, 160, 160, cup) && write_bmp(nv_logo_path, 96, 48, stamp);
+}
+
+const char *status_text(uint32_t status) {
+  if (status & PRT_STATUS_QUERY_FAILED) return "unknown (the query failed)";
+  if (status & PRT_STATUS_COVER_OPEN) return "cover open";
+  if (status & PRT_STATUS_OFFLINE) return "offline";
+  if (status & PRT_STATUS_PAPER_END) return "paper end";
+  if (status & PRT_STATUS_PAPER_NEAR_END) return "paper near end";
+  return "ready";
+}
+
+demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path, const std::string &nv_logo_path) {
+  session s{printer, {}};
+  s.step("PrtCheckPrinterState", PrtCheckPrinterState(printer, &s.result.status));
+  s.step("PrtPrinterInitialize", PrtPrinterInitialize(printer));
+  // The logo goes into the printer's NV memory once; receipts then print it by its key.
+  s.step("PrtDefineNVImageA", PrtDefineNVImageA(printer, nv_logo_path.c_str(), 'Z', '1'));
+
+  s.step("zolt_printer_set_text_align", zolt_printer_set_text_align(printer, 1));
+  s.step("PrtPrintImageA", PrtPrintImageA(printer, logo_path.c_str(), 0));
+  s.text("\nZOLT CAFE\n", 1, TEXT_STYLE_BOLD, 0x11);
+  s.text("12 Harbour Street, Portsmouth\n", 1, TEXT_STYLE_FONT_B, 0);
+  s.text("Tel 023 9200 0000   VAT 123 4567 89\n", 1, TEXT_STYLE_FONT_B, 0);
+  s.text("------------------------------------------------\n", 0, 0, 0);
+  s.text("Receipt 0042          2026-12-22 09:41   Till 2\n", 0, 0, 0);
+  s.text("------------------------------------------------\n", 0, 0, 0);
+  s.text(item_line("Flat white x2", "7.00").c_str());
+  s.text(item_line("Almond croissant", "3.20").c_str());
+  s.text(item_line("Sourdough toast, butter", "4.50").c_str());
+  s.text(item_line("Orange juice (large)", "3.80").c_str());
+  s.text(item_line("  Loyalty discount 10%", "-1.85").c_str());
+  s.text("------------------------------------------------\n", 0, 0, 0);
+  s.text(item_line("TOTAL", "16.65").c_str(), 0, TEXT_STYLE_BOLD, 0x01);
+  s.text(item_line("Card  **** 4421", "16.65").c_str());
+  s.text("Thank you!\n", 1, TEXT_STYLE_UNDERLINE, 0x10);
+  s.text("Open daily 7:00-18:00\n", 1, TEXT_STYLE_REVERSE, 0);
+
+  // Chinese in double-byte mode: GBK from the wide text.
+  s.step("PrtSetCharacterSet", PrtSetCharacterSet(printer, 936));
+  s.step("PrtPrintTextW",
+         PrtPrintTextW(printer, reinterpret_cast<const zolt_wchar *>(u"\n谢谢惠顾，欢迎再次光临！\n"), 1, 0, 0));
+  s.step("PrtSetCharacterSet", PrtSetCharacterSet(printer, 437));
+
+  s.text("\n", 1, 0, 0);
+  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, 73, "{BR-0042-{C20261222", 2, 70, 1, 2));
+  s.text("\n", 1, 0, 0);
+  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, 67, "5012345678900", 2, 60, 1, 2));
+  s.text("\nScan to see your receipt online\n", 1, TEXT_STYLE_FONT_B, 0);
+  s.step("PrtPrintSymbolA", PrtPrintSymbolA(printer, 104, "https://zolt.example/r/0042", 49, 6, 0, 1));
+  s.text("\n", 1, 0, 0);
+  s.step("PrtPrintSymbolA",
+         PrtPrintSymbolA(printer, 101, "ZOLT CAFE|0042|2026-12-22T09:41|16.65|CARD", 49, 2, 3, 1));
+  s.text("\n", 1, 0, 0);
+  // Two QR codes side by side: the library measures both on the printer and lays out a page.
+  s.step("zolt_printer_print_two_qr_code_simple",
+         zolt_printer_print_two_qr_code_simple(printer, 9, "https://zolt.example/menu", "https://zolt.example/feedback"));
+  s.text("  Menu                              Feedback\n", 0, TEXT_STYLE_FONT_B, 0);
+  s.text("\n", 1, 0, 0);
+  s.step("PrtPrintNVImage", PrtPrintNVImage(printer, 'Z', '1', 1, 1));
+  std::string state = std::string("\nPrinter state: ") + status_text(s.result.status) + "\n";
+  s.text(state.c_str(), 1, TEXT_STYLE_FONT_B, 0);
+  s.step("PrtFeedLine", PrtFeedLine(printer, 3));
+  s.step("PrtCutPaper", PrtCutPaper(printer, 0, 0));
+  return s.result;
+}
+
+}  // namespace zolt_demo

@@ -1,0 +1,141 @@
+// zolt-demo: starts the virtual printer on a free loopback port, prints the demo receipt to it
+// through the public API, and writes the receipt's picture and the listing of its commands.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "demo_receipt.h"
+#include "render/render_sink.h"
+#include "vprinter/interpreter.h"
+#include "vprinter/listing.h"
+#include "vprinter/tcp_server.h"
+
+namespace {
+
+std::string message_of(int32_t code) {
+  char16_t text[256] = {};
+  PrtFormatError(code, 0x0409, text, 0, sizeof text - sizeof(char16_t));
+  std::string out;
+  for (const char16_t *c = text; *c; ++c) out += *c < 0x80 ? static_cast<char>(*c) : '?';
+  return out;
+}
+
+// Counts the streams that ended, so the program knows when the printer has rendered everything.
+class stream_counter : public zolt::vprinter::event_sink {
+ public:
+  void stream_end() override {
+    std::lock_guard lock(mutex_);
+    ++ended_;
+    changed_.notify_all();
+  }
+  bool wait(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return ended_ >= n; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int ended_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string directory = "out";
+  std::string model = "K1001-A";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--out" || arg == "-o") && i + 1 < argc) {
+      directory = argv[++i];
+    } else if (arg == "--model" && i + 1 < argc) {
+      model = argv[++i];
+    } else {
+      std::cout << "usage: zolt-demo [--out DIR] [--model NAME]\n"
+                   "Prints the demo receipt to the virtual printer and writes DIR/receipt-0001.png and\n"
+                   "DIR/listing.txt (default DIR: out).\n";
+      return arg == "--help" || arg == "-h" ? 0 : 2;
+    }
+  }
+  if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::cerr << "zolt-demo: cannot make " << directory << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+
+  namespace vp = zolt::vprinter;
+  vp::printer_setup setup;
+  if (!vp::setup_for_model(model, setup)) {
+    std::cerr << "zolt-demo: unknown model " << model << "\n";
+    return 2;
+  }
+  const std::string listing_path = directory + "/listing.txt";
+  std::ofstream listing_file(listing_path, std::ios::trunc);
+  vp::listing_sink listing(listing_file);
+  zolt::render::render_options options;
+  options.directory = directory;
+  zolt::render::render_sink pictures(setup, options);
+  stream_counter streams;
+  vp::sink_fan fan;
+  fan.add(listing);
+  fan.add(pictures);
+  fan.add(streams);
+  vp::interpreter interpreter(setup, fan);
+  vp::tcp_server server(interpreter);
+  std::string problem;
+  if (!server.listen({"127.0.0.1", 0, false}, problem)) {
+    std::cerr << "zolt-demo: " << problem << "\n";
+    return 1;
+  }
+  std::thread serving([&] { server.run(); });
+  std::cout << "virtual printer " << setup.model_name << " listening on " << server.endpoint() << "\n";
+
+  std::string logo, nv_logo;
+  int exit_code = 0;
+  PRT_HANDLE printer = nullptr;
+  const std::string port = "socket://" + server.endpoint();
+  int32_t code = PrtPrinterCreatorA(&printer, model.c_str());
+  if (code == PRT_OK) code = PrtPortOpenA(printer, port.c_str());
+  if (code != PRT_OK) {
+    std::cerr << "zolt-demo: opening " << port << ": " << code << " " << message_of(code) << "\n";
+    exit_code = 1;
+  } else if (!zolt_demo::write_logos(directory, logo, nv_logo)) {
+    std::cerr << "zolt-demo: cannot write the logos into " << directory << "\n";
+    exit_code = 1;
+  } else {
+    const zolt_demo::demo_result result = zolt_demo::print_demo_receipt(printer, logo, nv_logo);
+    std::cout << "printer state: " << zolt_demo::status_text(result.status) << "\n";
+    if (result.code != PRT_OK) {
+      std::cerr << "zolt-demo: " << result.failed_call << ": " << result.code << " " << message_of(result.code) << "\n";
+      exit_code = 1;
+    }
+    PrtPortClose(printer);
+  }
+  PrtPrinterDestroy(printer);
+  if (!streams.wait(1)) {
+    std::cerr << "zolt-demo: the virtual printer did not finish\n";
+    exit_code = 1;
+  }
+  server.stop();
+  serving.join();
+  listing_file.close();
+
+  if (interpreter.problems() > 0) {
+    std::cerr << "zolt-demo: the virtual printer reported " << interpreter.problems() << " problem(s); see "
+              << listing_path << "\n";
+    exit_code = 1;
+  }
+  if (!pictures.write_error().empty()) {
+    std::cerr << "zolt-demo: " << pictures.write_error() << "\n";
+    exit_code = 1;
+  }
+  for (const auto &file : pictures.files()) std::cout << "receipt picture: " << file << "\n";
+  std::cout << "command listing: " << listing_path << "\n";
+  return exit_code;
+}
