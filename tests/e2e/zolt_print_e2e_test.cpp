@@ -1,0 +1,110 @@
+// zolt-print run as a program against the virtual printer: what it prints reads back, `status`
+// tells each printer state, and a closed port gives the -352 message and a failing exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "decoders.h"
+#include "support/loopback_peer.h"
+#include "virtual_printer.h"
+
+namespace {
+
+struct run_result {
+  int exit_status = -1;
+  std::string out;  // standard output and standard error, in that order
+};
+
+// Runs zolt-print with the arguments (already quoted for the shell).
+run_result zolt_print(const std::string &arguments) {
+  const std::string out_file = ::testing::TempDir() + "zolt_print_err.txt";
+  const std::string line = std::string(ZOLT_PRINT_PROGRAM) + " " + arguments + " 2>" + out_file;
+  run_result result;
+  FILE *pipe = ::popen(line.c_str(), "r");
+  if (!pipe) return result;
+  char chunk[512];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.out.append(chunk, got);
+  const int status = ::pclose(pipe);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE *err = std::fopen(out_file.c_str(), "r")) {
+    while ((got = std::fread(chunk, 1, sizeof chunk, err)) > 0) result.out.append(chunk, got);
+    std::fclose(err);
+  }
+  return result;
+}
+
+TEST(ZoltPrint, StatusTellsEveryPrinterState) {
+  struct state_case {
+    zolt::vprinter::conditions conditions;
+    std::string shown;
+  };
+  zolt::vprinter::conditions cover, offline, paper_end, near_end, both;
+  cover.cover_open = true;
+  offline.offline = true;
+  paper_end.paper_end = true;
+  near_end.paper_near_end = true;
+  both.cover_open = both.paper_end = true;  // the cover is reported first
+  const state_case cases[] = {{{}, "ready\n"},          {cover, "cover open\n"},     {offline, "offline\n"},
+                              {paper_end, "paper end\n"}, {near_end, "paper near end\n"}, {both, "cover open\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    zolt_test::virtual_printer printer("K1001-A", c.conditions);
+    const run_result run = zolt_print("--model K1001-A --port " + printer.description() + " status");
+    EXPECT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_EQ(run.out, c.shown);
+  }
+}
+
+TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
+  uint16_t port = 0;
+  {
+    zolt_test::loopback_peer peer;  // a port that was just free and is closed again
+    port = peer.port();
+  }
+  const run_result run = zolt_print("--port socket://127.0.0.1:" + std::to_string(port) + " status");
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_NE(run.out.find("-352"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Cannot connect the target network printer"), std::string::npos) << run.out;
+}
+
+TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
+  zolt_test::virtual_printer printer("K1001-A");
+  const run_result run = zolt_print("--port " + printer.description() + " barcode CODE39 ABC --width 9");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.out.find("barcode: -1 "), std::string::npos) << run.out;
+  EXPECT_EQ(zolt_print("--model NOPE status").exit_status, 1);
+  EXPECT_EQ(zolt_print("frobnicate").exit_status, 2);
+  const run_result help = zolt_print("--help");
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char *command : {"text", "image", "barcode", "qr", "pdf417", "cut", "drawer", "status", "version", "raw"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+}
+
+TEST(ZoltPrint, WhatItPrintsReadsBack) {
+  zolt_test::virtual_printer printer("K1001-A");
+  const run_result run = zolt_print("--port " + printer.description() +
+                                    " text 'Hello from a script' --bold --align centre"
+                                    " barcode CODE128 '{BSCRIPT-{C123456' --hri below"
+                                    " qr 'zolt-print QR' --size 5 --ec Q"
+                                    " pdf417 'zolt-print PDF417' --module-width 3"
+                                    " version cut");
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(run.out, "1.0.0\n");
+  ASSERT_TRUE(printer.wait_for_streams(1));
+  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+  const auto receipts = printer.receipts();
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_EQ(receipts[0].cut, zolt::render::cut_kind::full);
+  std::vector<std::string> read;
+  for (const auto &symbol : zolt_test::zbar_decode(receipts[0].picture)) read.push_back(symbol.data);
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ(read, (std::vector<std::string>{"SCRIPT-123456", "zolt-print QR"}));
+  const auto pdf = zolt_test::zxing_decode_pdf417(receipts[0].picture);
+  ASSERT_EQ(pdf.size(), 1u);
+  EXPECT_EQ(pdf[0].data, "zolt-print PDF417");
+}
+
+}  // namespace
