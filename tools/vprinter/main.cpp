@@ -24,6 +24,7 @@
 #include "vprinter/listing.h"
 #include "vprinter/nv_state_file.h"
 #include "vprinter/tcp_server.h"
+#include "render/render_sink.h"
 
 namespace vp = zolt::vprinter;
 
@@ -50,6 +51,7 @@ const char usage[] =
     "  --diagnostics FILE|-  write only the problems (default: standard error when there is\n"
     "                      no listing)\n"
     "  --state FILE        keep the NV stores in FILE across runs\n"
+    "  --png DIR           draw every receipt (up to each cut) as DIR/receipt-0001.png, ...\n"
     "With --input the exit status is 1 when the stream had problems; with --replay when a stream had.\n";
 
 struct options {
@@ -63,6 +65,7 @@ struct options {
   std::vector<std::string> replay;
   std::string expected;
   std::string state_file;
+  std::string png_directory;
   vp::tcp_server::settings server;
 };
 
@@ -125,6 +128,8 @@ options parse(int argc, char **argv) {
       o.listing = value();
     } else if (arg == "--diagnostics") {
       o.diagnostics = value();
+    } else if (arg == "--png") {
+      o.png_directory = value();
     } else if (arg == "--state") {
       o.state_file = value();
     } else {
@@ -348,6 +353,18 @@ int main(int argc, char **argv) {
   if (problems_to != nullptr) {
     diagnostics = std::make_unique<vp::diagnostics_sink>(*problems_to);
     sinks.add(*diagnostics);
+  }
+  std::unique_ptr<zolt::render::render_sink> pictures;
+  if (!o.png_directory.empty()) {
+    if (::mkdir(o.png_directory.c_str(), 0777) != 0 && errno != EEXIST)
+      fail("cannot make " + o.png_directory + ": " + std::strerror(errno));
+    zolt::render::render_options chosen;
+    chosen.directory = o.png_directory;
+    pictures = std::make_unique<zolt::render::render_sink>(setup, chosen);
+    pictures->on_receipt([](const zolt::render::receipt_picture &, const std::string &path) {
+      if (!path.empty()) std::cout << "receipt " << path << std::endl;
+    });
+    sinks.add(*pictures);
   }
   vp::interpreter printer(setup, sinks, memory);
   install_signal_handlers();
