@@ -334,7 +334,8 @@ void on_print_buffered(command_context &c) {
 
 // ---- NV bit images: FS q n, then n blocks xL xH yL yH and x * y * 8 bytes (x, y in units of 8 dots)
 //
-// The blocks hold the image in rows of x bytes, as the library writes them.
+// The blocks hold the image in columns: x * 8 columns of y bytes, the top dot the high bit, as the
+// library writes them.
 
 measurement measure_nv_bit_images(std::span<const uint8_t> available, const printer_setup &setup) {
   (void)setup;
@@ -373,7 +374,7 @@ void on_define_nv_bit_images(command_context &c) {
     const size_t x = c.cmd.u16(at);
     const size_t y = c.cmd.u16(at + 2);
     const std::span<const uint8_t> dots = c.cmd.data.subspan(at + 4, x * y * 8);
-    c.memory.nv_bit_images.push_back(make_graphic(static_cast<int>(x * 8), static_cast<int>(y * 8), dot_layout::rows, dots));
+    c.memory.nv_bit_images.push_back(make_graphic(static_cast<int>(x * 8), static_cast<int>(y * 8), dot_layout::columns, dots));
     c.description += std::string(image == 0 ? " " : ", ") + size_text(static_cast<int>(x * 8), static_cast<int>(y * 8));
     at += 4 + dots.size();
   }
