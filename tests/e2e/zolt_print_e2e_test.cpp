@@ -1,13 +1,16 @@
 // zolt-print run as a program against the virtual printer: what it prints reads back, `status`
 // tells each printer state, and a closed port gives the -352 message and a failing exit status.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "decoders.h"
-#include "support/loopback_peer.h"
 #include "virtual_printer.h"
 
 namespace {
@@ -19,7 +22,9 @@ struct run_result {
 
 // Runs zolt-print with the arguments (already quoted for the shell).
 run_result zolt_print(const std::string &arguments) {
-  const std::string out_file = ::testing::TempDir() + "zolt_print_err.txt";
+  static int runs = 0;
+  const std::string out_file = ::testing::TempDir() + "zolt_print_" + std::to_string(::getpid()) + "_" +
+                               std::to_string(++runs) + ".txt";
   const std::string line = std::string(ZOLT_PRINT_PROGRAM) + " " + arguments + " 2>" + out_file;
   run_result result;
   FILE *pipe = ::popen(line.c_str(), "r");
@@ -33,6 +38,7 @@ run_result zolt_print(const std::string &arguments) {
     while ((got = std::fread(chunk, 1, sizeof chunk, err)) > 0) result.out.append(chunk, got);
     std::fclose(err);
   }
+  std::remove(out_file.c_str());
   return result;
 }
 
@@ -59,15 +65,21 @@ TEST(ZoltPrint, StatusTellsEveryPrinterState) {
 }
 
 TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
-  uint16_t port = 0;
-  {
-    zolt_test::loopback_peer peer;  // a port that was just free and is closed again
-    port = peer.port();
-  }
+  // A port bound but not listening: connections to it are refused, and no other test can take it.
+  const int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(bound, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(bound, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  const uint16_t port = ntohs(address.sin_port);
   const run_result run = zolt_print("--port socket://127.0.0.1:" + std::to_string(port) + " status");
   EXPECT_NE(run.exit_status, 0);
   EXPECT_NE(run.out.find("-352"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Cannot connect the target network printer"), std::string::npos) << run.out;
+  ::close(bound);
 }
 
 TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
