@@ -1,6 +1,7 @@
 // Opening files by UTF-16 path: converted to UTF-8, the Linux file-name convention.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "zolt/zolt_export.h"
@@ -8,3 +9,12 @@
 // Opens a regular file for binary reading ("rb"). Directories, FIFOs and devices are refused without
 // blocking on them. Returns null with errno set on failure.
 extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept;
+
+// Test hooks, in the style of the allocation countdown: arms a countdown over the opens and reads of
+// files opened by zolt_open_wide_path, so that the nth of them from now fails (the open with a null
+// stream, the read with a stream error); 0 disarms it. While armed, files are read unbuffered, so
+// that every read of the caller is a read of its own. Process-wide.
+extern "C" void zolt_file_fail_nth(uint64_t n) noexcept;
+// What the armed countdown made fail (cleared by zolt_file_fail_nth).
+enum zolt_file_fault { zolt_file_fault_none = 0, zolt_file_fault_open = 1, zolt_file_fault_read = 2 };
+extern "C" zolt_file_fault zolt_file_fault_injected() noexcept;
