@@ -52,19 +52,22 @@ bool read_info_header(std::FILE *file, bitmap_header &out) noexcept {
 }
 
 // The colour table sits between the information header and the pixel data. Only the entries that
-// both fit there and were actually read count; any other index is paper.
-void read_palette(std::FILE *file, const bitmap_header &header, uint32_t pixel_offset,
+// both fit there and were actually read count; any other index is paper. False when the stream
+// reports an error: a table that could not be read must not pass for a shorter one.
+bool read_palette(std::FILE *file, const bitmap_header &header, uint32_t pixel_offset,
                   bitmap_pixel_details &details) noexcept {
   details.palette_entries = 0;
   const uint64_t table_start =
       uint64_t{info_header_offset} + (header.header_size >= info_header_size ? header.header_size : info_header_size);
-  if (pixel_offset <= table_start) return;
+  if (pixel_offset <= table_start) return true;
   uint64_t entries = (pixel_offset - table_start) / 4;
   if (header.colours_used != 0 && header.colours_used < entries) entries = header.colours_used;
   if (entries > 256) entries = 256;
-  if (entries == 0 || std::fseek(file, static_cast<long>(table_start), SEEK_SET) != 0) return;
+  if (entries == 0 || std::fseek(file, static_cast<long>(table_start), SEEK_SET) != 0) return true;
   const size_t got = std::fread(details.palette, 1, static_cast<size_t>(entries) * 4, file);
+  if (got < entries * 4 && std::ferror(file)) return false;
   details.palette_entries = static_cast<uint32_t>(got / 4);
+  return true;
 }
 
 bool matches(const bitmap_header *admitted, const bitmap_header &read) noexcept {
@@ -111,7 +114,9 @@ int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *s
   bitmap_pixel_details &out = details != nullptr ? *details : local;
   out.delivered = 0;
   out.palette_entries = 0;
-  if (header.bit_count == 8) read_palette(file.get(), header, file_fields.pixel_offset, out);
+  if (header.bit_count == 8 && !read_palette(file.get(), header, file_fields.pixel_offset, out)) {
+    return PRT_ERR_IMAGE_READ;
+  }
 
   if (std::fseek(file.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) {
     return PRT_ERR_IMAGE_READ;

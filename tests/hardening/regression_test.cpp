@@ -1,0 +1,33 @@
+// Faults the sweeps found, each kept as a test of its own.
+#include <gtest/gtest.h>
+
+#include "image/image_files.h"
+#include "platform/memory.h"
+#include "platform/wide_file.h"
+#include "support/bytes.h"
+
+namespace {
+
+// An 8-bit file whose colour table could not be read printed as if it had no table (all paper).
+TEST(Regression, UnreadableColourTableIsAReadFailure) {
+  zolt_test::image_files files;
+  const zolt_wchar *path = files.add(
+      "indexed.bmp", zolt_test::bmp_8(9, 2, {zolt_test::black, zolt_test::white},
+                                      [](int32_t x, int32_t) { return static_cast<uint8_t>(x & 1); }));
+  int read_faults = 0;
+  for (uint64_t n = 1; n < 1000; ++n) {
+    auto helper = zolt_test::growable_helper(0x1001);
+    zolt_file_fail_nth(n);
+    const int32_t result = zolt_helper_add_image(helper.get(), path, 0);
+    const zolt_file_fault fault = zolt_file_fault_injected();
+    zolt_file_fail_nth(0);
+    if (fault == zolt_file_fault_none) break;
+    if (fault != zolt_file_fault_read) continue;
+    ++read_faults;
+    EXPECT_EQ(result, PRT_ERR_IMAGE_READ) << "read " << n;
+    EXPECT_EQ(helper->data_length, 0u) << "read " << n;
+  }
+  EXPECT_GT(read_faults, 8);  // the table's 8 bytes at least
+}
+
+}  // namespace
