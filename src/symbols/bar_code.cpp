@@ -68,16 +68,14 @@ bool pack_code128(const uint8_t *data, uint32_t length, uint8_t *out, uint32_t *
   return true;
 }
 
-// The CODE128 data as it is sent. Data that cannot be packed, or that is too long for the counted
-// form once packed, is refused before the temporary buffer is taken.
-int32_t packed_code128(const uint8_t *data, uint32_t length, zolt::owned<uint8_t> &packed_data,
-                       uint32_t *packed_length) noexcept {
+// The CODE128 data as it is sent, packed into `packed_data` (as long as the data). Data that cannot be
+// packed, or that is too long for the counted form once packed, is refused.
+int32_t pack_code128_into(const uint8_t *data, uint32_t length, uint8_t *packed_data,
+                          uint32_t *packed_length) noexcept {
   if (!pack_code128(data, length, nullptr, packed_length) || *packed_length > counted_data_max) {
     return PRT_ERR_PARAM;
   }
-  packed_data.reset(static_cast<uint8_t *>(zolt_mem_alloc(length)));
-  if (!packed_data) return PRT_ERR_NO_MEMORY;
-  pack_code128(data, length, packed_data.get(), packed_length);
+  pack_code128(data, length, packed_data, packed_length);
   return PRT_OK;
 }
 
@@ -103,15 +101,22 @@ int32_t zolt_helper_add_bar_code(zolt_helper *helper, int32_t type, const uint8_
   // Counted data beyond 255 bytes has no n; refused before the buffer grows for it. CODE128 is
   // judged by its packed length below.
   if (is_counted(type) && type != code128 && length > counted_data_max) return PRT_ERR_PARAM;
+  // The temporary buffer is taken before the buffer grows, so that running out of memory for it
+  // leaves a growable buffer as it was, capacity included.
+  const bool packed = type == code128 && length > 0;
+  zolt::owned<uint8_t> packed_data;
+  if (packed) {
+    packed_data.reset(static_cast<uint8_t *>(zolt_mem_alloc(length)));
+    if (!packed_data) return PRT_ERR_NO_MEMORY;
+  }
   ZOLT_TRY(zolt::ensure_symbol_room(helper, type == code128 ? std::min(length, counted_data_max) : length,
                                     zolt::wrapper_headroom));
   zolt::rollback_point rollback(helper);
   const zolt::command_sink sink = zolt::sink_of(helper);
   if (helper->page_mode == 0) ZOLT_TRY(zolt::generate_text_align(sink, alignment));
 
-  zolt::owned<uint8_t> packed_data;
-  if (type == code128 && length > 0) {
-    ZOLT_TRY(packed_code128(data, length, packed_data, &length));
+  if (packed) {
+    ZOLT_TRY(pack_code128_into(data, length, packed_data.get(), &length));
     data = packed_data.get();
   }
   ZOLT_TRY(zolt::generate_fixed(sink, module_width, static_cast<int32_t>(width)));

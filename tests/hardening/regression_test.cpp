@@ -30,4 +30,23 @@ TEST(Regression, UnreadableColourTableIsAReadFailure) {
   EXPECT_GT(read_faults, 8);  // the table's 8 bytes at least
 }
 
+// CODE128 grew a growable buffer and only then asked for its packing buffer: without memory for
+// that, the call failed with the buffer's capacity changed.
+TEST(Regression, Code128OutOfMemoryLeavesTheBufferAsItWas) {
+  const uint8_t data[] = "{BAB{C123456";
+  for (uint64_t n = 1; n <= 2; ++n) {
+    auto helper = zolt_test::growable_helper(0x1001);
+    helper->data_length = helper->capacity - 20;  // the call has to grow the buffer
+    const uint8_t *buffer = helper->buffer;
+    const uint32_t capacity = helper->capacity;
+    zolt_mem_fail_nth(n);
+    EXPECT_EQ(zolt_helper_add_bar_code(helper.get(), 73, data, sizeof data - 1, 2, 80, 1, 2), PRT_ERR_NO_MEMORY);
+    EXPECT_TRUE(zolt_mem_failure_injected());
+    zolt_mem_fail_nth(0);
+    EXPECT_EQ(helper->buffer, buffer) << "allocation " << n;
+    EXPECT_EQ(helper->capacity, capacity) << "allocation " << n;
+    EXPECT_EQ(helper->data_length, capacity - 20) << "allocation " << n;
+  }
+}
+
 }  // namespace
