@@ -2,9 +2,11 @@
 // decoders that know nothing of this code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "decoders.h"
+#include "render/png_file.h"
 #include "render/receipt_layout.h"
 #include "render/symbol_pictures.h"
 #include "render/symbols.h"
@@ -123,6 +125,47 @@ TEST(RenderedPdf417, SettingsShapeTheSymbolAndItReadsBack) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].data, data);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderedBarCodes, HriGoesAboveBelowOrBoth) {
+  glyph_source glyphs;
+  receipt_layout layout(glyphs, 576);
+  const encoded_symbol symbol = encode_bar_code(69, bytes_of("HRI"));
+  ASSERT_TRUE(symbol.ok());
+  const int bars = symbol.matrix.columns * 2;
+  EXPECT_EQ(bar_code_picture(symbol, 2, 50, 0, layout).height(), 50);
+  for (int where : {1, 2, 3}) {
+    const canvas picture = bar_code_picture(symbol, 2, 50, where, layout);
+    EXPECT_EQ(picture.height(), 50 + (where == 3 ? 48 : 24)) << where;
+    EXPECT_EQ(picture.width(), bars);
+    // The bars are solid from top to bottom of their band: the band begins below HRI above them.
+    const int top = where == 2 ? 0 : 24;
+    int dark_column = 0;
+    while (dark_column < picture.width() && !picture.dot(dark_column, top)) ++dark_column;
+    for (int y = top; y < top + 50; ++y) EXPECT_TRUE(picture.dot(dark_column, y)) << where << " row " << y;
+  }
+}
+
+TEST(PngFiles, PicturesSurviveAWriteAndARead) {
+  canvas picture(13, 7);
+  picture.set(0, 0);
+  picture.set(12, 6);
+  picture.fill(3, 2, 5, 3);
+  const std::string path = ::testing::TempDir() + "zolt_render_roundtrip.png";
+  std::string error;
+  ASSERT_TRUE(write_png(path, picture, &error)) << error;
+  canvas back;
+  ASSERT_TRUE(read_png(path, back, &error)) << error;
+  EXPECT_EQ(back, picture);
+  std::remove(path.c_str());
+  EXPECT_FALSE(write_png("/nonexistent-dir/x.png", picture, &error));
+  EXPECT_NE(error.find("nonexistent-dir"), std::string::npos);
+  EXPECT_FALSE(read_png(path, back, &error));
+  EXPECT_FALSE(write_png(path, canvas(), &error));
 }
 
 }  // namespace
