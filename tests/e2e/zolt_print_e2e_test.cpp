@@ -11,6 +11,7 @@
 #include <string>
 
 #include "decoders.h"
+#include "support/bmp_writer.h"
 #include "virtual_printer.h"
 
 namespace {
@@ -117,6 +118,35 @@ TEST(ZoltPrint, WhatItPrintsReadsBack) {
   const auto pdf = zolt_test::zxing_decode_pdf417(receipts[0].picture);
   ASSERT_EQ(pdf.size(), 1u);
   EXPECT_EQ(pdf[0].data, "zolt-print PDF417");
+}
+
+TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {
+  zolt_test::temp_dir files;
+  const std::string image = files.write("box.bmp", zolt_test::bmp_24(20, 10, [](int32_t x, int32_t y) {
+    return x == 0 || y == 0 || x == 19 || y == 9 ? zolt_test::black : zolt_test::white;
+  }));
+  const std::string raw = files.write("raw.bin", zolt_test::bytes{0x1B, 0x61, 0x02, 'R', 'A', 'W', 0x0A});
+  zolt_test::virtual_printer printer("K1001-A");
+  const run_result run = zolt_print("--port " + printer.description() + " image " + image + " raw " + raw +
+                                    " drawer --pin 1 --on 20 --off 40 cut --partial --feed 8");
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  ASSERT_TRUE(printer.wait_for_streams(1));
+  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+  const auto receipts = printer.receipts();
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_EQ(receipts[0].cut, zolt::render::cut_kind::partial);
+  const zolt::render::canvas &paper = receipts[0].picture;
+  // The frame of the image at the top left, then the raw text at the right edge.
+  for (int x = 0; x < 20; ++x) EXPECT_TRUE(paper.dot(x, 0) && paper.dot(x, 9)) << x;
+  for (int y = 1; y < 9; ++y) EXPECT_FALSE(paper.dot(10, y)) << y;
+  bool right = false;
+  for (int y = 10; y < 34; ++y)
+    for (int x = 576 - 36; x < 576; ++x) right = right || paper.dot(x, y);
+  EXPECT_TRUE(right);
+  const run_result missing = zolt_print("--port " + printer.description() + " image " + files.path().string() +
+                                        "/none.bmp");
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.out.find("image: -20 "), std::string::npos) << missing.out;
 }
 
 }  // namespace
