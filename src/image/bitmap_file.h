@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 
 #include "zolt/zolt_export.h"
 
@@ -69,5 +71,32 @@ inline constexpr uint64_t image_pixel_ceiling = uint64_t{64} << 20;
 constexpr uint64_t bitmap_stride(int32_t width, uint32_t bit_count) noexcept {
   return (static_cast<uint64_t>(width) * bit_count / 8 + 3) / 4 * 4;
 }
+
+struct file_closer {
+  void operator()(std::FILE *file) const noexcept { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+// A bitmap file opened for its pixels, as bitmap_load_pixels opens it: the file header and the
+// information header are read (any failure, a failure to open included, is PRT_ERR_IMAGE_READ), the
+// depth, the admitted size and the ceiling are checked, the colour table is read, and the file is left
+// at its first pixel row. Nothing is allocated.
+class pixel_file {
+ public:
+  int32_t open(const zolt_wchar *path, bitmap_pixel_details &details) noexcept;
+
+  const bitmap_header &header() const noexcept { return header_; }
+  uint64_t stride() const noexcept { return stride_; }
+  uint64_t total() const noexcept { return stride_ * static_cast<uint64_t>(header_.height); }
+
+  // One read of up to `count` bytes into `into`. A file that ends early is no failure (*got says how
+  // much came); PRT_ERR_IMAGE_READ when the stream reports an error.
+  int32_t read(uint8_t *into, uint64_t count, uint64_t *got) noexcept;
+
+ private:
+  file_ptr file_;
+  bitmap_header header_{};
+  uint64_t stride_ = 0;
+};
 
 }  // namespace zolt

@@ -7,14 +7,12 @@
 #include "image/bitmap_file.h"
 #include "platform/memory.h"
 #include "platform/wide_file.h"
+#include "helper/command.h"
 #include "zolt/zolt_result.h"
 
 namespace {
 
-struct file_closer {
-  void operator()(std::FILE *file) const noexcept { std::fclose(file); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+using zolt::file_ptr;
 
 constexpr long info_header_offset = 14;
 constexpr uint32_t info_header_size = 40;
@@ -93,51 +91,56 @@ int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_
 
 int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *stride, int32_t *width,
                            int32_t *height, uint16_t *bit_count, bitmap_pixel_details *details) noexcept {
-  file_header file_fields{};
-  {
-    file_ptr file(zolt_open_wide_path(path));
-    if (!file || !read_file_header(file.get(), file_fields)) return PRT_ERR_IMAGE_READ;
-  }
-  bitmap_header header{};
-  if (bitmap_read_header(path, &header, nullptr, nullptr) != PRT_OK) return PRT_ERR_IMAGE_READ;
-
-  file_ptr file(zolt_open_wide_path(path));
-  if (!file) return PRT_ERR_IMAGE_OPEN;
-  if (header.bit_count != 24 && header.bit_count != 8) return PRT_ERR_IMAGE_READ;
-  if (details != nullptr && !matches(details->admitted, header)) return PRT_ERR_IMAGE_READ;
-  if (header.width <= 0 || header.height <= 0) return PRT_ERR_IMAGE_SIZE;
-  const uint64_t row_bytes = zolt::bitmap_stride(header.width, header.bit_count);
-  const uint64_t total = row_bytes * static_cast<uint64_t>(header.height);
-  if (total > zolt::image_pixel_ceiling) return PRT_ERR_IMAGE_SIZE;
-
   bitmap_pixel_details local{};
   bitmap_pixel_details &out = details != nullptr ? *details : local;
-  out.delivered = 0;
-  out.palette_entries = 0;
-  if (header.bit_count == 8 && !read_palette(file.get(), header, file_fields.pixel_offset, out)) {
-    return PRT_ERR_IMAGE_READ;
-  }
-
-  if (std::fseek(file.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) {
-    return PRT_ERR_IMAGE_READ;
-  }
+  zolt::pixel_file file;
+  ZOLT_TRY(file.open(path, out));
+  const uint64_t total = file.total();
   zolt::owned<uint8_t> block(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(total))));
   if (!block) return PRT_ERR_NO_MEMORY;
-  const size_t got = std::fread(block.get(), 1, static_cast<size_t>(total), file.get());
-  if (got < total) {
-    if (std::ferror(file.get())) return PRT_ERR_IMAGE_READ;
-    std::memset(block.get() + got, 0xFF, static_cast<size_t>(total - got));
-  }
+  uint64_t got = 0;
+  ZOLT_TRY(file.read(block.get(), total, &got));
+  if (got < total) std::memset(block.get() + got, 0xFF, static_cast<size_t>(total - got));
   out.delivered = got;
 
-  if (pixels != nullptr) {
-    *pixels = block.release();
-  }
-  if (stride != nullptr) *stride = static_cast<uint32_t>(row_bytes);
-  if (width != nullptr) *width = header.width;
-  if (height != nullptr) *height = header.height;
-  if (bit_count != nullptr) *bit_count = header.bit_count;
+  if (pixels != nullptr) *pixels = block.release();
+  if (stride != nullptr) *stride = static_cast<uint32_t>(file.stride());
+  if (width != nullptr) *width = file.header().width;
+  if (height != nullptr) *height = file.header().height;
+  if (bit_count != nullptr) *bit_count = file.header().bit_count;
   return PRT_OK;
 }
 
 }  // extern "C"
+
+namespace zolt {
+
+int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) noexcept {
+  details.delivered = 0;
+  details.palette_entries = 0;
+  // One open serves every step: a file that cannot be opened fails like an unreadable header.
+  file_.reset(zolt_open_wide_path(path));
+  file_header file_fields{};
+  if (!file_ || !read_file_header(file_.get(), file_fields) || !read_info_header(file_.get(), header_)) {
+    return PRT_ERR_IMAGE_READ;
+  }
+  if (header_.bit_count != 24 && header_.bit_count != 8) return PRT_ERR_IMAGE_READ;
+  if (!matches(details.admitted, header_)) return PRT_ERR_IMAGE_READ;
+  if (header_.width <= 0 || header_.height <= 0) return PRT_ERR_IMAGE_SIZE;
+  stride_ = bitmap_stride(header_.width, header_.bit_count);
+  if (total() > image_pixel_ceiling) return PRT_ERR_IMAGE_SIZE;
+
+  if (header_.bit_count == 8 && !read_palette(file_.get(), header_, file_fields.pixel_offset, details)) {
+    return PRT_ERR_IMAGE_READ;
+  }
+  if (std::fseek(file_.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) return PRT_ERR_IMAGE_READ;
+  return PRT_OK;
+}
+
+int32_t pixel_file::read(uint8_t *into, uint64_t count, uint64_t *got) noexcept {
+  *got = std::fread(into, 1, static_cast<size_t>(count), file_.get());
+  if (*got < count && std::ferror(file_.get())) return PRT_ERR_IMAGE_READ;
+  return PRT_OK;
+}
+
+}  // namespace zolt

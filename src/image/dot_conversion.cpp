@@ -2,6 +2,9 @@
 // allocation), and pixels the file did not deliver stay paper.
 #include "image/dot_conversion.h"
 
+#include "helper/command.h"
+#include "image/dot_kernels.h"
+
 #include "platform/memory.h"
 #include "zolt/zolt_result.h"
 
@@ -10,21 +13,32 @@ namespace {
 constexpr uint32_t model_with_short_heights = 0x1721;
 constexpr int32_t short_height_max = 900;
 
-// The loaded block and what is known about it; rows are counted as stored (0: the bottom row).
+// Pixels are read in bands of whole stored rows that stay in the processor's cache while they are
+// converted. Bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so that each
+// byte of column format is made from one band.
+constexpr uint64_t band_bytes = uint64_t{128} << 10;
+
+// One band: stored rows [first, first + rows) of the image (stored row 0 is the bottom one).
 struct pixel_block {
   const uint8_t *block;
   uint64_t stride;
   int32_t width;
   int32_t height;
-  uint64_t delivered;
+  int32_t first;
+  int32_t rows;
+  uint64_t delivered;  // bytes of the band the file delivered
   uint32_t bytes_per_pixel;
 
+  // Image rows (0: the top) of the band.
+  int32_t top() const noexcept { return height - first - rows; }
+  int32_t bottom() const noexcept { return height - first; }
+
   const uint8_t *stored_row(int32_t image_row) const noexcept {
-    return block + static_cast<uint64_t>(height - 1 - image_row) * stride;
+    return block + static_cast<uint64_t>(height - 1 - image_row - first) * stride;
   }
-  // Whole pixels of an image row (0: the top) that the file delivered.
+  // Whole pixels of an image row that the file delivered.
   int32_t readable(int32_t image_row) const noexcept {
-    const uint64_t start = static_cast<uint64_t>(height - 1 - image_row) * stride;
+    const uint64_t start = static_cast<uint64_t>(height - 1 - image_row - first) * stride;
     if (start >= delivered) return 0;
     const uint64_t pixels = (delivered - start) / bytes_per_pixel;
     return pixels >= static_cast<uint64_t>(width) ? width : static_cast<int32_t>(pixels);
@@ -69,8 +83,17 @@ void pack_row(const Pixel &is_dark, const uint8_t *pixel, int32_t count, uint8_t
 template <class Pixel>
 void to_rows(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noexcept {
   const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
-  for (int32_t y = 0; y < source.height; ++y) {
+  for (int32_t y = source.top(); y < source.bottom(); ++y) {
     pack_row(is_dark, source.stored_row(y), source.readable(y), data + y * row_bytes);
+  }
+}
+
+// 24-bit rows go through the vector packer.
+void to_rows(const true_colour &, const pixel_block &source, uint8_t *data) noexcept {
+  const zolt::true_colour_row_packer pack = zolt::best_row_packer();
+  const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
+  for (int32_t y = source.top(); y < source.bottom(); ++y) {
+    pack(source.stored_row(y), source.readable(y), data + y * row_bytes);
   }
 }
 
@@ -78,7 +101,8 @@ void to_rows(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noe
 template <class Pixel>
 void to_columns(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noexcept {
   const uint64_t column_bytes = (static_cast<uint64_t>(source.height) + 7) / 8;
-  for (uint64_t band = 0; band < column_bytes; ++band) {
+  for (uint64_t band = static_cast<uint64_t>(source.top()) / 8; band * 8 < static_cast<uint64_t>(source.bottom());
+       ++band) {
     const uint8_t *rows[8];
     int32_t readable[8];
     uint32_t band_rows = 0;
@@ -116,22 +140,40 @@ int32_t load_and_convert(const zolt_wchar *path, mono_bitmap *image, const bitma
   }
   bitmap_pixel_details details{};
   details.admitted = admitted;
-  uint8_t *pixels = nullptr;
-  uint32_t stride = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint16_t bit_count = 0;
-  const int32_t loaded = bitmap_load_pixels(path, &pixels, &stride, &width, &height, &bit_count, &details);
-  if (loaded != PRT_OK) return loaded;
-  zolt::owned<uint8_t> block(pixels);
+  zolt::pixel_file file;
+  ZOLT_TRY(file.open(path, details));
   // The dot buffer was sized for the image's width and height: a file that changed since is refused.
-  if (width != image->width || height != image->height) return PRT_ERR_IMAGE_READ;
+  const bitmap_header &header = file.header();
+  if (header.width != image->width || header.height != image->height) return PRT_ERR_IMAGE_READ;
 
-  const pixel_block source{pixels, stride, width, height, details.delivered, bit_count / 8u};
-  if (bit_count == 24) {
-    convert(true_colour{}, source, form, image->data);
-  } else {
-    convert(indexed_colour(details), source, form, image->data);
+  const uint64_t stride = file.stride();
+  const auto height = static_cast<uint64_t>(header.height);
+  uint64_t band_rows = band_bytes / stride / 8 * 8;
+  if (band_rows < 8) band_rows = 8;
+  if (band_rows > height) band_rows = height;
+  zolt::owned<uint8_t> band(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(band_rows * stride))));
+  if (!band) return PRT_ERR_NO_MEMORY;
+
+  const indexed_colour palette_darkness(details);
+  // The first band (the image's bottom) is the short one, so that the others end on 8-row boundaries.
+  uint64_t rows = (height - 1) % band_rows + 1;
+  for (uint64_t first = 0; first < height; first += rows, rows = band_rows) {
+    uint64_t got = 0;
+    ZOLT_TRY(file.read(band.get(), rows * stride, &got));
+    const pixel_block source{band.get(),
+                             stride,
+                             header.width,
+                             header.height,
+                             static_cast<int32_t>(first),
+                             static_cast<int32_t>(rows),
+                             got,
+                             header.bit_count / 8u};
+    if (header.bit_count == 24) {
+      convert(true_colour{}, source, form, image->data);
+    } else {
+      convert(palette_darkness, source, form, image->data);
+    }
+    if (got < rows * stride) break;  // the file ended: the rows above stay paper
   }
   return PRT_OK;
 }

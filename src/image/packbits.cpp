@@ -43,47 +43,26 @@ class piece_writer {
   uint32_t written_ = 0;
 };
 
+// Maximal runs of two or more equal bytes become repeat pieces and the bytes between them literals,
+// with one exception at the end of a row: a closing pair of equal bytes after a literal joins that
+// literal rather than making a repeat piece of its own.
 void encode_row(const uint8_t *row, uint32_t width, piece_writer &out) noexcept {
-  if (width == 1) {
-    out.literal(row, 1);
-    return;
-  }
-  uint32_t start = 0;
-  uint8_t compared = row[0];
-  bool run_open = false;
-  for (uint32_t i = 1; i < width; ++i) {
-    const bool last = i == width - 1;
-    bool literal_found = false;
-    bool run_closed = false;
-    if (row[i] == compared && !run_open) {
-      run_open = true;
-      if (start < i - 1) {
-        literal_found = true;
-        // At the row's end the literal takes the two final bytes with it.
-        if (!last) {
-          out.literal(row + start, i - 1 - start);
-          start = i - 1;
-        }
-      }
-    } else if (row[i] != compared && run_open) {
-      out.repeat(row[start], i - start);
-      run_open = false;
-      run_closed = true;
-      start = i;
+  uint32_t literal_start = 0;
+  uint32_t i = 0;
+  while (i + 1 < width) {
+    if (row[i + 1] != row[i]) {
+      ++i;
+      continue;
     }
-    if (last) {
-      if (literal_found) {
-        out.literal(row + start, width - start);
-      } else if (run_closed) {
-        out.literal(row + i, 1);
-      } else if (run_open) {
-        out.repeat(row[start], width - start);
-      } else {
-        out.literal(row + start, width - start);
-      }
-    }
-    if (!run_open) compared = row[i];
+    uint32_t end = i + 2;
+    while (end < width && row[end] == row[i]) ++end;
+    if (end == width && end - i == 2 && literal_start < i) break;  // the closing pair joins the literal
+    if (literal_start < i) out.literal(row + literal_start, i - literal_start);
+    out.repeat(row[i], end - i);
+    i = end;
+    literal_start = end;
   }
+  if (literal_start < width) out.literal(row + literal_start, width - literal_start);
 }
 
 }  // namespace

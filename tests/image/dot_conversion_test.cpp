@@ -1,6 +1,8 @@
 // Pixels to dots: the darkness rule, row and column format, and the size admission.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "image/dot_conversion.h"
@@ -158,6 +160,67 @@ TEST(ImageSizeAdmit, WidthHeightAndModelLimits) {
         << std::hex << c.model << std::dec << " " << c.width << " x " << c.height;
   }
   EXPECT_EQ(image_size_admit(nullptr, 1, 1), PRT_ERR_HANDLE);
+}
+
+}  // namespace
+
+namespace {
+
+// Row and column format worked out pixel by pixel, for images read in several bands.
+struct expected_dots {
+  bytes rows, columns;
+};
+
+expected_dots reference(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)> &dark) {
+  expected_dots out{bytes(zolt::row_format_size(width, height), 0), bytes(zolt::column_format_size(width, height), 0)};
+  const int32_t row_bytes = (width + 7) / 8;
+  const int32_t column_bytes = (height + 7) / 8;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (!dark(x, y)) continue;
+      out.rows[size_t(y) * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      out.columns[size_t(x) * column_bytes + y / 8] |= static_cast<uint8_t>(0x80 >> (y % 8));
+    }
+  }
+  return out;
+}
+
+TEST(DotConversion, TallWideImagesAcrossBands) {
+  image_files files;
+  const auto dark = [](int32_t x, int32_t y) { return (x * 13 + y * 7) % 11 < 4 || x == y; };
+  const auto colour = [&](int32_t x, int32_t y) {
+    return dark(x, y) ? zolt_test::bgr{0x7F, 0x80, 0x80} : zolt_test::bgr{0x80, 0x80, 0x80};
+  };
+  for (const auto &[width, height] : {std::pair{576, 203}, std::pair{577, 9}, std::pair{1680, 97}, std::pair{33, 2000}}) {
+    const zolt_wchar *path = files.add("band.bmp", zolt_test::bmp_24(width, height, colour));
+    const expected_dots expected = reference(width, height, dark);
+    EXPECT_EQ(rows_of(path, width, height), expected.rows) << width << " x " << height;
+    EXPECT_EQ(columns_of(path, width, height), expected.columns) << width << " x " << height;
+  }
+  // The same through 8-bit pixels.
+  const std::vector<zolt_test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0, 0, 0}};
+  const zolt_wchar *indexed = files.add("indexed.bmp", zolt_test::bmp_8(900, 301, palette, [&](int32_t x, int32_t y) {
+                                          return static_cast<uint8_t>(dark(x, y) ? 1 : 0);
+                                        }));
+  const expected_dots expected = reference(900, 301, dark);
+  EXPECT_EQ(rows_of(indexed, 900, 301), expected.rows);
+  EXPECT_EQ(columns_of(indexed, 900, 301), expected.columns);
+}
+
+TEST(DotConversion, FileCutInsideALaterBand) {
+  image_files files;
+  const int32_t width = 576, height = 203;
+  bytes picture = zolt_test::bmp_24(width, height, [](int32_t, int32_t) { return zolt_test::black; });
+  // Keep the 150 bottom rows and half of the next one.
+  picture.resize(54 + 1728 * 150 + 864);
+  const zolt_wchar *path = files.add("cut.bmp", picture);
+  const auto dark = [&](int32_t x, int32_t y) {
+    const int32_t stored = height - 1 - y;
+    return stored < 150 || (stored == 150 && x < 288);
+  };
+  const expected_dots expected = reference(width, height, dark);
+  EXPECT_EQ(rows_of(path, width, height), expected.rows);
+  EXPECT_EQ(columns_of(path, width, height), expected.columns);
 }
 
 }  // namespace

@@ -75,6 +75,72 @@ TEST(PackBits, RowsAreEncodedOneByOne) {
   EXPECT_EQ(count, 0u);
 }
 
+// The row walk step by step as the command set describes it (rows of at most 128 bytes).
+bytes reference_encoding(const bytes &row) {
+  bytes out;
+  const auto literal = [&](size_t from, size_t to) {  // bytes from..to inclusive
+    out.push_back(static_cast<uint8_t>(to - from));
+    out.insert(out.end(), row.begin() + static_cast<long>(from), row.begin() + static_cast<long>(to + 1));
+  };
+  const auto repeat = [&](size_t from, size_t to) {
+    out.push_back(static_cast<uint8_t>(256 - (to - from)));
+    out.push_back(row[from]);
+  };
+  const size_t w = row.size();
+  if (w == 1) {
+    literal(0, 0);
+    return out;
+  }
+  size_t s = 0;
+  uint8_t c = row[0];
+  bool run = false;
+  for (size_t i = 1; i < w; ++i) {
+    const bool last = i == w - 1;
+    bool found_literal = false;
+    bool closed_run = false;
+    if (row[i] == c && !run) {
+      run = true;
+      if (s < i - 1) {
+        found_literal = true;
+        if (!last) {
+          literal(s, i - 2);
+          s = i - 1;
+        }
+      }
+    } else if (row[i] != c && run) {
+      repeat(s, i - 1);
+      run = false;
+      closed_run = true;
+      s = i;
+    }
+    if (last) {
+      if (found_literal) {
+        literal(s, w - 1);
+      } else if (closed_run) {
+        literal(i, i);
+      } else if (run) {
+        repeat(s, w - 1);
+      } else {
+        literal(s, w - 1);
+      }
+    }
+    if (!run) c = row[i];
+  }
+  return out;
+}
+
+TEST(PackBits, SameAsTheStepByStepWalk) {
+  std::mt19937 random(3);
+  for (int trial = 0; trial < 5000; ++trial) {
+    bytes row(1 + random() % 128);
+    const uint32_t symbols = 1 + random() % 4;
+    for (uint8_t &b : row) b = static_cast<uint8_t>(random() % symbols);
+    ASSERT_EQ(zolt_test::to_hex(pack(row, static_cast<uint32_t>(row.size()))),
+              zolt_test::to_hex(reference_encoding(row)))
+        << zolt_test::to_hex(row);
+  }
+}
+
 TEST(PackBits, WideRowsStayValidAndWithinTwiceTheInput) {
   std::mt19937 random(7);
   for (uint32_t width : {1u, 2u, 127u, 128u, 129u, 300u, 1000u}) {

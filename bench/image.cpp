@@ -1,0 +1,218 @@
+// The image paths on a 576 x 4000 24-bit file, against the floor of reading that file with one fread.
+//
+//   build/default/bench/zolt_bench_image [--benchmark_repetitions=5]
+//
+// Every path runs alternately with the floor (one fread of the whole file into memory), so that
+// both see the same machine; the reported time is the path's, `x_floor` is the path's total time over
+// the floor's, and bytes_per_second counts pixel input. A summary of the medians follows the table.
+// The goal for zolt_helper_add_image is 2.0 x floor or less.
+//
+// One raster command carries at most 2303 rows, so zolt_helper_add_image runs on a 576 x 2303 file
+// (the tallest it can print); the 4000-row file goes through everything that path does before the
+// command: the file read and the dot conversion (bitmap_to_rows).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "image/bitmap_file.h"
+#include "image/dot_conversion.h"
+#include "image/packbits.h"
+#include "zolt/zolt_helper.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int32_t image_width = 576;
+constexpr int32_t tall_height = 4000;
+constexpr int32_t command_height = 2303;
+
+struct bench_file {
+  int32_t height;
+  std::filesystem::path directory;
+  std::string path;
+  std::u16string wide_path;
+  size_t file_size = 0;
+  size_t pixel_bytes = 0;
+
+  explicit bench_file(int32_t rows) : height(rows) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zolt-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    directory = pattern;
+    path = (directory / ("receipt-" + std::to_string(height) + ".bmp")).string();
+    for (char c : path) wide_path.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+
+    const uint32_t stride = image_width * 3;  // 1728, already a multiple of 4
+    pixel_bytes = size_t{stride} * height;
+    std::vector<uint8_t> bytes(54 + pixel_bytes);
+    auto le = [&](size_t at, uint32_t value, int size) {
+      for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    le(0, 0x4D42, 2);
+    le(2, static_cast<uint32_t>(bytes.size()), 4);
+    le(10, 54, 4);
+    le(14, 40, 4);
+    le(18, image_width, 4);
+    le(22, static_cast<uint32_t>(height), 4);
+    le(26, 1, 2);
+    le(28, 24, 2);
+    le(34, static_cast<uint32_t>(pixel_bytes), 4);
+    // Something like a receipt: strokes, a round logo every 400 rows, paper between, noisy greys.
+    uint32_t noise = 12345;
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t *row = bytes.data() + 54 + size_t(y) * stride;
+      for (int32_t x = 0; x < image_width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const bool ink = ((x / 6 + y / 9) % 5 == 0) || (y % 400 < 80 && (x - 288) * (x - 288) < 120 * 120);
+        const auto grey = static_cast<uint8_t>(ink ? 40 + (noise >> 27) : 215 + (noise >> 27));
+        row[3 * x] = grey;
+        row[3 * x + 1] = grey;
+        row[3 * x + 2] = static_cast<uint8_t>(grey ^ ((noise >> 20) & 7));
+      }
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file_size = bytes.size();
+  }
+  ~bench_file() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  const zolt_wchar *wide() const { return wide_path.c_str(); }
+};
+
+const bench_file &file(int64_t height) {
+  static const bench_file tall(tall_height);
+  static const bench_file command(command_height);
+  return height == tall_height ? tall : command;
+}
+
+// The floor: the whole file into memory with one fread. The buffer is made (and touched) once, so
+// that the floor is the read alone and does not swing with the allocator's page faults.
+void read_whole_file(const bench_file &f) {
+  static std::vector<uint8_t> buffer;
+  if (buffer.size() < f.file_size) buffer.assign(f.file_size, 1);
+  std::FILE *in = std::fopen(f.path.c_str(), "rb");
+  const size_t got = std::fread(buffer.data(), 1, f.file_size, in);
+  std::fclose(in);
+  benchmark::DoNotOptimize(buffer[got - 1]);
+}
+
+// x_floor of every repetition, by benchmark, for the closing summary.
+std::map<std::string, std::vector<double>> &ratios() {
+  static std::map<std::string, std::vector<double>> all;
+  return all;
+}
+
+// Runs `path` alternately with the floor; the benchmark's time is the path's alone.
+void against_floor(benchmark::State &state, const std::string &name, const std::function<bool()> &path) {
+  const bench_file &f = file(state.range(0));
+  double path_seconds = 0;
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    const auto start = clock_type::now();
+    read_whole_file(f);
+    const auto middle = clock_type::now();
+    if (!path()) {
+      state.SkipWithError("the operation failed");
+      return;
+    }
+    const auto end = clock_type::now();
+    const double seconds = std::chrono::duration<double>(end - middle).count();
+    floor_seconds += std::chrono::duration<double>(middle - start).count();
+    path_seconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
+  const double ratio = floor_seconds > 0 ? path_seconds / floor_seconds : 0;
+  state.counters["x_floor"] = ratio;
+  ratios()[std::to_string(f.height) + " rows  " + name].push_back(ratio);
+}
+
+void fread_floor(benchmark::State &state) {
+  const bench_file &f = file(state.range(0));
+  for (auto _ : state) {
+    const auto start = clock_type::now();
+    read_whole_file(f);
+    state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - start).count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
+}
+
+void add_image(benchmark::State &state, uint32_t model, const std::string &name) {
+  const bench_file &f = file(state.range(0));
+  zolt_helper *helper = nullptr;
+  if (zolt_helper_creator2(&helper, model) != PRT_OK) std::abort();
+  // Model 0x1101 prints 384 dots: widened here so that the same file goes the compressed way.
+  if (helper->capabilities->dots_per_line < image_width) helper->capabilities->dots_per_line = image_width;
+  against_floor(state, name, [&] {
+    zolt_helper_reset_data_size(helper);
+    const bool ok = zolt_helper_add_image(helper, f.wide(), 0) == PRT_OK;
+    benchmark::DoNotOptimize(helper->buffer[helper->data_length - 1]);
+    return ok;
+  });
+  zolt_helper_destroy(helper);
+}
+
+void add_image_raster(benchmark::State &state) { add_image(state, 0x1001, "zolt_helper_add_image"); }
+void add_image_compressed(benchmark::State &state) {
+  add_image(state, 0x1101, "zolt_helper_add_image, compressed (0x1101)");
+}
+
+void file_to_rows(benchmark::State &state) {
+  const bench_file &f = file(state.range(0));
+  std::vector<uint8_t> rows(size_t{(image_width + 7) / 8} * f.height);
+  against_floor(state, "bitmap_to_rows (file read and conversion)", [&] {
+    mono_bitmap dots{image_width, f.height, rows.data(), 0};
+    const bool ok = bitmap_to_rows(f.wide(), &dots) == PRT_OK;
+    benchmark::DoNotOptimize(rows.back());
+    return ok;
+  });
+}
+
+void packbits_alone(benchmark::State &state) {
+  const bench_file &f = file(state.range(0));
+  const uint32_t width_bytes = (image_width + 7) / 8;
+  std::vector<uint8_t> rows(size_t{width_bytes} * f.height);
+  mono_bitmap dots{image_width, f.height, rows.data(), 0};
+  if (bitmap_to_rows(f.wide(), &dots) != PRT_OK) std::abort();
+  std::vector<uint8_t> packed(rows.size() * 2);
+  against_floor(state, "packbits_rows (rows in memory)", [&] {
+    uint32_t count = 0;
+    packbits_rows(rows.data(), width_bytes, static_cast<uint32_t>(f.height), packed.data(), &count);
+    benchmark::DoNotOptimize(count);
+    return true;
+  });
+}
+
+BENCHMARK(fread_floor)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(file_to_rows)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(add_image_raster)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(add_image_compressed)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(packbits_alone)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\nMedian time of each path as a multiple of one fread of the same file (goal for\n"
+              "zolt_helper_add_image: 2.0 or less):\n");
+  for (auto &[name, runs] : ratios()) {
+    std::sort(runs.begin(), runs.end());
+    std::printf("  %-62s %5.2f x floor\n", name.c_str(), runs[runs.size() / 2]);
+  }
+  return 0;
+}
