@@ -113,11 +113,14 @@ int32_t with_device(const char *name, Body &&body) noexcept {
   return body(device);
 }
 
-// A failure armed for this read, or 0.
-int32_t armed_read_failure_locked(memory_device *device) noexcept {
+// What both reads check first: PRT_ERR_IO_NOT_OPEN, then a failure armed for this read (the read
+// counts from here on), then a buffer of none for a read of some bytes.
+int32_t read_checks_locked(const memory_state *state, const uint8_t *buffer, uint32_t size) noexcept {
+  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
+  memory_device *device = state->device;
   ++device->counts.reads;
-  if (device->fail_read_in == 0 || --device->fail_read_in != 0) return PRT_OK;
-  return device->fail_read_code;
+  if (device->fail_read_in != 0 && --device->fail_read_in == 0) return device->fail_read_code;
+  return size > 0 && buffer == nullptr ? PRT_ERR_IO_READ_FAILED : PRT_OK;
 }
 
 // Serves at most one piece when the first one is due; true when it did.
@@ -204,12 +207,9 @@ int32_t memory_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size
   if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
   if (got != nullptr) *got = 0;
   std::unique_lock<std::mutex> lock(devices_lock);
-  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
+  const int32_t checked = read_checks_locked(state, buffer, size);
+  if (checked != PRT_OK || size == 0) return checked;
   memory_device *device = state->device;
-  const int32_t failure = armed_read_failure_locked(device);
-  if (failure != PRT_OK) return failure;
-  if (size == 0) return PRT_OK;
-  if (buffer == nullptr) return PRT_ERR_IO_READ_FAILED;
   const int64_t deadline = deadline_after_ms(state->limits.read_ms);
   for (;;) {
     const int64_t now = now_ns();
@@ -229,11 +229,8 @@ int32_t memory_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32
   if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
   if (got != nullptr) *got = 0;
   std::lock_guard<std::mutex> lock(devices_lock);
-  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
-  const int32_t failure = armed_read_failure_locked(state->device);
-  if (failure != PRT_OK) return failure;
-  if (size == 0) return PRT_OK;
-  if (buffer == nullptr) return PRT_ERR_IO_READ_FAILED;
+  const int32_t checked = read_checks_locked(state, buffer, size);
+  if (checked != PRT_OK || size == 0) return checked;
   serve_locked(state->device, buffer, size, got, now_ns());
   return PRT_OK;
 }

@@ -9,7 +9,7 @@
 
 #include "allocation.h"
 #include "clock.h"
-#include "fd_stream.h"
+#include "fd_port.h"
 #include "port_object.h"
 #include "serial_port.h"
 
@@ -21,15 +21,15 @@ enum class flow_control : uint8_t { none, soft, hard, dtrdsr };
 enum class parity_mode : uint8_t { none, even, odd };
 
 struct serial_state {
+  fd_port io;
   char path[path_max + 1];
-  timeouts limits;
   speed_t speed;
   uint32_t bits;
   uint32_t stop_bits;
   parity_mode parity;
   flow_control flow;
-  int fd;  // -1 while closed
 };
+static_assert(starts_with_fd_port<serial_state>);
 
 struct baud_row {
   uint32_t rate;
@@ -81,7 +81,7 @@ void apply_settings(const serial_state &state, termios *line) noexcept {
 int32_t serial_open(zolt_io_port *port) noexcept {
   serial_state *state = state_of<serial_state>(port);
   if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+  if (state->io.fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
   const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return PRT_ERR_IO_OPEN_FAILED;
   termios line{};
@@ -109,67 +109,42 @@ int32_t serial_open(zolt_io_port *port) noexcept {
     ::ioctl(fd, TIOCMBIS, &dtr);  // lines without modem control ignore this
   }
   ::tcflush(fd, TCIFLUSH);  // bytes from before the open belong to nobody
-  state->fd = fd;
+  state->io.fd = fd;
   return PRT_OK;
 }
 
 // Closes the line after waiting, at most the write timeout, for queued output to leave; what is
 // still queued then is dropped so that close cannot hang on a stopped line.
 int32_t serial_close(zolt_io_port *port) noexcept {
-  serial_state *state = state_of<serial_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  const int64_t deadline = deadline_after_ms(state->limits.write_ms);
-  int queued = 0;
-  while (::ioctl(state->fd, TIOCOUTQ, &queued) == 0 && queued > 0 && now_ns() < deadline) {
-    sleep_until(now_ns() + 2 * 1000000);
-  }
-  if (queued > 0) ::tcflush(state->fd, TCOFLUSH);
-  ::close(state->fd);
-  state->fd = -1;
-  return PRT_OK;
-}
-
-// Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
-// control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails.
-int32_t serial_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
-  serial_state *state = state_of<serial_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  const write_gate *gate = state->flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
-  return fd_write_all(state->fd, fd_type::other, data, count, written, state->limits.write_ms, gate);
-}
-
-// Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing came,
-// PRT_ERR_IO_READ_FAILED at once when the line hung up.
-int32_t serial_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  serial_state *state = state_of<serial_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  return fd_read(state->fd, fd_type::other, buffer, size, got, state->limits.read_ms);
-}
-
-// Never waits: whatever has arrived, possibly nothing.
-int32_t serial_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  serial_state *state = state_of<serial_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  return fd_read_nowait(state->fd, fd_type::other, buffer, size, got);
+  return with_open_fd(port, [port](const fd_port &io) {
+    const int64_t deadline = deadline_after_ms(io.limits.write_ms);
+    int queued = 0;
+    while (::ioctl(io.fd, TIOCOUTQ, &queued) == 0 && queued > 0 && now_ns() < deadline) {
+      sleep_until(now_ns() + 2 * 1000000);
+    }
+    if (queued > 0) ::tcflush(io.fd, TCOFLUSH);
+    return fd_port_close(port);
+  });
 }
 
 const zolt_io_methods serial_methods = {
     .open = serial_open,
     .close = serial_close,
-    .write = serial_write,
-    .read = serial_read,
-    .read_nowait = serial_read_nowait,
+    // Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
+    // control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails.
+    .write = fd_port_write,
+    // Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing
+    // came, PRT_ERR_IO_READ_FAILED at once when the line hung up.
+    .read = fd_port_read,
+    // Never waits: whatever has arrived, possibly nothing.
+    .read_nowait = fd_port_read_nowait,
 };
 
 void release_serial(void *opaque) noexcept {
   auto *state = static_cast<serial_state *>(opaque);
-  if (state->fd >= 0) {
-    ::tcflush(state->fd, TCOFLUSH);  // destroy never waits for the line
-    ::close(state->fd);
+  if (state->io.fd >= 0) {
+    ::tcflush(state->io.fd, TCOFLUSH);  // destroy never waits for the line
+    ::close(state->io.fd);
   }
   io_release(state);
 }
@@ -231,19 +206,21 @@ int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
   auto *state = io_new<serial_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
-  state->fd = -1;
-  state->limits = timeouts{};
+  state->io.fd = -1;
+  state->io.limits = timeouts{};
+  state->io.type = fd_type::other;
   state->speed = B9600;
   state->bits = 8;
   state->stop_bits = 1;
   copy_text(parsed.body, state->path, sizeof state->path);
   int32_t result = take_line_settings(parsed, state);
-  if (result == PRT_OK) result = take_timeouts(parsed, false, &state->limits);
+  if (result == PRT_OK) result = take_timeouts(parsed, false, &state->io.limits);
   if (result == PRT_OK) result = check_all_taken(parsed);
   if (result != PRT_OK) {
     io_release(state);
     return result;
   }
+  state->io.gate = state->flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
   return make_port(out, &serial_methods, state, release_serial);
 }
 

@@ -11,7 +11,7 @@
 
 #include "allocation.h"
 #include "clock.h"
-#include "fd_stream.h"
+#include "fd_port.h"
 #include "port_object.h"
 
 namespace zolt_io {
@@ -21,11 +21,11 @@ namespace {
 constexpr uint32_t default_tcp_port = 9100;
 
 struct socket_state {
+  fd_port io;
   char host[name_max + 1];
   char service[8];  // the port number as text, for getaddrinfo
-  timeouts limits;
-  int fd;  // -1 while closed
 };
+static_assert(starts_with_fd_port<socket_state>);
 
 // Tries one address until the deadline; the connected descriptor, or -1.
 int connect_one(const addrinfo &address, int64_t deadline) noexcept {
@@ -56,8 +56,8 @@ int connect_one(const addrinfo &address, int64_t deadline) noexcept {
 int32_t socket_open(zolt_io_port *port) noexcept {
   socket_state *state = state_of<socket_state>(port);
   if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
-  const int64_t deadline = deadline_after_ms(state->limits.connect_ms);
+  if (state->io.fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+  const int64_t deadline = deadline_after_ms(state->io.limits.connect_ms);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -70,63 +70,28 @@ int32_t socket_open(zolt_io_port *port) noexcept {
     resolved = ::getaddrinfo(state->host, state->service, &hints, &found);
   }
   if (resolved != 0) return PRT_ERR_IO_NETWORK;
-  for (const addrinfo *address = found; address != nullptr && state->fd < 0; address = address->ai_next) {
+  for (const addrinfo *address = found; address != nullptr && state->io.fd < 0; address = address->ai_next) {
     if (now_ns() >= deadline) break;
-    state->fd = connect_one(*address, deadline);
+    state->io.fd = connect_one(*address, deadline);
   }
   ::freeaddrinfo(found);
-  return state->fd >= 0 ? PRT_OK : PRT_ERR_IO_NETWORK;
-}
-
-// Drops the connection; PRT_ERR_IO_NOT_OPEN when there was none. Never blocks.
-int32_t socket_close(zolt_io_port *port) noexcept {
-  socket_state *state = state_of<socket_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  ::close(state->fd);
-  state->fd = -1;
-  return PRT_OK;
-}
-
-// Sends every byte or fails: PRT_ERR_IO_WRITE_TIMEOUT when the peer takes nothing for the write
-// timeout, PRT_ERR_IO_WRITE_FAILED when it is gone (never SIGPIPE). The data stays the caller's.
-int32_t socket_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
-  socket_state *state = state_of<socket_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  return fd_write_all(state->fd, fd_type::socket, data, count, written, state->limits.write_ms, nullptr);
-}
-
-// Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing came,
-// PRT_ERR_IO_READ_FAILED at once when the peer closed.
-int32_t socket_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  socket_state *state = state_of<socket_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  return fd_read(state->fd, fd_type::socket, buffer, size, got, state->limits.read_ms);
-}
-
-// Never waits: whatever has arrived, possibly nothing; a closed connection is PRT_ERR_IO_READ_FAILED.
-int32_t socket_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  socket_state *state = state_of<socket_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->fd < 0) return PRT_ERR_IO_NOT_OPEN;
-  return fd_read_nowait(state->fd, fd_type::socket, buffer, size, got);
+  return state->io.fd >= 0 ? PRT_OK : PRT_ERR_IO_NETWORK;
 }
 
 const zolt_io_methods socket_methods = {
     .open = socket_open,
-    .close = socket_close,
-    .write = socket_write,
-    .read = socket_read,
-    .read_nowait = socket_read_nowait,
+    // Drops the connection; PRT_ERR_IO_NOT_OPEN when there was none. Never blocks.
+    .close = fd_port_close,
+    // Sends every byte or fails: PRT_ERR_IO_WRITE_TIMEOUT when the peer takes nothing for the write
+    // timeout, PRT_ERR_IO_WRITE_FAILED when it is gone (never SIGPIPE). The data stays the caller's.
+    .write = fd_port_write,
+    // Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing
+    // came, PRT_ERR_IO_READ_FAILED at once when the peer closed.
+    .read = fd_port_read,
+    // Never waits: whatever has arrived, possibly nothing; a closed connection is
+    // PRT_ERR_IO_READ_FAILED.
+    .read_nowait = fd_port_read_nowait,
 };
-
-void release_socket(void *opaque) noexcept {
-  auto *state = static_cast<socket_state *>(opaque);
-  if (state->fd >= 0) ::close(state->fd);
-  io_release(state);
-}
 
 // Splits "//HOST[:PORT]" ("//[v6address]:PORT" for IPv6 with a port).
 int32_t parse_authority(text_span body, socket_state *state) noexcept {
@@ -176,15 +141,16 @@ int32_t parse_authority(text_span body, socket_state *state) noexcept {
 
 int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
   socket_state probe{};
-  probe.fd = -1;
+  probe.io.fd = -1;
+  probe.io.type = fd_type::socket;
   int32_t result = parse_authority(parsed.body, &probe);
-  if (result == PRT_OK) result = take_timeouts(parsed, true, &probe.limits);
+  if (result == PRT_OK) result = take_timeouts(parsed, true, &probe.io.limits);
   if (result == PRT_OK) result = check_all_taken(parsed);
   if (result != PRT_OK) return result;
   auto *state = io_new<socket_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   *state = probe;
-  return make_port(out, &socket_methods, state, release_socket);
+  return make_port(out, &socket_methods, state, release_fd_port);
 }
 
 }  // namespace zolt_io
