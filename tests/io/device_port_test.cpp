@@ -112,15 +112,7 @@ TEST(FilePort, CapturesTheStreamAndEmptiesTheFileOnOpen) {
   EXPECT_EQ(zolt_test::port_write(made.port.get(), all), PRT_OK);
   EXPECT_EQ(zolt_test::port_write(made.port.get(), hex("1D 56 00")), PRT_OK);
 
-  bytes got;
-  zolt_test::stopwatch nowait;
-  EXPECT_EQ(zolt_test::port_read_nowait(made.port.get(), 8, &got), PRT_OK);
-  EXPECT_LT(nowait.elapsed_ms(), 50);
-  zolt_test::stopwatch timed;
-  EXPECT_EQ(zolt_test::port_read(made.port.get(), 8, &got), PRT_ERR_IO_READ_TIMEOUT);
-  EXPECT_GE(timed.elapsed_ms(), 200);
-  EXPECT_LT(timed.elapsed_ms(), 1500);
-  EXPECT_TRUE(got.empty());
+  zolt_test::expect_idle_reads(made.port.get(), 200);
 
   EXPECT_EQ(zolt_test::port_close(made.port.get()), PRT_OK);
   bytes expected = all;

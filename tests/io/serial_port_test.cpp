@@ -108,16 +108,9 @@ TEST(SerialPort, ReadsTimeOutAndHangUpFailsAtOnce) {
   ASSERT_TRUE(line.ok());
   port_ptr port = open_serial(line, "timeout=200");
   ASSERT_NE(port, nullptr);
-  bytes got;
-  zolt_test::stopwatch nowait;
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
-  EXPECT_TRUE(got.empty());
-  EXPECT_LT(nowait.elapsed_ms(), 50);
-  zolt_test::stopwatch timed;
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_TIMEOUT);
-  EXPECT_GE(timed.elapsed_ms(), 200);
-  EXPECT_LT(timed.elapsed_ms(), 1500);
+  zolt_test::expect_idle_reads(port.get(), 200);
 
+  bytes got;
   std::thread hang_up([&] {
     std::this_thread::sleep_for(100ms);
     line.hang_up();

@@ -63,19 +63,10 @@ TEST(SocketPort, ReadHonoursItsTimeoutAndReadNowaitNeverWaits) {
   port_ptr port = open_port(peer.description("timeout=200"));
   ASSERT_NE(port, nullptr);
 
-  bytes got;
-  zolt_test::stopwatch nowait;
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
-  EXPECT_TRUE(got.empty());
-  EXPECT_LT(nowait.elapsed_ms(), 50);
-
-  zolt_test::stopwatch timed;
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_TIMEOUT);
-  EXPECT_GE(timed.elapsed_ms(), 200);
-  EXPECT_LT(timed.elapsed_ms(), 1500);
-  EXPECT_TRUE(got.empty());
+  zolt_test::expect_idle_reads(port.get(), 200);
 
   // A reply split in pieces is read as it comes.
+  bytes got;
   peer.send({{hex("01 02"), 0}, {hex("03"), 100}});
   EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_OK);
   while (got.size() < 3 && zolt_test::port_read(port.get(), 8, &got) == PRT_OK) {

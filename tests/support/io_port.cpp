@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "zolt/zolt_result.h"
+
 namespace zolt_test {
 
 created_port create_port(const std::string &description) {
@@ -41,6 +45,19 @@ int32_t port_read(zolt_io_port *port, uint32_t size, bytes *out) {
 
 int32_t port_read_nowait(zolt_io_port *port, uint32_t size, bytes *out) {
   return read_with(port->methods->read_nowait, port, size, out);
+}
+
+void expect_idle_reads(zolt_io_port *port, int64_t timeout_ms) {
+  bytes got;
+  stopwatch nowait;
+  EXPECT_EQ(port_read_nowait(port, 8, &got), PRT_OK);
+  EXPECT_TRUE(got.empty());
+  EXPECT_LT(nowait.elapsed_ms(), 50);
+  stopwatch timed;
+  EXPECT_EQ(port_read(port, 8, &got), PRT_ERR_IO_READ_TIMEOUT);
+  EXPECT_GE(timed.elapsed_ms(), timeout_ms);
+  EXPECT_LT(timed.elapsed_ms(), 1500);
+  EXPECT_TRUE(got.empty());
 }
 
 int open_fd_count() {

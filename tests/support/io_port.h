@@ -1,5 +1,6 @@
 // Helpers for tests that drive IO ports directly: an owning port pointer, the port's operations as
-// plain calls, a stopwatch and the count of open descriptors (for leak checks).
+// plain calls, a stopwatch, the count of open descriptors (for leak checks) and the check of a port
+// that has nothing to read.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,11 @@ int32_t port_write(zolt_io_port *port, const bytes &data, uint32_t *written = nu
 // read / read_nowait into a buffer of `size`; the bytes that came are appended to *out.
 int32_t port_read(zolt_io_port *port, uint32_t size, bytes *out);
 int32_t port_read_nowait(zolt_io_port *port, uint32_t size, bytes *out);
+
+// Checks an open port that has nothing to read: read_nowait succeeds at once (under 50 ms) with
+// nothing, read fails with PRT_ERR_IO_READ_TIMEOUT after `timeout_ms` (and under 1500 ms), with
+// nothing.
+void expect_idle_reads(zolt_io_port *port, int64_t timeout_ms);
 
 // Descriptors open in this process (entries of /proc/self/fd).
 int open_fd_count();
