@@ -1,5 +1,4 @@
 // All 49 public functions are exported, and every one that takes a handle refuses a handle of none.
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/export_list.h"
 #include "zolt/zolt.h"
 
 namespace {
@@ -80,25 +80,11 @@ std::vector<public_call> handle_functions() {
 // The three that take no handle.
 const std::vector<std::string> other_functions = {"PrtPrinterCreatorA", "PrtPrinterCreatorW", "PrtFormatError"};
 
-std::set<std::string> exported_functions(const std::string &library) {
-  std::set<std::string> names;
-  FILE *pipe = popen(("nm -D --defined-only '" + library + "'").c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    char type = 0;
-    char name[400] = {};
-    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && type == 'T') names.insert(name);
-  }
-  pclose(pipe);
-  return names;
-}
-
 TEST(AllPublicFunctions, AllFortyNineAreExported) {
   std::set<std::string> expected(other_functions.begin(), other_functions.end());
   for (const public_call &f : handle_functions()) expected.insert(f.name);
   ASSERT_EQ(expected.size(), 49u);
-  const std::set<std::string> exported = exported_functions(ZOLT_SHARED_LIBRARY);
+  const std::set<std::string> exported = zolt_test::exported_functions(ZOLT_SHARED_LIBRARY);
   std::set<std::string> public_exported;
   for (const std::string &name : exported) {
     if (name.rfind("Prt", 0) == 0) public_exported.insert(name);

@@ -1,39 +1,22 @@
 // The shared library exports exactly the names on the export lists, and nothing internal.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/export_list.h"
+
 namespace {
+
+using zolt_test::exported_functions;
 
 std::set<std::string> listed_exports() {
   std::set<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(ZOLT_EXPORT_LISTS)) {
     if (entry.path().extension() != ".txt") continue;
-    std::ifstream list(entry.path());
-    for (std::string line; std::getline(list, line);) {
-      if (!line.empty() && line[0] != '#') names.insert(line);
-    }
+    names.merge(zolt_test::listed_names(entry.path().string()));
   }
-  return names;
-}
-
-// Defined, exported function names of the shared library (`nm -D --defined-only`).
-std::set<std::string> exported_functions(const std::string &library) {
-  std::set<std::string> names;
-  const std::string command = "nm -D --defined-only '" + library + "'";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    char type = 0;
-    char name[400] = {};
-    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'W')) names.insert(name);
-  }
-  pclose(pipe);
   return names;
 }
 
