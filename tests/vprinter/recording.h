@@ -75,4 +75,12 @@ struct test_printer {
   zolt_test::bytes replies;
 };
 
+inline std::vector<std::string> lines_with_text(const std::vector<std::string> &lines, const std::string &text) {
+  std::vector<std::string> found;
+  for (const std::string &line : lines) {
+    if (line.find(text) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
 }  // namespace vprinter_test

@@ -13,6 +13,7 @@
 //  - a length that cannot be worked out (no terminator, a length beyond what the printer buffers,
 //    malformed compressed rows) skips the command's fixed header.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "vprinter/command_table.h"
@@ -130,24 +131,35 @@ std::string refusal(const command_row &row, std::span<const uint8_t> command, co
   return {};
 }
 
+// The rows by their first byte, longer prefixes first (in table order within one length).
+const std::vector<const command_row *> &rows_beginning_with(uint8_t first) {
+  static const std::array<std::vector<const command_row *>, 256> index = [] {
+    std::array<std::vector<const command_row *>, 256> rows;
+    for (const command_row &row : command_table()) rows[row.prefix[0]].push_back(&row);
+    for (auto &list : rows) {
+      std::stable_sort(list.begin(), list.end(),
+                       [](const command_row *a, const command_row *b) { return a->prefix.size() > b->prefix.size(); });
+    }
+    return rows;
+  }();
+  return index[first];
+}
+
 }  // namespace
 
 match match_command(std::span<const uint8_t> available, const printer_setup &setup) {
-  const std::vector<command_row> &rows = command_table();
-  std::vector<const command_row *> whole;  // rows whose prefix is all there
+  std::vector<const command_row *> whole;  // rows whose prefix is all there, longest first
   size_t longest_partial = 0;              // bytes matched by rows that failed within their prefix
-  for (const command_row &row : rows) {
-    const size_t n = common_prefix(available, row.prefix);
-    if (n == row.prefix.size()) {
-      whole.push_back(&row);
+  for (const command_row *row : rows_beginning_with(available[0])) {
+    const size_t n = common_prefix(available, row->prefix);
+    if (n == row->prefix.size()) {
+      whole.push_back(row);
     } else if (n == available.size()) {
       return {};  // a longer command may still arrive
     } else {
       longest_partial = std::max(longest_partial, n);
     }
   }
-  std::stable_sort(whole.begin(), whole.end(),
-                   [](const command_row *a, const command_row *b) { return a->prefix.size() > b->prefix.size(); });
 
   const command_row *chosen = nullptr;
   for (const command_row *row : whole) {
@@ -174,7 +186,7 @@ match match_command(std::span<const uint8_t> available, const printer_setup &set
   }
 
   const measurement size = measure(*chosen, available, setup);
-  if (size.result == measurement::outcome::need_more) return {match::outcome::need_more, chosen, 0, {}};
+  if (size.result == measurement::outcome::need_more) return {match::outcome::need_more, chosen, 0, {}, size.length};
   if (size.result == measurement::outcome::malformed) {
     return {match::outcome::invalid, chosen, std::min(std::max<size_t>(size.length, 1), available.size()),
             size.problem};

@@ -68,7 +68,6 @@ void graphics_rows(std::vector<command_row> &rows, uint8_t fn, value_ranges leng
   }
 }
 
-const value_ranges any{};
 const value_ranges alignment{{0, 2}, {48, 50}};
 const value_ranges scale_modes{{0, 3}, {48, 51}};
 const value_ranges key_code{{32, 126}};

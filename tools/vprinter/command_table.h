@@ -42,10 +42,11 @@ struct selector {
 struct measurement {
   enum class outcome { need_more, complete, malformed };
   outcome result = outcome::need_more;
-  size_t length = 0;  // complete: the command's length; malformed: the bytes to skip
+  size_t length = 0;  // complete: the command's length; malformed: the bytes to skip; need_more: the
+                      // fewest bytes the command can still have (0: not known)
   std::string problem;
 
-  static measurement more() { return {}; }
+  static measurement more(size_t at_least = 0) { return {outcome::need_more, at_least, {}}; }
   static measurement done(size_t n) { return {outcome::complete, n, {}}; }
   static measurement bad(size_t skip, std::string why) { return {outcome::malformed, skip, std::move(why)}; }
 };
@@ -156,6 +157,7 @@ struct match {
   const command_row *row = nullptr;
   size_t length = 0;
   std::string problem;
+  size_t at_least = 0;  // need_more: the fewest bytes the command can have, when its length is not known
 };
 match match_command(std::span<const uint8_t> available, const printer_setup &setup);
 

@@ -134,11 +134,13 @@ measurement measure_raster(std::span<const uint8_t> available, const printer_set
   const size_t height = available[6] | (size_t{available[7]} << 8);
   if (available[3] != 0x20) return measurement::done(8 + width * height);
   // Compressed rows carry no length: walk the PackBits pieces row by row.
+  // A piece covers at most 128 bytes of a row and takes at least 2 bytes.
+  const auto fewest = [width](size_t left_in_row) { return 2 * ((left_in_row + 127) / 128); };
   size_t at = 8;
   for (size_t row = 0; row < height; ++row) {
     size_t filled = 0;
     while (filled < width) {
-      if (at >= available.size()) return measurement::more();
+      if (at >= available.size()) return measurement::more(at + fewest(width - filled) + (height - row - 1) * fewest(width));
       const uint8_t header = available[at];
       if (header < 0x80) {
         at += 2 + header;
@@ -342,7 +344,7 @@ measurement measure_nv_bit_images(std::span<const uint8_t> available, const prin
   if (available.size() < 3) return measurement::more();
   size_t at = 3;
   for (int image = 0; image < available[2]; ++image) {
-    if (at + 4 > available.size()) return measurement::more();
+    if (at + 4 > available.size()) return measurement::more(at + 4 * static_cast<size_t>(available[2] - image));
     const size_t x = available[at] | (size_t{available[at + 1]} << 8);
     const size_t y = available[at + 2] | (size_t{available[at + 3]} << 8);
     at += 4 + x * y * 8;

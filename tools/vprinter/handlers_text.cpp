@@ -163,7 +163,7 @@ measurement measure_user_characters(std::span<const uint8_t> available, const pr
   }
   size_t at = 5;
   for (int code = first; code <= last; ++code) {
-    if (at >= available.size()) return measurement::more();
+    if (at >= available.size()) return measurement::more(at + static_cast<size_t>(last - code + 1));
     at += 1 + y * available[at];
   }
   return measurement::done(at);

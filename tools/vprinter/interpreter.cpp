@@ -41,6 +41,7 @@ class interpreter::core {
       compact();
     }
     void restart() {
+      text_scanned_ = 0;
       pending_.clear();
       read_ = 0;
       base_ = 0;
@@ -79,7 +80,7 @@ class interpreter::core {
       switch (found.result) {
         case match::outcome::need_more:
           if (!finishing) {
-            awaited_ = found.length;
+            awaited_ = std::max(found.length, found.at_least);
             return false;
           }
           core_.report(offset, available, unfinished(found, available.size()), depth_);
@@ -103,12 +104,18 @@ class interpreter::core {
 
     bool text_step(std::span<const uint8_t> available, size_t offset, bool finishing) {
       const bool double_byte = core_.state_.characters.double_byte;
-      size_t n = 0;
+      // A run that waited for more bytes is scanned on from where it stopped.
+      size_t n = std::min(text_scanned_, available.size());
+      const size_t scanned_before = n;
+      text_scanned_ = 0;
       bool broken_pair = false;
       while (n < available.size() && available[n] >= 0x20) {
         if (double_byte && gbk_lead(available[n])) {
           if (n + 1 == available.size()) {
-            if (!finishing) return false;
+            if (!finishing) {
+              text_scanned_ = n;
+              return false;
+            }
             broken_pair = true;
             break;
           }
@@ -123,7 +130,8 @@ class interpreter::core {
       }
       // The label set's version request is printable text: it is answered as soon as it is whole.
       const std::string_view run(reinterpret_cast<const char *>(available.data()), n);
-      const size_t request = run.find(label_version_text);
+      const size_t searched = std::min(n, scanned_before);
+      const size_t request = run.find(label_version_text, searched > label_version_text.size() ? searched - label_version_text.size() : 0);
       if (request != std::string_view::npos) {
         if (request > 0) {
           core_.text(available.first(request), offset, double_byte, depth_);
@@ -134,7 +142,10 @@ class interpreter::core {
         }
         return true;
       }
-      if (n == available.size() && !finishing) return false;  // the run may go on
+      if (n == available.size() && !finishing) {  // the run may go on
+        text_scanned_ = n;
+        return false;
+      }
       if (n > 0) {
         core_.text(available.first(n), offset, double_byte, depth_);
         read_ += n;
@@ -157,6 +168,7 @@ class interpreter::core {
     size_t read_ = 0;     // bytes of pending_ already taken
     size_t base_ = 0;     // stream offset of pending_[0]
     size_t awaited_ = 0;  // full length of the waiting command, when known
+    size_t text_scanned_ = 0;  // bytes of a waiting run of text already found to be text
   };
 
   void execute(const command_row &row, std::span<const uint8_t> data, size_t offset, int depth) {

@@ -1,0 +1,117 @@
+// Streams the printer refuses: each problem is reported at its offset with the bytes skipped by the
+// defined rule, and what follows is read as usual.
+#include <gtest/gtest.h>
+
+#include "recording.h"
+
+namespace vprinter_test {
+namespace {
+
+using zolt_test::hex;
+
+struct problem_case {
+  const char *name;
+  const char *stream;
+  std::vector<std::string> problems;     // "offset: message (n bytes skipped)"
+  std::vector<std::string> commands = {};  // names of the commands still read, in order
+  const char *model = "K1001-A";
+};
+
+std::vector<std::string> command_names(const recording_sink &sink) {
+  std::vector<std::string> names;
+  for (const std::string &line : sink.lines) {
+    // "000000  HEX  NAME  description": the name follows the second double blank.
+    const size_t bytes_end = line.find("  ", 8);
+    const size_t name_end = line.find("  ", bytes_end + 2);
+    const std::string name = line.substr(bytes_end + 2, name_end == std::string::npos ? std::string::npos : name_end - bytes_end - 2);
+    if (name != "?") names.push_back(name);
+  }
+  return names;
+}
+
+const problem_case cases[] = {
+    {"StrayControlByte", "01 0A", {"000000: unknown control byte 01 (1 byte skipped)"}, {"LF"}},
+    {"UnknownEscape", "1B FF 41", {"000000: unknown command 1B FF (2 bytes skipped)"}, {"text"}},
+    {"IntroducerBeforeAControlByte", "1B 0A", {"000000: unknown command 1B (1 byte skipped)"}, {"LF"}},
+    {"TwoIntroducers", "1B 1B 61 01", {"000000: unknown command 1B (1 byte skipped)"}, {"ESC a"}},
+    {"UnknownFunctionByte", "1D 6B 07 41 00",
+     {"000000: unknown command 1D 6B 07 (3 bytes skipped)", "000004: unknown control byte 00 (1 byte skipped)"},
+     {"text"}},
+    {"UnknownFamilyFunctionSkippedByLength", "1D 28 6B 03 00 31 99 30 0A",
+     {"000000: unknown command 1D 28 6B 03 00 31 99 30 (8 bytes skipped)"}, {"LF"}},
+    {"UnknownFamilySkippedByLength", "1D 28 5A 02 00 01 02 0A",
+     {"000000: unknown command 1D 28 5A 02 00 01 02 (7 bytes skipped)"}, {"LF"}},
+    {"ParameterOutOfRange", "1B 61 03 1B 61 01",
+     {"000000: ESC a: alignment 3 out of range (accepted 0-2, 48-50) (3 bytes skipped)"}, {"ESC a"}},
+    {"LengthFieldOfTheWrongSize", "1D 28 6B 04 00 31 43 06 00 0A",
+     {"000000: GS ( k: length 4 out of range (accepted 3) (9 bytes skipped)"}, {"LF"}},
+    {"SizeByteWithReservedBits", "1D 21 08", {"000000: GS !: size 8 out of range (accepted 0-7, 16-23, 32-39, 48-55, 64-71, 80-87, 96-103, 112-119) (3 bytes skipped)"}},
+    {"CutModeUnknown", "1D 56 02", {"000000: unknown command 1D 56 02 (3 bytes skipped)"}},
+    {"UnterminatedTabs", "1B 44 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55 56 57 58 59 5A 5B 5C 5D 5E 5F 60 61",
+     {"000000: ESC D: no terminating 00 within 35 bytes (2 bytes skipped)"}, {"text"}},
+    {"TabsNotAscending", "1B 44 10 08 00", {"000000: ESC D: tab positions must ascend (8 after 16) (5 bytes skipped)"}},
+    {"UserNvWriteBeyondTheMemory", "1C 67 31 00 FF 03 00 00 02 00 41 42",
+     {"000000: FS g 1: address 1023 and count 2 beyond the 1024 bytes of user NV memory (12 bytes skipped)"}},
+    {"UserNvWriteControlByte", "1C 67 31 00 00 00 00 00 01 00 1F",
+     {"000000: FS g 1: data byte 1F below 20 (11 bytes skipped)"}},
+    {"KeyedGraphicWithTooFewDots", "1D 28 4C 0E 00 30 43 30 41 42 01 10 00 02 00 31 FF FF 00",
+     {"000000: GS ( L: 3 dot bytes where 16 x 2 dots need 4 (19 bytes skipped)"}},
+    {"KeyCodeOutOfRange", "1D 28 4C 04 00 30 42 1F 41",
+     {"000000: GS ( L: kc1 31 out of range (accepted 32-126) (9 bytes skipped)"}},
+    {"BufferedGraphicTooTallAtDoubleHeight", "1D 28 4C 0B 00 30 70 30 01 02 31 01 00 40 03 80",
+     {"000000: GS ( L: height 832 out of range (accepted 1-831) (16 bytes skipped)"}},
+    {"LongLengthBeyondTheBuffer", "1D 38 4C FF FF FF FF 0A",
+     {"000000: GS 8 L: length 4294967295 beyond the 16777216 bytes the printer buffers (7 bytes skipped)"}, {"LF"}},
+    {"RasterWiderThanTheCommandAllows", "1D 76 30 00 81 00 01 00",
+     {"000000: unfinished GS v 0 at the end of the stream: 8 of 137 bytes (8 bytes skipped)"}},
+    {"CompressedRasterOnAModelWithout", "1D 76 30 20 01 00 01 00 00 FF",
+     {"000000: GS v 0: model K1001-A takes no compressed rows (10 bytes skipped)"}},
+    {"CompressedRowOverrun", "1D 76 30 20 01 00 01 00 FE 00 0A",
+     {"000000: GS v 0: compressed row 0 runs past its width (8 bytes skipped)", "000009: unknown control byte 00 (1 byte skipped)"},
+     {"text", "LF"}, "K1101-A"},
+    {"PageModeOnAModelWithout", "1B 4C 1B 57 00 00 00 00 80 01 B7 00",
+     {"000000: ESC L: model K1011-A has no page mode (2 bytes skipped)",
+      "000002: ESC W: model K1011-A has no page mode (10 bytes skipped)"},
+     {}, "K1011-A"},
+    {"UsbControlOnAModelWithout", "1E 1E 1E", {"000000: RS RS RS: model K1001-A has no USB control commands (3 bytes skipped)"}},
+    {"LongPrintAreaFormNeedsItsZero", "1B 57 01 00 00 00 00 80 01 B7 00",
+     {"000000: ESC W: the leading byte of this model's form must be 00 (11 bytes skipped)"}, {}, "K1102-A"},
+    {"UserCharactersOneDefinitionForTwoCodes", "1B 26 03 41 42 01 01 02 03",
+     {"000000: unfinished ESC & at the end of the stream (9 bytes skipped)"}},
+    {"UserCharacterTooWide", "1B 26 03 41 41 0D 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+     {"000000: ESC &: character 65 is 13 dots wide (at most 12) (45 bytes skipped)"}},
+    {"BrokenDoubleByteCharacter", "1C 26 41 C4 0A",
+     {"000003: double-byte character without a valid second byte (1 byte skipped)"}, {"FS &", "text", "LF"}},
+    {"DoubleByteCutOffAtTheEnd", "1C 26 41 C4",
+     {"000003: double-byte character cut off when the stream ended (1 byte skipped)"}, {"FS &", "text"}},
+    {"UnfinishedAtTheEnd", "1B 61 0A 1D 28 6B",
+     {"000000: ESC a: alignment 10 out of range (accepted 0-2, 48-50) (3 bytes skipped)",
+      "000003: unfinished GS ( k at the end of the stream (3 bytes skipped)"}},
+    {"EmptyBarCode", "1D 6B 45 00", {"000000: GS k: no bar code data (4 bytes skipped)"}},
+    {"UnterminatedBarCode", "1D 6B 04 41 42", {"000000: unfinished GS k at the end of the stream (5 bytes skipped)"}},
+};
+
+class VprinterProblems : public testing::TestWithParam<problem_case> {};
+
+TEST_P(VprinterProblems, AreReportedAndSkippedByTheRule) {
+  const problem_case &c = GetParam();
+  test_printer printer(c.model);
+  printer.run(hex(c.stream));
+  EXPECT_EQ(printer.sink.problems, c.problems);
+  EXPECT_EQ(command_names(printer.sink), c.commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, VprinterProblems, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<problem_case> &instance) { return std::string(instance.param.name); });
+
+// A refused command changes nothing: the alignment stays as it was.
+TEST(VprinterProblemsState, RefusedCommandsChangeNothing) {
+  test_printer printer;
+  printer.run(hex("1B 61 02 1B 61 05 1D 21 11 1D 21 88"));
+  EXPECT_EQ(printer.printer.state().alignment, 2);
+  EXPECT_EQ(printer.printer.state().style.width, 2);
+  EXPECT_EQ(printer.printer.problems(), 2u);
+}
+
+}  // namespace
+}  // namespace vprinter_test
