@@ -1,7 +1,8 @@
 // The 24-bit row packer. A dot is printed when blue + green + red is below 384 (grey below 128).
-// The vector forms gather each pixel's three bytes into a 16-bit lane with byte shuffles, add them,
-// compare, and collect the results with a byte mask; lanes are laid out in reverse within each group
-// of eight so that the mask comes out with the leftmost pixel in the high bit.
+// The x86 vector forms gather each pixel's three bytes into a 16-bit lane with byte shuffles, add
+// them, compare, and collect the results with a byte mask; lanes are laid out in reverse within each
+// group of eight so that the mask comes out with the leftmost pixel in the high bit. The AArch64 form
+// separates the channels with a structured load. Each is chosen only where the processor runs it.
 #include "image/dot_kernels.h"
 
 #include <cstring>
@@ -11,6 +12,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ZOLT_X86_VECTORS 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define ZOLT_NEON_VECTORS 1
 #endif
 
 namespace zolt {
@@ -32,7 +36,7 @@ void pack_scalar(const uint8_t *pixel, int32_t count, uint8_t *out) noexcept {
   *out = static_cast<uint8_t>(byte);
 }
 
-#if ZOLT_X86_VECTORS
+#if defined(ZOLT_X86_VECTORS)
 
 // Shuffle controls for one group of 16 pixels (48 bytes, loaded as 16-byte parts at 0, 16 and 32).
 // Half h holds pixels 8h to 8h + 7, pixel 8h + 7 - j in 16-bit lane j. `pair` takes blue and green
@@ -139,23 +143,50 @@ __attribute__((target("avx2"))) void pack_avx2(const uint8_t *pixel, int32_t cou
 
 #endif  // ZOLT_X86_VECTORS
 
+#if defined(ZOLT_NEON_VECTORS)
+
+// 16 pixels at a time: the three channels come apart in one structured load, and each byte of the
+// result is the sum of its eight lanes' bit weights.
+void pack_neon(const uint8_t *pixel, int32_t count, uint8_t *out) noexcept {
+  const uint16x8_t limit = vdupq_n_u16(384);
+  static constexpr uint8_t weight_bytes[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  const uint8x8_t weights = vld1_u8(weight_bytes);
+  int32_t x = 0;
+  for (; x + 16 <= count; x += 16, pixel += 48, out += 2) {
+    const uint8x16x3_t channels = vld3q_u8(pixel);
+    const uint16x8_t sum_lo = vaddw_u8(vaddl_u8(vget_low_u8(channels.val[0]), vget_low_u8(channels.val[1])),
+                                       vget_low_u8(channels.val[2]));
+    const uint16x8_t sum_hi = vaddw_high_u8(vaddl_high_u8(channels.val[0], channels.val[1]), channels.val[2]);
+    const uint8x8_t dark_lo = vmovn_u16(vcltq_u16(sum_lo, limit));
+    const uint8x8_t dark_hi = vmovn_u16(vcltq_u16(sum_hi, limit));
+    out[0] = vaddv_u8(vand_u8(dark_lo, weights));
+    out[1] = vaddv_u8(vand_u8(dark_hi, weights));
+  }
+  pack_scalar(pixel, count - x, out);
+}
+
+#endif  // ZOLT_NEON_VECTORS
+
+#if defined(ZOLT_X86_VECTORS)
 bool runs(const char *feature) noexcept {
-#if ZOLT_X86_VECTORS
   __builtin_cpu_init();
   if (std::strcmp(feature, "avx2") == 0) return __builtin_cpu_supports("avx2");
   if (std::strcmp(feature, "ssse3") == 0) return __builtin_cpu_supports("ssse3");
-#endif
-  return std::strcmp(feature, "") == 0;
+  return false;
 }
+#endif
 
 }  // namespace
 
 const row_packer_entry *row_packers(int32_t *count) noexcept {
   static const row_packer_entry entries[] = {
       {"plain", pack_scalar, true},
-#if ZOLT_X86_VECTORS
+#if defined(ZOLT_X86_VECTORS)
       {"ssse3", pack_ssse3, runs("ssse3")},
       {"avx2", pack_avx2, runs("avx2") && runs("ssse3")},
+#endif
+#if defined(ZOLT_NEON_VECTORS)
+      {"neon", pack_neon, true},  // part of every AArch64 processor
 #endif
   };
   if (count != nullptr) *count = static_cast<int32_t>(sizeof entries / sizeof entries[0]);
