@@ -1,4 +1,4 @@
-// The reply parsers with fuzzed replies, request numbers and command sets: a result from each
+// The reply parsers (status, version, QR symbol size) with fuzzed replies, request numbers and command sets: a result from each
 // parser's set, a failure writes nothing (record, values and the reply beyond its terminator stay
 // as they were), and a success writes only what its reply carries, with the values the reply gives.
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "helper/version.h"
+#include "symbols/two_qr_layout.h"
 #include "zolt/zolt_helper.h"
 
 namespace {
@@ -26,9 +27,38 @@ printer_status marked_status() {
 
 bool same(const printer_status &a, const printer_status &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// "76", the width digits, 1F, the height digits, 1F, anything, NUL; at most 18 bytes.
+void qr_size_parser(zolt_helper *helper, fuzz::reader &in) {
+  const size_t length = in.rest_size() > 40 ? 40 : in.rest_size();
+  std::vector<uint8_t> reply(in.rest(), in.rest() + length);
+  reply.push_back(0);
+  const size_t text = std::strlen(reinterpret_cast<const char *>(reply.data()));
+  const std::vector<uint8_t> before = reply;
+  int32_t width = 0x5A5A5A5A;
+  int32_t height = 0x5A5A5A5A;
+  const int32_t result = zolt_helper_parse_qr_code_size_reply(helper, reply.data(), &width, &height);
+  FUZZ_CHECK(reply == before);
+  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) {
+    FUZZ_CHECK(result == PRT_ERR_MODEL_TYPE);
+  } else {
+    const uint8_t *first = text >= 2 ? static_cast<const uint8_t *>(std::memchr(reply.data() + 2, 0x1F, text - 2))
+                                     : nullptr;
+    const uint8_t *second =
+        first != nullptr ? static_cast<const uint8_t *>(std::memchr(first + 1, 0x1F, reply.data() + text - first - 1))
+                         : nullptr;
+    const bool form = text >= 2 && reply[0] == '7' && reply[1] == '6' && text <= 18 && second != nullptr;
+    // A field too long for 32 bits is refused too; nine characters always fit.
+    const bool short_fields = form && first - reply.data() - 2 <= 9 && second - first - 1 <= 9;
+    if (!form) FUZZ_CHECK(result == PRT_ERR_REPLY_FORMAT);
+    if (short_fields) FUZZ_CHECK(result == PRT_OK);
+  }
+  if (result != PRT_OK) FUZZ_CHECK(width == 0x5A5A5A5A && height == 0x5A5A5A5A);
+}
+
 void status_parsers(zolt_helper *helper, fuzz::reader &in) {
   const bool receipt = (helper->command_class & CMD_CLASS_RECEIPT) != 0;
-  const uint8_t which = in.u8() % 5;
+  const uint8_t which = in.u8() % 6;
+  if (which == 5) return qr_size_parser(helper, in);
   const uint32_t n = in.u32();
   uint8_t replies[4] = {in.u8(), in.u8(), in.u8(), in.u8()};
   const bool with_record = in.flag();
