@@ -72,6 +72,8 @@ class signal_storm {
   ~signal_storm() {
     itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);
+    // A signal still pending (valgrind delivers late) is dropped, not taken by the default action.
+    signal(SIGALRM, SIG_IGN);
     sigaction(SIGALRM, &previous_, nullptr);
   }
   static inline std::atomic<int> delivered{0};
