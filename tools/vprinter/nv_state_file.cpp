@@ -1,7 +1,7 @@
 // File layout, numbers little-endian: the magic "zolt-vprinter-nv 1\n"; the 1024 bytes of user NV
 // memory; a 32-bit count of NV graphics, each kc1, kc2 (1 byte each), width, height (2 bytes each),
 // layout (1 byte: 0 rows, 1 columns), a 32-bit dot count and the dots; a 32-bit count of NV bit
-// images, each width, height (2 bytes each), a 32-bit dot count and the dots.
+// images, each width, height (2 bytes each), layout (1 byte), a 32-bit dot count and the dots.
 #include "vprinter/nv_state_file.h"
 
 #include <cerrno>
@@ -98,9 +98,10 @@ bool load_nv_state(const std::string &path, printer_memory &memory, std::string 
   }
   if (!in.number(4, count) || count > 255) return damaged();
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t width = 0, height = 0;
+    uint32_t width = 0, height = 0, layout = 0;
     std::shared_ptr<const stored_graphic> graphic;
-    if (!in.number(2, width) || !in.number(2, height) || !read_graphic(in, width, height, dot_layout::rows, graphic)) {
+    if (!in.number(2, width) || !in.number(2, height) || !in.number(1, layout) || layout > 1 ||
+        !read_graphic(in, width, height, layout == 0 ? dot_layout::rows : dot_layout::columns, graphic)) {
       return damaged();
     }
     total += graphic->dots.size();
@@ -131,6 +132,7 @@ bool save_nv_state(const std::string &path, const printer_memory &memory, std::s
   for (const auto &graphic : memory.nv_bit_images) {
     put(out, static_cast<uint32_t>(graphic->width), 2);
     put(out, static_cast<uint32_t>(graphic->height), 2);
+    put(out, graphic->layout == dot_layout::rows ? 0 : 1, 1);
     put(out, static_cast<uint32_t>(graphic->dots.size()), 4);
     out.insert(out.end(), graphic->dots.begin(), graphic->dots.end());
   }
