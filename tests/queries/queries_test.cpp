@@ -1,5 +1,4 @@
 // State, version and drawer queries and the raw pass-through, against a scripted TCP peer.
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,38 +8,15 @@
 #include "platform/memory.h"
 #include "printer/queries.h"
 #include "support/bytes.h"
-#include "support/loopback_peer.h"
+#include "support/connected_printer.h"
 #include "support/stream_record.h"
 #include "zolt/zolt_prt.h"
 
 namespace {
 
-using std::chrono::milliseconds;
 using zolt_test::bytes;
+using zolt_test::connected_printer;
 using zolt_test::hex;
-using zolt_test::loopback_peer;
-
-// A printer of the given model connected to its own peer. A short read timeout keeps the tests that
-// wait for a missing reply short.
-class connected {
- public:
-  explicit connected(uint32_t model_id) : printer(zolt_printer_creator(model_id)) {
-    EXPECT_NE(printer, nullptr);
-    EXPECT_EQ(PrtPortOpenA(printer, peer.description("timeout=200").c_str()), PRT_OK);
-  }
-  ~connected() { zolt_printer_destroy(printer); }
-  connected(const connected &) = delete;
-  connected &operator=(const connected &) = delete;
-
-  // What the peer has received once `count` bytes are in.
-  bytes received(size_t count) {
-    EXPECT_TRUE(peer.wait_for_bytes(count, milliseconds(2000)));
-    return peer.received();
-  }
-
-  loopback_peer peer;
-  zolt_printer *printer;
-};
 
 struct four_request_case {
   const char *name;
@@ -51,7 +27,7 @@ struct four_request_case {
 class FourRequestProbe : public testing::TestWithParam<four_request_case> {};
 
 TEST_P(FourRequestProbe, ReportsOneBit) {
-  connected k(0x1001);  // class flags 0x201
+  connected_printer k(0x1001);  // class flags 0x201
   const four_request_case &c = GetParam();
   for (uint8_t n = 1; n <= 4; ++n) k.peer.reply_to({0x10, 0x04, n}, {{{c.replies[n - 1]}, 0}});
   uint32_t status = 0xFFFF;
@@ -69,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<four_request_case> &param_info) { return std::string(param_info.param.name); });
 
 TEST(CheckPrinterState, OneRequestProbeReportsOnlyOffline) {
-  connected board(0x1541);  // class flags 0x1101
+  connected_printer board(0x1541);  // class flags 0x1101
   board.peer.reply_to(hex("10 04 01"), {{hex("1A"), 0}});
   uint32_t status = 0;
   ASSERT_EQ(zolt_printer_check_printer_state(board.printer, &status), PRT_OK);
@@ -78,7 +54,7 @@ TEST(CheckPrinterState, OneRequestProbeReportsOnlyOffline) {
 }
 
 TEST(CheckPrinterState, PaperSensorProbeReportsPaperEnd) {
-  connected k(0x1011);  // class flags 0x401
+  connected_printer k(0x1011);  // class flags 0x401
   k.peer.reply_to(hex("1B 76"), {{hex("0D"), 0}});  // bit 0: paper end
   uint32_t status = 0;
   ASSERT_EQ(zolt_printer_check_printer_state(k.printer, &status), PRT_OK);
@@ -87,7 +63,7 @@ TEST(CheckPrinterState, PaperSensorProbeReportsPaperEnd) {
 }
 
 TEST(CheckPrinterState, ModelWithoutProbeSendsNothing) {
-  connected label(0x3001);
+  connected_printer label(0x3001);
   uint32_t status = 0xFF;
   ASSERT_EQ(zolt_printer_check_printer_state(label.printer, &status), PRT_OK);
   EXPECT_EQ(status, 0u);
@@ -98,7 +74,7 @@ TEST(CheckPrinterState, ModelWithoutProbeSendsNothing) {
 }
 
 TEST(CheckPrinterState, FailedProbesSetQueryFailed) {
-  connected board(0x1541);
+  connected_printer board(0x1541);
   uint32_t status = 0;
   EXPECT_EQ(zolt_printer_check_printer_state(board.printer, &status), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_EQ(status, PRT_STATUS_QUERY_FAILED);
@@ -121,7 +97,7 @@ TEST(CheckPrinterState, HandleAndPortFailuresClearTheWordOnly) {
 }
 
 TEST(PrinterVersion, ReplyInPiecesIsAssembled) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   k.peer.reply_to(hex("1D 49 41"), {{{'_', '1', '0', '.'}, 0}, {{'2', '0', '.', '3'}, 30}, {{'0', ' ', 'x', 0}, 30}});
   int32_t values[3] = {};
   ASSERT_EQ(PrtGetPrinterVersion(k.printer, values, 3), PRT_OK);
@@ -130,7 +106,7 @@ TEST(PrinterVersion, ReplyInPiecesIsAssembled) {
 }
 
 TEST(PrinterVersion, TerminatorAfterTheEleventhPollTimesOut) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   k.peer.reply_to(hex("1D 49 41"), {{{'_', '1', '.', '2', '.', '3', ' '}, 0}, {{0}, 600}});
   int32_t values[3] = {-7, -7, -7};
   EXPECT_EQ(zolt_printer_get_printer_version(k.printer, values, 3), PRT_ERR_IO_READ_TIMEOUT);
@@ -138,7 +114,7 @@ TEST(PrinterVersion, TerminatorAfterTheEleventhPollTimesOut) {
 }
 
 TEST(PrinterVersion, LabelModelReadsTheVersionBytes) {
-  connected label(0x3001);
+  connected_printer label(0x3001);
   const bytes request = {'Z', 'Z', 'Z', 'G', 'E', 'T', 'V', 'E', 'R', 'S', 'I', 'O', 'N'};
   label.peer.reply_to(request, {{hex("02 07 09 00"), 0}});
   int32_t values[3] = {};
@@ -148,7 +124,7 @@ TEST(PrinterVersion, LabelModelReadsTheVersionBytes) {
 }
 
 TEST(ReadReply, KeepsAndCountsWhatCameWithoutTerminator) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   k.peer.send({{{'_', '1', '.', '2'}, 0}, {{0}, 600}});  // the terminator comes too late
   uint8_t buffer[32] = {};
   uint32_t stored = 99;
@@ -158,7 +134,7 @@ TEST(ReadReply, KeepsAndCountsWhatCameWithoutTerminator) {
 }
 
 TEST(ReadReply, LeadingByteBeginAndRoom) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   // Noise before the leading byte, then the reply; the leading byte itself is not stored.
   k.peer.send({{{'x', 'y', '7', 'a', 'b'}, 0}, {{'c', 0x1F, 'z'}, 30}});
   uint8_t buffer[16] = {};
@@ -177,7 +153,7 @@ TEST(ReadReply, LeadingByteBeginAndRoom) {
 }
 
 TEST(ReadReply, ScratchWithoutMemory) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   uint8_t buffer[32] = {};
   uint32_t stored = 5;
   zolt_mem_fail_nth(1);
@@ -195,7 +171,7 @@ struct drawer_case {
 class DrawerState : public testing::TestWithParam<drawer_case> {};
 
 TEST_P(DrawerState, OneOnlyForExactlyOne) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   k.peer.reply_to(hex("1D 72 02"), {{{GetParam().reply}, 0}});
   uint32_t state = 77;
   ASSERT_EQ(zolt_printer_get_drawer_state(k.printer, &state), PRT_OK);
@@ -208,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, DrawerState,
                          [](const testing::TestParamInfo<drawer_case> &param_info) { return std::string(param_info.param.name); });
 
 TEST(DrawerState, MissingOutputSendsNothing) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   EXPECT_EQ(zolt_printer_get_drawer_state(k.printer, nullptr), PRT_ERR_PARAM);
   EXPECT_EQ(k.printer->helper->data_length, 0u);
   EXPECT_EQ(zolt_printer_get_drawer_state(nullptr, nullptr), PRT_ERR_HANDLE);
@@ -226,7 +202,7 @@ TEST(DirectIO, NothingToDoSucceedsBeforeAnyCheck) {
 }
 
 TEST(DirectIO, ReadsWithoutSendingWhenOnlyASizeIsGiven) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   k.peer.send({{hex("41 42"), 0}});
   uint8_t reply[8] = {};
   uint32_t got = 0;
@@ -238,7 +214,7 @@ TEST(DirectIO, ReadsWithoutSendingWhenOnlyASizeIsGiven) {
 }
 
 TEST(DirectIO, WritesStraightToThePortAndLeavesTheHelperAlone) {
-  connected k(0x1001);
+  connected_printer k(0x1001);
   const bytes waiting = hex("1B 40");
   ASSERT_EQ(zolt_helper_add_binary_data(k.printer->helper, waiting.data(), 0, 2), PRT_OK);
   k.peer.reply_to(hex("10 04 01"), {{hex("12"), 0}});

@@ -1,5 +1,4 @@
 // The two-QR-code operations end to end against a scripted printer: measuring, fitting, the page.
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -7,6 +6,7 @@
 
 #include "printer/printer.h"
 #include "support/bytes.h"
+#include "support/connected_printer.h"
 #include "support/loopback_peer.h"
 #include "support/stream_record.h"
 #include "symbols/two_qr_layout.h"
@@ -14,28 +14,9 @@
 
 namespace {
 
-using std::chrono::milliseconds;
 using zolt_test::bytes;
+using zolt_test::connected_printer;
 using zolt_test::hex;
-
-class connected {
- public:
-  explicit connected(uint32_t model_id) : printer(zolt_printer_creator(model_id)) {
-    EXPECT_NE(printer, nullptr);
-    EXPECT_EQ(zolt_printer_port_open(printer, peer.description("timeout=200").c_str()), PRT_OK);
-  }
-  ~connected() { zolt_printer_destroy(printer); }
-  connected(const connected &) = delete;
-  connected &operator=(const connected &) = delete;
-
-  bytes received(size_t count) {
-    EXPECT_TRUE(peer.wait_for_bytes(count, milliseconds(2000)));
-    return peer.received();
-  }
-
-  zolt_test::loopback_peer peer;
-  zolt_printer *printer;
-};
 
 bytes operator+(bytes a, const bytes &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -73,7 +54,7 @@ void answer_sizes(zolt_test::loopback_peer &peer, const std::string &first, int 
 }
 
 TEST(MeasureQrCode, AsksWaitsAndReads) {
-  connected k(0x1001);  // vertical unit 0.0625 mm: heights are doubled
+  connected_printer k(0x1001);  // vertical unit 0.0625 mm: heights are doubled
   k.peer.reply_to(qr_size_request, {{size_reply(21, 21), 0}});
   int32_t width = 0;
   int32_t height = 0;
@@ -85,7 +66,7 @@ TEST(MeasureQrCode, AsksWaitsAndReads) {
 }
 
 TEST(MeasureQrCode, BadOrMissingReplies) {
-  connected k(0x1541);
+  connected_printer k(0x1541);
   k.peer.reply_to(qr_size_request, {{text("75" "21\x1F" "21\x1F") + bytes{0}, 0}}, 1);
   int32_t width = 0;
   int32_t height = 0;
@@ -115,7 +96,7 @@ TEST(FitTwoQrCodes, ScalesToTheTargetHeight) {
       {"zero height", 160, 0, 0, 25, 25, PRT_ERR_PARAM, 160, 0, 0, 0, 0, 0, 0},
       {"beyond 32 bits", INT32_MAX, 1, 1 << 30, 1, 1 << 30, PRT_ERR_PARAM, INT32_MAX, 1, 1 << 30, 1, 1 << 30, 0, 0},
   };
-  connected k(0x1541);
+  connected_printer k(0x1541);
   for (const fit_case &c : cases) {
     SCOPED_TRACE(c.name);
     int32_t limit = c.limit, w1 = c.w1, h1 = c.h1, w2 = c.w2, h2 = c.h2, s1 = 0, s2 = 0;
@@ -136,7 +117,7 @@ TEST(FitTwoQrCodes, ChecksHandleAndPort) {
 }
 
 TEST(PrintTwoQrCode, MeasuresPlacesAndPrintsBoth) {
-  connected k(0x1541);
+  connected_printer k(0x1541);
   answer_sizes(k.peer, "AB", 100, 150, "CDE", 80, 120);
   ASSERT_EQ(zolt_printer_print_two_qr_code(k.printer, "AB", 4, 1, 1, "CDE", 3, 2, 2), PRT_OK);
   const bytes expected = size_request("AB", 4) + size_request("CDE", 3) + hex("1B 4C") +
@@ -149,7 +130,7 @@ TEST(PrintTwoQrCode, MeasuresPlacesAndPrintsBoth) {
 }
 
 TEST(PrintTwoQrCode, ModelWithoutPageModeStopsAtThePrintArea) {
-  connected k(0x1011);
+  connected_printer k(0x1011);
   answer_sizes(k.peer, "AB", 100, 150, "CDE", 80, 120);
   EXPECT_EQ(zolt_printer_print_two_qr_code(k.printer, "AB", 4, 0, 0, "CDE", 3, 0, 0), PRT_ERR_UNSUPPORTED_PRINTER);
   const bytes expected = size_request("AB", 4) + size_request("CDE", 3) + hex("1B 4C");
@@ -158,7 +139,7 @@ TEST(PrintTwoQrCode, ModelWithoutPageModeStopsAtThePrintArea) {
 }
 
 TEST(PrintTwoQrCodeSimple, FitsBothToTheTargetHeight) {
-  connected k(0x1541);
+  connected_printer k(0x1541);
   answer_sizes(k.peer, "AB", 21, 21, "CDE", 25, 25);
   ASSERT_EQ(zolt_printer_print_two_qr_code_simple(k.printer, 10, "AB", "CDE"), PRT_OK);
   const bytes expected = size_request("AB", 1) + size_request("CDE", 1) + hex("1B 4C") +
@@ -170,7 +151,7 @@ TEST(PrintTwoQrCodeSimple, FitsBothToTheTargetHeight) {
 }
 
 TEST(PrintTwoQrCodeSimple, ScaleZeroFailsAtPrintAfterPageModeWasSelected) {
-  connected k(0x1541);
+  connected_printer k(0x1541);
   answer_sizes(k.peer, "AB", 40, 40, "CDE", 25, 25);  // 40 is more than twice the target of 16
   EXPECT_EQ(zolt_printer_print_two_qr_code_simple(k.printer, 1, "AB", "CDE"), PRT_ERR_PARAM);
   const bytes expected = size_request("AB", 1) + size_request("CDE", 1) + hex("1B 4C") +
@@ -180,7 +161,7 @@ TEST(PrintTwoQrCodeSimple, ScaleZeroFailsAtPrintAfterPageModeWasSelected) {
 }
 
 TEST(PrintTwoQrCodeSimple, FittingFailureSendsOnlyTheSizeRequests) {
-  connected k(0x1541);
+  connected_printer k(0x1541);
   answer_sizes(k.peer, "AB", 1, 1, "CDE", 1, 1);  // 17 modules stay below 160
   EXPECT_EQ(zolt_printer_print_two_qr_code_simple(k.printer, 10, "AB", "CDE"), PRT_ERR_PARAM);
   const bytes marker = hex("0A");
@@ -197,7 +178,7 @@ TEST(PrintTwoQrCode, HandlePortAndData) {
   EXPECT_EQ(zolt_printer_print_two_qr_code(closed, "A", 4, 0, 0, "B", 4, 0, 0), PRT_ERR_IO_NOT_OPEN);
   EXPECT_EQ(zolt_printer_print_two_qr_code_simple(closed, 10, "A", "B"), PRT_ERR_IO_NOT_OPEN);
   zolt_printer_destroy(closed);
-  connected k(0x1541);
+  connected_printer k(0x1541);
   EXPECT_EQ(zolt_printer_print_two_qr_code(k.printer, nullptr, 4, 0, 0, "B", 4, 0, 0), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_printer_print_two_qr_code_simple(k.printer, 10, "A", nullptr), PRT_ERR_PARAM);
 }
