@@ -5,32 +5,7 @@
 
 #include <zolt/zolt.h>
 
-/* Writes UTF-16 text as UTF-8. */
-static void print_utf16(const zolt_wchar *text) {
-  size_t i;
-  for (i = 0; text[i] != 0; ++i) {
-    unsigned long c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      putchar((int)c);
-    } else if (c < 0x800) {
-      putchar((int)(0xC0 | (c >> 6)));
-      putchar((int)(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      putchar((int)(0xE0 | (c >> 12)));
-      putchar((int)(0x80 | ((c >> 6) & 0x3F)));
-      putchar((int)(0x80 | (c & 0x3F)));
-    } else {
-      putchar((int)(0xF0 | (c >> 18)));
-      putchar((int)(0x80 | ((c >> 12) & 0x3F)));
-      putchar((int)(0x80 | ((c >> 6) & 0x3F)));
-      putchar((int)(0x80 | (c & 0x3F)));
-    }
-  }
-}
+#include "print_utf16.h"
 
 static int show_message(int32_t code, uint32_t language, const char *label) {
   zolt_wchar text[256];
@@ -41,7 +16,7 @@ static int show_message(int32_t code, uint32_t language, const char *label) {
     return 1;
   }
   printf("%s: ", label);
-  print_utf16(text);
+  write_utf16(stdout, text);
   putchar('\n');
   return 0;
 }
