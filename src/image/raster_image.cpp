@@ -42,12 +42,12 @@ int32_t generate_compressed_rows(const command_sink &sink, const uint8_t *rows, 
       sink, CMD_CLASS_RECEIPT, count, [] { return true; }, [&](command_bytes &out) { out.data(rows, count); });
 }
 
-int32_t add_compressed(zolt_helper *helper, const mono_bitmap &dots, int32_t width_bytes, uint64_t size) noexcept {
+int32_t add_compressed(zolt_helper *helper, mono_bitmap &dots, int32_t width_bytes, uint64_t size) noexcept {
   owned<uint8_t> packed(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(2 * size))));
   if (!packed) return PRT_ERR_NO_MEMORY;
-  uint32_t count = 0;
   packbits_rows(dots.data, static_cast<uint32_t>(width_bytes), static_cast<uint32_t>(dots.height), packed.get(),
-                &count);
+                &dots.byte_count);
+  const uint32_t count = dots.byte_count;
   rollback_point rollback(helper);
   ZOLT_TRY(generate_compressed_raster_header(sink_of(helper), compressed_mode, width_bytes, dots.height));
   // Grown by what is copied, so rows that compress to more than their raw size still fit.
