@@ -7,6 +7,9 @@ namespace {
 
 constexpr int reply_polls = 11;
 constexpr uint32_t poll_interval_ms = 20;
+// The library's own replies (version, QR size) fit here: with no allocation after the request was
+// sent, a lack of memory can never leave the printer's answer unread for a later query to take.
+constexpr uint32_t inline_scratch = 64;
 
 }  // namespace
 
@@ -16,9 +19,14 @@ extern "C" int32_t zolt_printer_read_reply(zolt_printer *printer, uint8_t *buffe
   ZOLT_TRY(zolt::check_printer(printer));
   if (buffer == nullptr || stored == nullptr || end < begin) return PRT_ERR_PARAM;
   const uint32_t room = end - begin;
-  // One byte at least, so that an empty room still polls the port like any other.
-  zolt::owned<uint8_t> scratch(static_cast<uint8_t *>(zolt_mem_alloc(room > 0 ? room : 1)));
-  if (scratch == nullptr) return PRT_ERR_NO_MEMORY;
+  uint8_t local[inline_scratch];
+  zolt::owned<uint8_t> allocated;
+  uint8_t *scratch = local;
+  if (room > inline_scratch) {
+    allocated.reset(static_cast<uint8_t *>(zolt_mem_alloc(room)));
+    if (allocated == nullptr) return PRT_ERR_NO_MEMORY;
+    scratch = allocated.get();
+  }
 
   zolt_io_port *port = printer->port;
   bool collecting = leading == 0;
@@ -27,11 +35,11 @@ extern "C" int32_t zolt_printer_read_reply(zolt_printer *printer, uint8_t *buffe
   uint32_t count = 0;
   for (int poll = 0; poll < reply_polls && !complete; ++poll) {
     uint32_t got = 0;
-    result = port->methods->read_nowait(port, scratch.get(), 0, room, &got);
+    result = port->methods->read_nowait(port, scratch, 0, room, &got);
     if (result != PRT_OK) break;
     if (got > room) got = room;  // a port never hands back more than asked; do not trust it to
     for (uint32_t i = 0; i < got && !complete; ++i) {
-      const uint8_t byte = scratch.get()[i];
+      const uint8_t byte = scratch[i];
       if (!collecting) {
         collecting = byte == leading;
         continue;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "allocation.h"
 #include "image/image_files.h"
@@ -101,27 +102,13 @@ TEST(AllocationSweep, PrinterOperations) {
          const char *paths[] = {picture.c_str(), picture.c_str()};
          return zolt_printer_define_NV_image_compatible(p, paths, 2);
        }},
-      {"zolt_printer_read_reply",
+      {"zolt_printer_read_reply (large room)",
        [](zolt_printer *p) {
-         uint8_t reply[32] = {};
+         std::vector<uint8_t> reply(4096);
          uint32_t stored = 0;
-         return zolt_printer_read_reply(p, reply, 0, sizeof reply, 0, 0x00, &stored);
+         return zolt_printer_read_reply(p, reply.data(), 0, 4096, 0, 0x00, &stored);
        },
        {'_', '1', '.', '2', ' ', 0}},
-      {"zolt_printer_get_printer_version",
-       [](zolt_printer *p) {
-         int32_t values[3] = {};
-         return zolt_printer_get_printer_version(p, values, 2);
-       },
-       {'_', '1', '.', '2', '.', '3', ' ', 0}, true},
-      {"zolt_printer_measure_qr_code",
-       [](zolt_printer *p) {
-         int32_t width = 0;
-         int32_t height = 0;
-         const uint8_t data[] = "ABC";
-         return zolt_printer_measure_qr_code(p, data, 3, 4, &width, &height);
-       },
-       {'7', '6', '2', '1', 0x1F, '2', '1', 0x1F, 0}, true},
   };
   for (const printer_case &c : cases) {
     const uint64_t sites = sweep(c);

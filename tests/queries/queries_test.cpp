@@ -154,12 +154,26 @@ TEST(ReadReply, LeadingByteBeginAndRoom) {
 
 TEST(ReadReply, ScratchWithoutMemory) {
   connected_printer k(0x1001);
-  uint8_t buffer[32] = {};
+  // A large room needs an allocated scratch buffer.
+  std::vector<uint8_t> buffer(4096);
   uint32_t stored = 5;
   zolt_mem_fail_nth(1);
-  EXPECT_EQ(zolt_printer_read_reply(k.printer, buffer, 0, 32, 0, 0x00, &stored), PRT_ERR_NO_MEMORY);
+  EXPECT_EQ(zolt_printer_read_reply(k.printer, buffer.data(), 0, 4096, 0, 0x00, &stored), PRT_ERR_NO_MEMORY);
   zolt_mem_fail_nth(0);
   EXPECT_EQ(stored, 0u);
+}
+
+// The library's own replies need no allocation once their request has gone out, so a lack of memory
+// never leaves an answer unread for the next query to take.
+TEST(ReadReply, QueriesAllocateNothingAfterSending) {
+  connected_printer k(0x1001);
+  k.peer.reply_to(hex("1D 49 41"), {{{'_', '1', '.', '2', '.', '3', ' ', 0}, 0}});
+  int32_t values[3] = {};
+  zolt_mem_fail_nth(1);
+  EXPECT_EQ(zolt_printer_get_printer_version(k.printer, values, 2), PRT_OK);
+  EXPECT_FALSE(zolt_mem_failure_injected());
+  zolt_mem_fail_nth(0);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 3), (std::vector<int32_t>{1, 2, 3}));
 }
 
 struct drawer_case {
