@@ -63,7 +63,7 @@ class signal_storm {
     action.sa_handler = [](int) { ++delivered; };
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: every blocking call sees EINTR
-    sigaction(SIGALRM, &action, &previous_);
+    sigaction(SIGALRM, &action, nullptr);
     itimerval timer{};
     timer.it_interval.tv_usec = static_cast<suseconds_t>(period.count());
     timer.it_value.tv_usec = static_cast<suseconds_t>(period.count());
@@ -72,14 +72,11 @@ class signal_storm {
   ~signal_storm() {
     itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);
-    // A signal still pending (valgrind delivers late) is dropped, not taken by the default action.
+    // A signal still pending (valgrind delivers late, even after the previous action is back) is
+    // dropped: the storm leaves SIGALRM ignored rather than restoring its default action.
     signal(SIGALRM, SIG_IGN);
-    sigaction(SIGALRM, &previous_, nullptr);
   }
   static inline std::atomic<int> delivered{0};
-
- private:
-  struct sigaction previous_ {};
 };
 
 // A listener that accepts one connection and resets it at once (SO_LINGER 0).
