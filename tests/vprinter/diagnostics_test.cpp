@@ -78,6 +78,8 @@ const problem_case cases[] = {
      {"000000: ESC W: the leading byte of this model's form must be 00 (11 bytes skipped)"}, {}, "K1102-A"},
     {"UserCharactersOneDefinitionForTwoCodes", "1B 26 03 41 42 01 01 02 03",
      {"000000: unfinished ESC & at the end of the stream (9 bytes skipped)"}},
+    {"LineLengthCountingTheFunctionByte", "1D 28 51 0D 00 30 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0A",
+     {"000000: GS ( Q: length 13 out of range (accepted 12) (19 bytes skipped)"}, {"LF"}},
     {"UserCharacterTooWide", "1B 26 03 41 41 0D 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
      {"000000: ESC &: character 65 is 13 dots wide (at most 12) (45 bytes skipped)"}},
     {"BrokenDoubleByteCharacter", "1C 26 41 C4 0A",

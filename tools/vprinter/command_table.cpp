@@ -48,6 +48,18 @@ command_row function_row(const char *name, uint8_t family, std::vector<selector>
                         std::move(selectors));
 }
 
+command_row with_length(command_row r, length_rule length) {
+  r.length = length;
+  return r;
+}
+
+// GS ( x pL pH fn ... where pL pH count the bytes after the function byte.
+measurement measure_after_function_byte(std::span<const uint8_t> available, const printer_setup &setup) {
+  (void)setup;
+  if (available.size() < 5) return measurement::more();
+  return measurement::done(6 + (available[3] | (size_t{available[4]} << 8)));
+}
+
 // A graphics function in both frames: GS ( L pL pH m fn ... and GS 8 L p1 p2 p3 p4 m fn ...
 // Parameter positions are given from m.
 void graphics_rows(std::vector<command_row> &rows, uint8_t fn, value_ranges length, std::vector<parameter> parameters,
@@ -212,8 +224,12 @@ std::vector<command_row> build_table() {
   t.push_back(function_row("GS ( K", 0x4B, {is(5, 0x31)}, {{2, 2}}, {}, on_print_density));
   t.push_back(function_row("GS ( K", 0x4B, {is(5, 0x61)}, {{2, 2}}, {byte_at(6, {{0, 4}, {48, 52}, {128, 128}}, "n")},
                            on_head_energizing));
-  t.push_back(function_row("GS ( Q", 0x51, {is(5, 0x30)}, {{13, 13}}, {}, on_draw_line));
-  t.push_back(function_row("GS ( Q", 0x51, {is(5, 0x31)}, {{15, 15}}, {}, on_draw_rectangle));
+  // Lines and rectangles: pL pH count the 12 (14) parameter bytes after the function byte, not the
+  // bytes after pH; the printer family takes these two functions that way.
+  t.push_back(with_length(function_row("GS ( Q", 0x51, {is(5, 0x30)}, {{12, 12}}, {}, on_draw_line),
+                          measured_by(measure_after_function_byte)));
+  t.push_back(with_length(function_row("GS ( Q", 0x51, {is(5, 0x31)}, {{14, 14}}, {}, on_draw_rectangle),
+                          measured_by(measure_after_function_byte)));
 
   // GS ( k: PDF417 (cn 30) and QR code (cn 31)
   auto symbol = [&t](uint8_t cn, uint8_t fn, value_ranges length, std::vector<parameter> parameters, handler_function h,
