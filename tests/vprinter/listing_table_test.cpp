@@ -74,6 +74,7 @@ const listing_case cases[] = {
     {"1B 3F 41", "ESC ?  cancel user-defined character 0x41 \"A\""},
     {"1B 26 03 41 41 02 01 02 03 04 05 06", "ESC &  define user-defined character 0x41 \"A\""},
     {"1B 26 03 41 41 00", "ESC &  define user-defined character 0x41 \"A\""},
+    {"1B 26 03 41 43 01 01 02 03", "ESC &  define user-defined characters 0x41 \"A\" to 0x43 \"C\""},
     {"1B 2D 02", "ESC -  underline 2 dots"},
     {"1C 26", "FS &  double-byte characters on"},
     {"1C 2E", "FS .  double-byte characters off"},
@@ -215,6 +216,20 @@ TEST(VprinterListing, EveryCommandHasItsLine) {
     EXPECT_EQ(printer.sink.lines.back(), std::string(offset) + "  " + shown + "  " + c.expected);
     ASSERT_FALSE(printer.sink.pieces.empty());
     EXPECT_EQ(printer.sink.pieces.back().length, command.size()) << "the command is one record";
+  }
+}
+
+// One definition for a range of codes gives every code of it the same glyph.
+TEST(VprinterUserCharacters, ARangeGivesEveryCodeTheOneGlyph) {
+  test_printer printer;
+  printer.run(hex("1B 26 03 41 43 02 01 02 03 04 05 06 0A"));
+  EXPECT_TRUE(printer.sink.problems.empty());
+  const auto &defined = printer.printer.state().characters.user_defined;
+  ASSERT_EQ(defined.size(), 3u);
+  for (int code = 0x41; code <= 0x43; ++code) {
+    ASSERT_EQ(defined.count(code), 1u) << code;
+    EXPECT_EQ(defined.at(code).width, 2);
+    EXPECT_EQ(defined.at(code).columns, hex("01 02 03 04 05 06"));
   }
 }
 

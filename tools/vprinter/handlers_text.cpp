@@ -150,7 +150,8 @@ void on_cancel_character(command_context &c) {
   c.description = "cancel user-defined character " + code_char(code);
 }
 
-// ESC & y c1 c2, then for each code from c1 to c2: x, then y * x bytes.
+// ESC & y c1 c2 x, then y * x bytes. The printer family takes one definition for the whole range c1
+// to c2 and gives every code of it that glyph (the library sends a range that way).
 measurement measure_user_characters(std::span<const uint8_t> available, const printer_setup &setup) {
   (void)setup;
   if (available.size() < 5) return measurement::more();
@@ -161,23 +162,14 @@ measurement measure_user_characters(std::span<const uint8_t> available, const pr
   if (last < first) {
     return measurement::bad(5, "last code " + std::to_string(last) + " below first code " + std::to_string(first));
   }
-  size_t at = 5;
-  for (int code = first; code <= last; ++code) {
-    if (at >= available.size()) return measurement::more(at + static_cast<size_t>(last - code + 1));
-    at += 1 + y * available[at];
-  }
-  return measurement::done(at);
+  if (available.size() < 6) return measurement::more(6);
+  return measurement::done(6 + y * available[5]);
 }
 
 std::string check_user_characters(const command_view &cmd, const printer_setup &setup) {
   (void)setup;
-  const size_t y = cmd.at(2);
-  size_t at = 5;
-  for (int code = cmd.at(3); code <= cmd.at(4); ++code) {
-    const int x = cmd.at(at);
-    if (x > 12) return "character " + std::to_string(code) + " is " + std::to_string(x) + " dots wide (at most 12)";
-    at += 1 + y * static_cast<size_t>(x);
-  }
+  const int x = cmd.at(5);
+  if (x > 12) return "character " + std::to_string(cmd.at(3)) + " is " + std::to_string(x) + " dots wide (at most 12)";
   return {};
 }
 
@@ -185,15 +177,11 @@ void on_define_characters(command_context &c) {
   const size_t y = c.cmd.at(2);
   const int first = c.cmd.at(3);
   const int last = c.cmd.at(4);
-  size_t at = 5;
-  for (int code = first; code <= last; ++code) {
-    user_character glyph;
-    glyph.width = c.cmd.at(at);
-    const std::span<const uint8_t> columns = c.cmd.data.subspan(at + 1, y * static_cast<size_t>(glyph.width));
-    glyph.columns.assign(columns.begin(), columns.end());
-    c.state.characters.user_defined[code] = std::move(glyph);
-    at += 1 + columns.size();
-  }
+  user_character glyph;
+  glyph.width = c.cmd.at(5);
+  const std::span<const uint8_t> columns = c.cmd.data.subspan(6, y * static_cast<size_t>(glyph.width));
+  glyph.columns.assign(columns.begin(), columns.end());
+  for (int code = first; code <= last; ++code) c.state.characters.user_defined[code] = glyph;
   c.description = "define user-defined character" + std::string(first == last ? " " : "s ") + code_char(first);
   if (last != first) c.description += " to " + code_char(last);
 }
