@@ -19,6 +19,7 @@ struct command_case {
   std::function<int32_t(zolt_helper *)> operation;
   int32_t expected;
   const char *stream;  // the bytes appended on success
+  bool printer_input = true;  // false: exact bytes the printer refuses, compared but not replayed
 };
 
 const bytes line_data = hex("00 00 0A 00 64 00 0A 00 01 01 01 00");
@@ -61,8 +62,8 @@ std::vector<command_case> device_cases() {
       {"specified status 5", [](h x) { return zolt_helper_set_transmit_specified_status_in_real_time(x, 5); }, PRT_OK, "10 14 07 05"},
       {"specified status 2", [](h x) { return zolt_helper_set_transmit_specified_status_in_real_time(x, 2); }, PRT_ERR_PARAM, ""},
       {"enable real time 3", [](h x) { return zolt_helper_set_enable_real_time_command(x, 3, real_time_pairs.data(), 9); }, PRT_OK,
-       "1D 28 44 03 00 14 01 02 00 02 02 00 03 02 00"},
-      {"enable real time 5, no data", [](h x) { return zolt_helper_set_enable_real_time_command(x, 5, nullptr, 0); }, PRT_OK, "1D 28 44 05 00 14"},
+       "1D 28 44 03 00 14 01 02 00 02 02 00 03 02 00", false},
+      {"enable real time 5, no data", [](h x) { return zolt_helper_set_enable_real_time_command(x, 5, nullptr, 0); }, PRT_OK, "1D 28 44 05 00 14", false},
       {"enable real time 4", [](h x) { return zolt_helper_set_enable_real_time_command(x, 4, real_time_pairs.data(), 9); }, PRT_ERR_PARAM, ""},
       {"enable real time without data", [](h x) { return zolt_helper_set_enable_real_time_command(x, 3, nullptr, 3); }, PRT_ERR_PARAM, ""},
       {"clear buffer", [](h x) { return zolt_helper_set_clear_buffer(x); }, PRT_OK, "10 14 08 01 03 14 01 06 02 08"},
@@ -97,8 +98,8 @@ std::vector<command_case> device_cases() {
       {"printer id 4", [](h x) { return zolt_helper_set_transmit_printer_id(x, 4); }, PRT_ERR_PARAM, ""},
       {"motion units", [](h x) { return zolt_helper_set_horizontal_and_vertical_motion_units(x, 180, 360); }, PRT_OK, "1D 50 B4 68"},
       {"write nv", [](h x) { return zolt_helper_write_nv(x, 0x04030201, 3, nv_text.data(), 3); }, PRT_OK,
-       "1C 67 31 00 01 02 03 04 03 00 41 42 43"},
-      {"read nv", [](h x) { return zolt_helper_read_nv(x, 1023, 80); }, PRT_OK, "1C 67 32 00 FF 03 00 00 50 00"},
+       "1C 67 31 00 01 02 03 04 03 00 41 42 43", false},
+      {"read nv", [](h x) { return zolt_helper_read_nv(x, 1023, 80); }, PRT_OK, "1C 67 32 00 FF 03 00 00 50 00", false},
       {"read nv first", [](h x) { return zolt_helper_read_nv(x, 0, 1); }, PRT_OK, "1C 67 32 00 00 00 00 00 01 00"},
       {"read nv 1024", [](h x) { return zolt_helper_read_nv(x, 1024, 80); }, PRT_ERR_PARAM, ""},
       {"read nv -1", [](h x) { return zolt_helper_read_nv(x, -1, 80); }, PRT_ERR_PARAM, ""},
@@ -114,8 +115,10 @@ TEST(DeviceCommands, AcceptedValuesAppendAndRefusedOnesAppendNothing) {
     SCOPED_TRACE(c.name);
     auto helper = zolt_test::growable_helper(0x1001);
     EXPECT_EQ(c.operation(helper.get()), c.expected);
-    if (c.expected == PRT_OK) {
+    if (c.expected == PRT_OK && c.printer_input) {
       EXPECT_STREAM(helper.get(), c.stream);
+    } else if (c.expected == PRT_OK) {
+      EXPECT_BYTES(helper.get(), c.stream);
     } else {
       EXPECT_EQ(helper->data_length, 0u);
     }

@@ -25,16 +25,29 @@ void record_stream(const bytes &stream) {
                                               static_cast<std::streamsize>(stream.size()));
 }
 
-testing::AssertionResult same_stream(const bytes &actual, const bytes &expected) {
+namespace {
+
+testing::AssertionResult same_bytes(const bytes &actual, const bytes &expected) {
   if (actual != expected) {
     return testing::AssertionFailure() << "\n  actual:   " << to_hex(actual) << "\n  expected: " << to_hex(expected);
   }
-  record_stream(actual);
   return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+testing::AssertionResult same_stream(const bytes &actual, const bytes &expected) {
+  testing::AssertionResult result = same_bytes(actual, expected);
+  if (result) record_stream(actual);
+  return result;
 }
 
 testing::AssertionResult holds_stream(const zolt_helper *helper, const std::string &expected_hex) {
   return same_stream(data_of(helper), hex(expected_hex));
+}
+
+testing::AssertionResult holds_bytes(const zolt_helper *helper, const std::string &expected_hex) {
+  return same_bytes(data_of(helper), hex(expected_hex));
 }
 
 }  // namespace zolt_test

@@ -28,6 +28,7 @@ struct text_case {
   uint32_t alignment, style, size;
   int32_t result;
   std::string bytes;
+  bool printer_input = true;  // false: raw bytes the printer refuses, compared but not replayed
 };
 
 TEST(TextOutput, StandardModeTable) {
@@ -41,7 +42,7 @@ TEST(TextOutput, StandardModeTable) {
       {"alignment low byte", "A", 0x132, 0, 0, PRT_OK, "1B 61 32 1B 21 00 1D 42 00 1D 21 00 41"},
       {"size low byte", "A", 0, 0, 0x111, PRT_OK, "1B 61 00 1B 21 00 1D 42 00 1D 21 11 41"},
       {"text bytes unchanged", std::string("\x00\x1B\xFF\n", 4), 0, 0, 0, PRT_OK,
-       "1B 61 00 1B 21 00 1D 42 00 1D 21 00 00 1B FF 0A"},
+       "1B 61 00 1B 21 00 1D 42 00 1D 21 00 00 1B FF 0A", false},
       {"alignment 3", "A", 3, 0, 0, PRT_ERR_PARAM, ""},
       {"alignment 51", "A", 51, 0, 0, PRT_ERR_PARAM, ""},
       {"size 0x08", "A", 0, TEXT_STYLE_BOLD, 0x08, PRT_ERR_PARAM, ""},
@@ -54,8 +55,10 @@ TEST(TextOutput, StandardModeTable) {
     EXPECT_EQ(zolt_helper_add_text(helper.get(), c.text.data(), static_cast<uint32_t>(c.text.size()), c.alignment,
                                    c.style, c.size),
               c.result);
-    if (c.result == PRT_OK) {
+    if (c.result == PRT_OK && c.printer_input) {
       EXPECT_STREAM(helper.get(), "0A " + c.bytes);
+    } else if (c.result == PRT_OK) {
+      EXPECT_BYTES(helper.get(), "0A " + c.bytes);
     } else {
       EXPECT_STREAM(helper.get(), "0A");
       for (uint32_t i = 1; i < 32; ++i) EXPECT_EQ(helper->buffer[i], 0) << "rolled-back byte " << i;
@@ -136,7 +139,7 @@ TEST(TextOutput, GrowthIsSizedFromTheLengthOnce) {
   const char with_nul[] = {'A', 0, 'B'};
   auto nul = growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_text(nul.get(), with_nul, 3, 0, 0, 0), PRT_OK);
-  EXPECT_STREAM(nul.get(), "1B 61 00 1B 21 00 1D 42 00 1D 21 00 41 00 42");
+  EXPECT_BYTES(nul.get(), "1B 61 00 1B 21 00 1D 42 00 1D 21 00 41 00 42");
 
   auto failing = growable_helper(0x1001);
   failing->data_length = 200;
