@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # The library and the virtual printer agree: the library's test programs record every command stream
-# they check; the printer must take each without a problem (apart from the known ones).
-#   cmake -DTESTS_DIR=... -DPROGRAM=... -DKNOWN=... -DSTREAMS=... -P agreement.cmake
+# they check; the printer must take each without a problem.
+#   cmake -DTESTS_DIR=... -DPROGRAM=... -DSTREAMS=... -P agreement.cmake
 file(REMOVE_RECURSE ${STREAMS})
 file(MAKE_DIRECTORY ${STREAMS})
 
@@ -26,7 +26,7 @@ if(count EQUAL 0)
   message(STATUS "no command streams were recorded")
   return()
 endif()
-execute_process(COMMAND ${PROGRAM} --replay ${STREAMS} --expected ${KNOWN} --diagnostics -
+execute_process(COMMAND ${PROGRAM} --replay ${STREAMS} --diagnostics -
                 OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE status)
 message("${report}")
 if(NOT status EQUAL 0)

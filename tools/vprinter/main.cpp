@@ -39,9 +39,6 @@ const char usage[] =
     "  --input FILE|-      interpret a capture file (- for standard input) instead of listening\n"
     "  --replay DIR|FILE   interpret every file of DIR (or the FILEs) as a stream of its own, each on\n"
     "                      a fresh printer of the first receipt model that takes it without a problem\n"
-    "  --expected FILE     with --replay: streams listed in FILE (a line 'NAME | PROBLEM | WHY' for the\n"
-    "                      streams whose file name begins with NAME- and whose first problem holds\n"
-    "                      PROBLEM) are reported as known, not as failures\n"
     "  --model NAME        catalogue model name or id (0x1001); default K1001-A\n"
     "  --firmware VERSION  version answered to the version requests (default 1.0.0)\n"
     "  --paper-end --paper-near-end --cover-open --offline --drawer-open\n"
@@ -63,7 +60,6 @@ struct options {
   std::string diagnostics;
   std::string input;
   std::vector<std::string> replay;
-  std::string expected;
   std::string state_file;
   std::string png_directory;
   vp::tcp_server::settings server;
@@ -105,8 +101,6 @@ options parse(int argc, char **argv) {
     } else if (arg == "--replay") {
       o.replay.push_back(value());
       while (i + 1 < argc && argv[i + 1][0] != '-') o.replay.push_back(argv[++i]);
-    } else if (arg == "--expected") {
-      o.expected = value();
     } else if (arg == "--model") {
       o.model = value();
     } else if (arg == "--firmware") {
@@ -236,50 +230,10 @@ class collecting_sink : public vp::event_sink {
   std::vector<std::string> lines;
 };
 
-struct known_problem {
-  std::string stream;   // test name the stream file begins with
-  std::string problem;  // text in the stream's first problem
-  std::string why;
-  bool seen = false;
-};
-
-std::string trimmed(const std::string &text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<known_problem> read_known(const std::string &path) {
-  std::vector<known_problem> known;
-  if (path.empty()) return known;
-  std::ifstream in(path);
-  if (!in) fail("cannot read " + path + ": " + std::strerror(errno));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (trimmed(line).empty() || trimmed(line)[0] == '#') continue;
-    const size_t bar = line.find('|');
-    const size_t second = bar == std::string::npos ? bar : line.find('|', bar + 1);
-    if (second == std::string::npos) fail(path + ": a line needs NAME | PROBLEM | WHY: " + line);
-    known.push_back({trimmed(line.substr(0, bar)), trimmed(line.substr(bar + 1, second - bar - 1)),
-                     trimmed(line.substr(second + 1))});
-  }
-  return known;
-}
-
-known_problem *known_for(std::vector<known_problem> &known, const std::string &file, const std::string &first_problem) {
-  const std::string base = file.substr(file.find_last_of('/') + 1);
-  for (known_problem &k : known) {
-    if (base.rfind(k.stream + "-", 0) == 0 && first_problem.find(k.problem) != std::string::npos) return &k;
-  }
-  return nullptr;
-}
-
 int replay(const options &o, std::ostream *diagnostics_out) {
   const std::vector<std::string> files = replay_files(o.replay);
   const std::vector<std::string> models = replay_models(o.model);
-  std::vector<known_problem> known = read_known(o.expected);
   size_t failed = 0;
-  size_t excused = 0;
   for (const std::string &file : files) {
     std::ifstream in(file, std::ios::binary);
     const vp::bytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -302,21 +256,10 @@ int replay(const options &o, std::ostream *diagnostics_out) {
       if (first_problems.empty()) first_problems = std::move(sink.lines);
     }
     if (taken) continue;
-    if (known_problem *k = known_for(known, file, first_problems.front())) {
-      k->seen = true;
-      ++excused;
-      std::cout << "known: " << first_problems.front() << " (" << k->why << ")\n";
-      continue;
-    }
     ++failed;
     for (const std::string &line : first_problems) *diagnostics_out << line << '\n';
   }
-  for (const known_problem &k : known) {
-    if (!k.seen) std::cout << "no longer seen: " << k.stream << " | " << k.problem << '\n';
-  }
-  std::cout << "replayed " << files.size() << " streams, " << failed << " with problems";
-  if (excused > 0) std::cout << " (and " << excused << " known)";
-  std::cout << '\n';
+  std::cout << "replayed " << files.size() << " streams, " << failed << " with problems\n";
   return failed == 0 ? 0 : 1;
 }
 
