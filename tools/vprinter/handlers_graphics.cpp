@@ -135,7 +135,7 @@ measurement measure_raster(std::span<const uint8_t> available, const printer_set
   if (available[3] != 0x20) return measurement::done(8 + width * height);
   // Compressed rows carry no length: walk the PackBits pieces row by row.
   // A piece covers at most 128 bytes of a row and takes at least 2 bytes.
-  const auto fewest = [width](size_t left_in_row) { return 2 * ((left_in_row + 127) / 128); };
+  const auto fewest = [](size_t left_in_row) { return 2 * ((left_in_row + 127) / 128); };
   size_t at = 8;
   for (size_t row = 0; row < height; ++row) {
     size_t filled = 0;
