@@ -73,23 +73,32 @@ int32_t convert_bitmap(const zolt_wchar *path, const bitmap_header &admitted, do
                                               : bitmap_to_columns(path, &dots, &admitted);
 }
 
+int32_t read_admitted_header(const zolt_helper *helper, const zolt_wchar *path, bitmap_header &header) noexcept {
+  int32_t width = 0;
+  int32_t height = 0;
+  ZOLT_TRY(bitmap_read_header(path, &header, &width, &height));
+  return image_size_admit(helper, width, height);
+}
+
+int32_t convert_into_new_dots(const zolt_wchar *path, const bitmap_header &admitted, dot_arrangement arrangement,
+                              uint64_t size, owned<uint8_t> &dots) noexcept {
+  dots.reset(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
+  if (!dots) return PRT_ERR_NO_MEMORY;
+  mono_bitmap image{admitted.width, admitted.height, dots.get(), 0};
+  return convert_bitmap(path, admitted, arrangement, image);
+}
+
 int32_t define_graphics_from_file(zolt_helper *helper, const zolt_wchar *path, const graphics_member &member,
                                   uint32_t first, uint32_t second) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   bitmap_header header{};
-  int32_t width = 0;
-  int32_t height = 0;
-  ZOLT_TRY(bitmap_read_header(path, &header, &width, &height));
-  ZOLT_TRY(image_size_admit(helper, width, height));
-
+  ZOLT_TRY(read_admitted_header(helper, path, header));
   // Admitted sizes are bounded by the pixel ceiling, so the counts below fit 32 bits.
-  const uint64_t size = arrangement_size(member.arrangement, width, height);
-  owned<uint8_t> data(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
-  if (!data) return PRT_ERR_NO_MEMORY;
-  mono_bitmap dots{width, height, data.get(), 0};
-  ZOLT_TRY(convert_bitmap(path, header, member.arrangement, dots));
+  const uint64_t size = arrangement_size(member.arrangement, header.width, header.height);
+  owned<uint8_t> dots;
+  ZOLT_TRY(convert_into_new_dots(path, header, member.arrangement, size, dots));
   ZOLT_TRY(zolt_helper_reserve(helper, static_cast<uint32_t>(size + wrapper_headroom)));
-  return generate_define_graphics(sink_of(helper), member, first, second, width, height, dots.data,
+  return generate_define_graphics(sink_of(helper), member, first, second, header.width, header.height, dots.get(),
                                   static_cast<uint32_t>(size));
 }
 

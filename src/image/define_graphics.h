@@ -7,6 +7,7 @@
 
 #include "helper/command.h"
 #include "image/dot_conversion.h"
+#include "platform/memory.h"
 
 namespace zolt {
 
@@ -55,5 +56,14 @@ int32_t define_graphics_from_file(zolt_helper *helper, const zolt_wchar *path, c
 // Converts the admitted file into `dots` in the given arrangement.
 int32_t convert_bitmap(const zolt_wchar *path, const bitmap_header &admitted, dot_arrangement arrangement,
                        mono_bitmap &dots) noexcept;
+
+// The first steps of every file-taking operation: the file's header, then the model's limits, before
+// anything of the image's size is allocated. The admitted size is header.width x header.height.
+int32_t read_admitted_header(const zolt_helper *helper, const zolt_wchar *path, bitmap_header &header) noexcept;
+
+// A zero-filled block of `size` bytes (the arrangement's size, or more for the padded compatible
+// forms) into which the admitted file's dots are converted.
+int32_t convert_into_new_dots(const zolt_wchar *path, const bitmap_header &admitted, dot_arrangement arrangement,
+                              uint64_t size, owned<uint8_t> &dots) noexcept;
 
 }  // namespace zolt

@@ -74,21 +74,16 @@ int32_t zolt_helper_transmit_downloaded_remaining_capacity(zolt_helper *helper) 
 int32_t zolt_helper_define_downloaded_image_compatible(zolt_helper *helper, const zolt_wchar *path) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   bitmap_header header{};
-  int32_t width = 0;
-  int32_t height = 0;
-  ZOLT_TRY(bitmap_read_header(path, &header, &width, &height));
-  ZOLT_TRY(image_size_admit(helper, width, height));
-  const uint64_t x = (uint64_t(width) + 7) / 8;
-  const uint64_t y = (uint64_t(height) + 7) / 8;
+  ZOLT_TRY(zolt::read_admitted_header(helper, path, header));
+  const uint64_t x = (uint64_t(header.width) + 7) / 8;
+  const uint64_t y = (uint64_t(header.height) + 7) / 8;
   const uint64_t size = x * y * 8;
-  zolt::owned<uint8_t> data(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
-  if (!data) return PRT_ERR_NO_MEMORY;
   // The file's columns fill the first width * y bytes; the columns to their right stay 0.
-  mono_bitmap dots{width, height, data.get(), 0};
-  ZOLT_TRY(zolt::convert_bitmap(path, header, zolt::dot_arrangement::columns, dots));
+  zolt::owned<uint8_t> dots;
+  ZOLT_TRY(zolt::convert_into_new_dots(path, header, zolt::dot_arrangement::columns, size, dots));
   ZOLT_TRY(zolt_helper_reserve(helper, static_cast<uint32_t>(size + zolt::wrapper_headroom)));
   return zolt::generate_compatible_downloaded(zolt::sink_of(helper), static_cast<uint32_t>(x),
-                                              static_cast<uint32_t>(y), dots.data, size);
+                                              static_cast<uint32_t>(y), dots.get(), size);
 }
 
 int32_t zolt_helper_add_downloaded_image_compatible(zolt_helper *helper, uint32_t m) noexcept {

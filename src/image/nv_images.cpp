@@ -47,12 +47,9 @@ int32_t measure_compatible(zolt_helper *helper, const zolt_wchar *const *paths, 
   total = 0;
   for (int32_t i = 0; i < count; ++i) {
     compatible_image &image = table[i];
-    int32_t width = 0;
-    int32_t height = 0;
-    ZOLT_TRY(bitmap_read_header(paths[i], &image.header, &width, &height));
-    ZOLT_TRY(image_size_admit(helper, width, height));
-    image.x = static_cast<uint32_t>((width + 7) / 8);
-    image.y = static_cast<uint32_t>((height + 7) / 8);
+    ZOLT_TRY(read_admitted_header(helper, paths[i], image.header));
+    image.x = static_cast<uint32_t>((image.header.width + 7) / 8);
+    image.y = static_cast<uint32_t>((image.header.height + 7) / 8);
     // Both travel as 16-bit numbers.
     if (image.x > 0xFFFF || image.y > 0xFFFF) return PRT_ERR_IMAGE_SIZE;
     image.block = uint64_t{image.x} * image.y * 8;

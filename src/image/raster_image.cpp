@@ -84,18 +84,16 @@ extern "C" {
 int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32_t mode) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   bitmap_header header{};
-  int32_t width = 0;
-  int32_t height = 0;
-  ZOLT_TRY(bitmap_read_header(path, &header, &width, &height));
-  ZOLT_TRY(image_size_admit(helper, width, height));
+  ZOLT_TRY(zolt::read_admitted_header(helper, path, header));
+  const int32_t width = header.width;
+  const int32_t height = header.height;
   if (helper->model_id != zolt::model_with_short_heights && height > zolt::tallest_file) return PRT_ERR_IMAGE_SIZE;
 
   const int32_t width_bytes = (width + 7) / 8;
   const uint64_t size = zolt::row_format_size(width, height);
-  zolt::owned<uint8_t> data(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
-  if (!data) return PRT_ERR_NO_MEMORY;
+  zolt::owned<uint8_t> data;
+  ZOLT_TRY(zolt::convert_into_new_dots(path, header, zolt::dot_arrangement::rows, size, data));
   mono_bitmap dots{width, height, data.get(), 0};
-  ZOLT_TRY(zolt::convert_bitmap(path, header, zolt::dot_arrangement::rows, dots));
 
   const bool compressed = helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
   if (compressed) return zolt::add_compressed(helper, dots, width_bytes, size);
