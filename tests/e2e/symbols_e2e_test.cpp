@@ -12,28 +12,8 @@
 namespace {
 
 using zolt::render::canvas;
-using zolt_test::virtual_printer;
 
-class PrintedSymbols : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PrtPrinterCreatorA(&handle, "K1001-A"), PRT_OK);
-    ASSERT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
-  }
-  void TearDown() override { PrtPrinterDestroy(handle); }
-
-  // Closes the connection and hands back what the printer rendered; the stream must have been
-  // understood to the last byte.
-  std::vector<zolt::render::receipt_picture> printed() {
-    EXPECT_EQ(PrtPortClose(handle), PRT_OK);
-    EXPECT_TRUE(printer.wait_for_streams(1));
-    EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-    return printer.receipts();
-  }
-
-  virtual_printer printer{"K1001-A"};
-  PRT_HANDLE handle = nullptr;
-};
+class PrintedSymbols : public zolt_test::printing_to_virtual_printer {};
 
 TEST_F(PrintedSymbols, EveryBarCodeTypeReadsBackExactly) {
   struct one_d {

@@ -12,28 +12,14 @@ namespace {
 
 using zolt::render::canvas;
 
-class PrintedText : public ::testing::Test {
+class PrintedText : public zolt_test::printing_to_virtual_printer {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(PrtPrinterCreatorA(&handle, "K1001-A"), PRT_OK);
-    ASSERT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
-  }
-  void TearDown() override { PrtPrinterDestroy(handle); }
-
-  std::vector<zolt::render::receipt_picture> printed() {
-    EXPECT_EQ(PrtPortClose(handle), PRT_OK);
-    EXPECT_TRUE(printer.wait_for_streams(1));
-    EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-    return printer.receipts();
-  }
   // The font's picture of a character, enlarged as the printer enlarges it.
   const canvas glyph(char32_t code, int w, int h, int sx = 1, int sy = 1) {
     return glyphs.cell(code, w, h).scaled(sx, sy);
   }
 
-  zolt_test::virtual_printer printer{"K1001-A"};
   zolt::render::glyph_source glyphs;
-  PRT_HANDLE handle = nullptr;
 };
 
 TEST_F(PrintedText, CharactersFillTheirCellsInEveryFontAndSize) {

@@ -16,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "render/render_sink.h"
+#include "zolt/zolt_prt.h"
 #include "vprinter/interpreter.h"
 #include "vprinter/tcp_server.h"
 
@@ -45,6 +48,27 @@ class virtual_printer {
   std::unique_ptr<zolt::vprinter::interpreter> interpreter_;
   std::unique_ptr<zolt::vprinter::tcp_server> server_;
   std::thread thread_;
+};
+
+// A K1001-A handle printing over TCP to a fresh virtual printer. printed() closes the port and hands
+// back what the printer rendered; the stream must have been understood to the last byte.
+class printing_to_virtual_printer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PrtPrinterCreatorA(&handle, "K1001-A"), PRT_OK);
+    ASSERT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
+  }
+  void TearDown() override { PrtPrinterDestroy(handle); }
+
+  std::vector<zolt::render::receipt_picture> printed() {
+    EXPECT_EQ(PrtPortClose(handle), PRT_OK);
+    EXPECT_TRUE(printer.wait_for_streams(1));
+    EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+    return printer.receipts();
+  }
+
+  virtual_printer printer{"K1001-A"};
+  PRT_HANDLE handle = nullptr;
 };
 
 }  // namespace zolt_test
