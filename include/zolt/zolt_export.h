@@ -22,8 +22,7 @@
 #define ZOLT_NOEXCEPT
 #endif
 
-/* Wide strings are UTF-16 code units, as on the printers' original platform
-   (wchar_t is 32 bits on Linux and is not used). */
+/* Wide strings are UTF-16 code units (wchar_t is 32 bits on Linux and is not used). */
 #ifdef __cplusplus
 typedef char16_t zolt_wchar;
 #else
