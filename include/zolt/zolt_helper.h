@@ -297,9 +297,8 @@ ZOLT_API int32_t zolt_helper_add_text2(zolt_helper *helper, const char *data, ui
 ZOLT_API int32_t zolt_helper_select_kanji_character_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
 ZOLT_API int32_t zolt_helper_cancel_kanji_character_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
 /* Selects a code page: kanji mode on or off, code table 1B 74 n and international set 1B 52 00.
- * 437, 852, 858, 860, 863, 865, 866, 874 and 1252 turn kanji mode off and select their own table;
- * 850 and every other number turn it on with table 2. Not rolled back: the commands appended before
- * a failing one stay in the buffer. */
+ * The code pages with a table of their own are rows of one table (src/text/code_table_selection.cpp);
+ * every other number turns kanji mode on with table 2. Not rolled back: the commands appended before a failing one stay in the buffer. */
 ZOLT_API int32_t zolt_helper_set_characterset(zolt_helper *helper, int32_t code_page) ZOLT_NOEXCEPT;
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */

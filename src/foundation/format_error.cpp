@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/result_messages.h"
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 #include "platform/last_error.h"
 #include "platform/system_message.h"
 #include "platform/user_language.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 #include "platform/last_error.h"
 #include "zolt/zolt_result.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 #include "platform/last_error.h"
 
 extern "C" uint32_t zolt_system_message(int32_t code, zolt_wchar *target, uint32_t room) noexcept {

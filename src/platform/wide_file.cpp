@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 
 namespace {
 

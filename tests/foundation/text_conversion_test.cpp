@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/text_conversion.h"
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 #include "zolt/zolt_result.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Code page selection.
+// Code page selection: kanji mode, the printer's code table and the international set.
 #include <string>
 #include <vector>
 
@@ -11,7 +11,7 @@ namespace {
 
 using zolt_test::growable_helper;
 
-TEST(CodePages, Table) {
+TEST(CodeTableSelection, Table) {
   struct code_page_case {
     int32_t code_page;
     const char *bytes;
@@ -31,7 +31,7 @@ TEST(CodePages, Table) {
   }
 }
 
-TEST(CodePages, CommandsThatFitStayWhenTheBufferRunsOut) {
+TEST(CodeTableSelection, CommandsThatFitStayWhenTheBufferRunsOut) {
   struct partial_case {
     uint32_t room;
     const char *kept;
@@ -49,7 +49,7 @@ TEST(CodePages, CommandsThatFitStayWhenTheBufferRunsOut) {
   EXPECT_STREAM(exact.get(), "1C 26 1B 74 02 1B 52 00");
 }
 
-TEST(CodePages, EachCommandHasItsHeadroom) {
+TEST(CodeTableSelection, EachCommandHasItsHeadroom) {
   auto helper = growable_helper(0x1001);
   helper->data_length = helper->capacity - 33;  // enough for the first, not for the headroom of the second
   ASSERT_EQ(zolt_helper_set_characterset(helper.get(), 437), PRT_OK);
@@ -57,7 +57,7 @@ TEST(CodePages, EachCommandHasItsHeadroom) {
   EXPECT_EQ(zolt_test::to_hex(helper->buffer + 256 - 33, 8), "1C 2E 1B 74 00 1B 52 00");
 }
 
-TEST(CodePages, LabelOnlyModelGetsNothing) {
+TEST(CodeTableSelection, LabelOnlyModelGetsNothing) {
   auto helper = growable_helper(0x3001);
   EXPECT_EQ(zolt_helper_set_characterset(helper.get(), 437), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(zolt_helper_select_kanji_character_mode(helper.get()), PRT_ERR_MODEL_TYPE);
@@ -66,7 +66,7 @@ TEST(CodePages, LabelOnlyModelGetsNothing) {
   EXPECT_EQ(zolt_helper_set_characterset(nullptr, 437), PRT_ERR_HANDLE);
 }
 
-TEST(CodePages, KanjiModeCommands) {
+TEST(CodeTableSelection, KanjiModeCommands) {
   auto helper = growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_select_kanji_character_mode(helper.get()), PRT_OK);
   ASSERT_EQ(zolt_helper_cancel_kanji_character_mode(helper.get()), PRT_OK);

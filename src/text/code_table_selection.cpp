@@ -1,4 +1,6 @@
-// Code page selection: kanji character mode, character code table and international set.
+// The printer side of code pages: a code page number chosen by the application becomes kanji mode on
+// or off, the printer's character code table (the number n of ESC t n) and the international set.
+// Converting text between character sets is not done here (platform/charset_conversion).
 #include "helper/print_commands.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// Code-page conversions through iconv, and the rule that picks the narrow ("ANSI") code set.
+// Charset conversion of text through iconv, and the rule that picks the narrow ("ANSI") code set.
+// Which code table the printer reads its bytes with is another matter (text/code_table_selection).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/code_page.h"
+#include "platform/charset_conversion.h"
 
 #include <cerrno>
 #include <cstring>
