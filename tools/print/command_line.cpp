@@ -1,0 +1,93 @@
+#include "command_line.h"
+
+#include <algorithm>
+
+namespace zolt::print {
+namespace {
+
+bool contains(const std::vector<std::string> &list, const std::string &word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+}  // namespace
+
+std::string usage() {
+  std::string text =
+      R"(usage: zolt-print [--model NAME] [--port DESCRIPTION] COMMAND [ARGUMENTS] [OPTIONS] [COMMAND ...]
+
+Prints through the zolt library. Several commands may follow one another; they share one connection.
+
+  --model NAME          printer model from the catalogue (default K1001-A)
+  --port DESCRIPTION    socket://HOST[:PORT], serial:/dev/ttyUSB0?baud=115200, usb:/dev/usb/lp0,
+                        usb://VVVV:PPPP, file:PATH (default socket://127.0.0.1:9100)
+  --help                this text
+
+Commands:
+)";
+  for (const command_entry *entry : command_table()) text += entry->usage;
+  text += R"(
+Bar codes and symbols are followed by one line feed (their quiet zone).
+Every failure is shown with its result code and message on standard error, and the exit status is 1.
+)";
+  return text;
+}
+
+bool parse(const std::vector<std::string> &words, invocation &out, std::string &error) {
+  size_t i = 0;
+  auto value_after = [&](const std::string &option, std::string &value) {
+    if (i + 1 >= words.size()) {
+      error = option + " needs a value";
+      return false;
+    }
+    value = words[++i];
+    return true;
+  };
+  for (; i < words.size(); ++i) {
+    const std::string &word = words[i];
+    if (word == "--help" || word == "-h") {
+      out.help = true;
+    } else if (word == "--model") {
+      if (!value_after(word, out.model)) return false;
+    } else if (word == "--port") {
+      if (!value_after(word, out.port)) return false;
+    } else if (const command_entry *entry = find_command(word)) {
+      command next{word, {}, {}};
+      for (++i; i < words.size() && !find_command(words[i]); ++i) {
+        const std::string &part = words[i];
+        if (part.size() > 2 && part.compare(0, 2, "--") == 0) {
+          if (contains(entry->flags, part)) {
+            next.options[part] = "";
+          } else if (contains(entry->settings, part)) {
+            std::string value;
+            if (!value_after(part, value)) return false;
+            next.options[part] = value;
+          } else {
+            error = word + ": unknown option " + part;
+            return false;
+          }
+        } else if (static_cast<int>(next.arguments.size()) < entry->maximum) {
+          next.arguments.push_back(part);
+        } else {
+          error = word + ": unexpected argument " + part;
+          return false;
+        }
+      }
+      --i;
+      if (static_cast<int>(next.arguments.size()) < entry->minimum) {
+        error = word + ": missing argument";
+        return false;
+      }
+      out.commands.push_back(std::move(next));
+    } else {
+      error = "unknown command or option " + word;
+      return false;
+    }
+  }
+  if (!out.help && out.commands.empty()) {
+    error = "no command given";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zolt::print

@@ -1,0 +1,23 @@
+// What the command families share: telling the user of a failure, reading option values, reading files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "command.h"
+
+namespace zolt::print {
+
+// Shows a failure as the library words it; true when the call succeeded.
+bool report(const std::string &what, int32_t code);
+// Shows a mistake on the command line; always false.
+bool usage_error(const std::string &what);
+
+// Option values, checked: on a bad value `ok` turns false after a message, and the fallback is returned.
+uint32_t number_of(const command &c, const std::string &option, uint32_t fallback, bool &ok);
+uint32_t alignment_of(const command &c, bool &ok);
+
+// The whole of a file, or of standard input for "-".
+bool read_all(const std::string &path, std::string &data);
+
+}  // namespace zolt::print
