@@ -348,7 +348,8 @@ ZOLT_API int32_t zolt_helper_add_symbol2(zolt_helper *helper, int32_t type, cons
  * grey (blue + green + red) / 3 is below 128 prints. An image must be 1 to the model's dots per line
  * wide (576 without a capability record) and at least 1 high, at most 900 high on model 0x1721, with
  * no more than 64 MiB of 24-bit pixel data; others give PRT_ERR_IMAGE_SIZE. A missing file gives
- * PRT_ERR_IMAGE_OPEN, an unreadable or unsupported one PRT_ERR_IMAGE_READ. Key codes, scales,
+ * PRT_ERR_IMAGE_OPEN, an unreadable or unsupported one (other depths, compressed pixels: run-length,
+ * bit fields, embedded JPEG or PNG) PRT_ERR_IMAGE_READ; zolt_image.h reads those. Key codes, scales,
  * numbers and modes are taken as their low byte. */
 
 /* Raster bit image (GS v 0) of a file; mode 0 to 3 or 48 to 51. Models that take compressed rows get

@@ -52,7 +52,7 @@ int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_
                            int32_t *height) noexcept;
 
 // The pixel block (stride x height bytes, the file's first row is the image's bottom row), to be
-// released with zolt_mem_release. Only 24- and 8-bit files are loaded. A file that ends inside its
+// released with zolt_mem_release. Only uncompressed 24- and 8-bit files are loaded. A file that ends inside its
 // pixel block is no failure: `details->delivered` says how much of the block is real (the rest is
 // filled with FF). Pixel data above image_pixel_ceiling is refused with PRT_ERR_IMAGE_SIZE.
 int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *stride, int32_t *width,
@@ -79,8 +79,8 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 // A bitmap file opened for its pixels, as bitmap_load_pixels opens it: the file header and the
 // information header are read (any failure, a failure to open included, is PRT_ERR_IMAGE_READ), the
-// depth, the admitted size and the ceiling are checked, the colour table is read, and the file is left
-// at its first pixel row. Nothing is allocated.
+// depth, the compression, the admitted size and the ceiling are checked, the colour table is read,
+// and the file is left at its first pixel row. Nothing is allocated.
 class pixel_file {
  public:
   int32_t open(const zolt_wchar *path, bitmap_pixel_details &details) noexcept;

@@ -16,6 +16,7 @@ using zolt::file_ptr;
 
 constexpr long info_header_offset = 14;
 constexpr uint32_t info_header_size = 40;
+constexpr uint32_t uncompressed = 0;
 
 template <class T>
 bool read_le(std::FILE *file, T &value) noexcept {
@@ -125,6 +126,9 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
     return PRT_ERR_IMAGE_READ;
   }
   if (header_.bit_count != 24 && header_.bit_count != 8) return PRT_ERR_IMAGE_READ;
+  // Run-length, bit-field and embedded JPEG or PNG pixels would be read as plain ones and print as
+  // noise: only uncompressed files are loaded.
+  if (header_.compression != uncompressed) return PRT_ERR_IMAGE_READ;
   if (!matches(details.admitted, header_)) return PRT_ERR_IMAGE_READ;
   if (header_.width <= 0 || header_.height <= 0) return PRT_ERR_IMAGE_SIZE;
   stride_ = bitmap_stride(header_.width, header_.bit_count);

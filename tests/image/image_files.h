@@ -2,10 +2,12 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "support/bmp_writer.h"
 #include "zolt/zolt_export.h"
+#include "zolt/zolt_helper.h"
 
 namespace zolt_test {
 
@@ -33,5 +35,30 @@ class image_files {
 inline bytes pattern_picture(int32_t width, int32_t height) {
   return bmp_24(width, height, [](int32_t x, int32_t y) { return (x * 7 + y * 3) % 5 < 2 ? black : white; });
 }
+
+struct image_operation {
+  const char *name;
+  std::function<int32_t(zolt_helper *, const zolt_wchar *)> run;
+};
+
+// Every operation that takes a bitmap file, add_image first.
+inline const image_operation file_operations[] = {
+    {"add_image", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_add_image(h, p, 0); }},
+    {"define_NV", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image(h, p, 0x41, 0x41); }},
+    {"define_NV_column",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image_column(h, p, 0x41, 0x41); }},
+    {"define_downloaded",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image(h, p, 0x41, 0x41); }},
+    {"define_downloaded_column",
+     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image_column(h, p, 0x41, 0x41); }},
+    {"define_downloaded_compatible", zolt_helper_define_downloaded_image_compatible},
+    {"define_buffered", zolt_helper_define_buffered_image},
+    {"define_buffered_column", zolt_helper_define_buffered_image_column},
+    {"define_NV_compatible",
+     [](zolt_helper *h, const zolt_wchar *p) {
+       const zolt_wchar *paths[] = {p, p, p};
+       return zolt_helper_define_NV_image_compatible(h, paths, 3);
+     }},
+};
 
 }  // namespace zolt_test

@@ -1,39 +1,15 @@
 // Out of memory on every allocation of the image operations, and headers that claim huge sizes.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "image_files.h"
 #include "platform/memory.h"
 #include "support/bytes.h"
 
 namespace {
 
+using zolt_test::file_operations;
 using zolt_test::image_files;
-
-struct image_operation {
-  const char *name;
-  std::function<int32_t(zolt_helper *, const zolt_wchar *)> run;
-};
-
-const image_operation operations[] = {
-    {"add_image", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_add_image(h, p, 0); }},
-    {"define_NV", [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image(h, p, 0x41, 0x41); }},
-    {"define_NV_column",
-     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_NV_image_column(h, p, 0x41, 0x41); }},
-    {"define_downloaded",
-     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image(h, p, 0x41, 0x41); }},
-    {"define_downloaded_column",
-     [](zolt_helper *h, const zolt_wchar *p) { return zolt_helper_define_downloaded_image_column(h, p, 0x41, 0x41); }},
-    {"define_downloaded_compatible", zolt_helper_define_downloaded_image_compatible},
-    {"define_buffered", zolt_helper_define_buffered_image},
-    {"define_buffered_column", zolt_helper_define_buffered_image_column},
-    {"define_NV_compatible",
-     [](zolt_helper *h, const zolt_wchar *p) {
-       const zolt_wchar *paths[] = {p, p, p};
-       return zolt_helper_define_NV_image_compatible(h, paths, 3);
-     }},
-};
+using zolt_test::image_operation;
 
 // Fails the 1st, 2nd, ... allocation until one run goes through untouched; every injected failure must
 // give PRT_ERR_NO_MEMORY, keep the buffer's bytes and leak nothing.
@@ -63,9 +39,9 @@ void fail_every_allocation(uint32_t model, const image_operation &operation, con
 TEST(ImageMemory, EveryAllocationFailureIsReportedAndLeavesNoTrace) {
   image_files files;
   const zolt_wchar *path = files.add("image.bmp", zolt_test::pattern_picture(40, 24));
-  for (const image_operation &operation : operations) fail_every_allocation(0x1001, operation, path);
+  for (const image_operation &operation : file_operations) fail_every_allocation(0x1001, operation, path);
   // The compressed form has an allocation of its own.
-  fail_every_allocation(0x1101, operations[0], path);
+  fail_every_allocation(0x1101, file_operations[0], path);
 }
 
 TEST(ImageMemory, HugeHeadersAreRefusedWithoutAllocating) {
@@ -78,7 +54,7 @@ TEST(ImageMemory, HugeHeadersAreRefusedWithoutAllocating) {
   huge.height = 0x7FFFFFFF;
   const zolt_wchar *vast = files.add("vast.bmp", zolt_test::bmp_headers(huge));
   for (uint32_t model : {0x1001u, 0x1101u, 0x1721u, 0x1191u}) {
-    for (const image_operation &operation : operations) {
+    for (const image_operation &operation : file_operations) {
       auto helper = zolt_test::growable_helper(model);
       for (const zolt_wchar *path : {tall, vast}) {
         const int64_t live = zolt_mem_live_blocks();
