@@ -14,7 +14,7 @@
 
 namespace {
 
-bool inside(const zolt_io::text_span &span, const std::string &text) {
+bool inside(const zolt::io::text_span &span, const std::string &text) {
   return span.length <= text.size() && span.text >= text.data() && span.text + span.length <= text.data() + text.size();
 }
 
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);  // stops at an embedded NUL below
   const std::string description(text.c_str());
 
-  zolt_io::description parsed{};
-  const int32_t parse = zolt_io::parse_description(description.c_str(), &parsed);
+  zolt::io::description parsed{};
+  const int32_t parse = zolt::io::parse_description(description.c_str(), &parsed);
   if (parse == PRT_OK) {
     FUZZ_CHECK(inside(parsed.scheme, description) && inside(parsed.body, description));
-    FUZZ_CHECK(parsed.option_count <= zolt_io::options_max);
+    FUZZ_CHECK(parsed.option_count <= zolt::io::options_max);
     for (size_t i = 0; i < parsed.option_count; ++i) {
       FUZZ_CHECK(inside(parsed.options[i].key, description) && inside(parsed.options[i].value, description));
     }
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(parse == PRT_ERR_IO_SETTING || parse == PRT_ERR_IO_NAME_TOO_LONG);
   }
 
-  const int64_t live = zolt_io::io_live_blocks();
+  const int64_t live = zolt::io::io_live_blocks();
   auto *untouched = reinterpret_cast<zolt_io_port *>(uintptr_t{0x10});
   zolt_io_port *port = untouched;
   const int32_t result = zolt_io_port_creator(&port, description.c_str());
@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(documented(result));
     FUZZ_CHECK(port == untouched);
   }
-  FUZZ_CHECK(zolt_io::io_live_blocks() == live);
+  FUZZ_CHECK(zolt::io::io_live_blocks() == live);
   return 0;
 }

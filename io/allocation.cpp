@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -43,4 +43,4 @@ void io_fail_nth(uint64_t n) noexcept { fail_countdown.store(n, std::memory_orde
 
 int64_t io_live_blocks() noexcept { return live_blocks.load(std::memory_order_relaxed); }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

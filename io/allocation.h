@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zolt_io {
+namespace zolt::io {
 
 void *io_alloc_zeroed(size_t size) noexcept;
 // Like realloc: on failure the old block is kept and null is returned.
@@ -22,4 +22,4 @@ T *io_new() noexcept {
   return static_cast<T *>(io_alloc_zeroed(sizeof(T)));
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -48,4 +48,4 @@ void sleep_until(int64_t deadline) noexcept {
   }
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zolt_io {
+namespace zolt::io {
 
 // Nanoseconds on the monotonic clock.
 int64_t now_ns() noexcept;
@@ -17,4 +17,4 @@ int wait_for_fd(int fd, short events, int64_t deadline) noexcept;
 // Sleeps until the deadline.
 void sleep_until(int64_t deadline) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

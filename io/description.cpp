@@ -4,7 +4,7 @@
 
 #include "zolt/zolt_result.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool copy_text(text_span text, char *target, size_t capacity) noexcept {
   return true;
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

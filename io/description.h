@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zolt_io {
+namespace zolt::io {
 
 // Host and memory names; longer ones are PRT_ERR_IO_NAME_TOO_LONG.
 inline constexpr size_t name_max = 255;
@@ -66,4 +66,4 @@ bool parse_decimal(text_span text, uint32_t min, uint32_t max, uint32_t *value) 
 // Copies the span with a terminator into target (capacity bytes, including the terminator).
 bool copy_text(text_span text, char *target, size_t capacity) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -5,7 +5,7 @@
 #include "allocation.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 int32_t fd_port_close(zolt_io_port *port) noexcept {
   return with_open_fd(port, [](fd_port &io) {
@@ -54,4 +54,4 @@ int32_t create_path_port(description &parsed, const zolt_io_methods *methods, zo
   return make_port(out, methods, state, release_fd_port);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -12,7 +12,7 @@
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_result.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 struct fd_port {
   timeouts limits;
@@ -65,4 +65,4 @@ void release_fd_port(void *state) noexcept;
 // taking the timeouts; any other option is PRT_ERR_IO_SETTING.
 int32_t create_path_port(description &parsed, const zolt_io_methods *methods, zolt_io_port **out) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -12,7 +12,7 @@
 #include "clock.h"
 #include "zolt/zolt_result.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -156,4 +156,4 @@ int32_t fd_read_nowait(int fd, fd_type type, uint8_t *buffer, uint32_t size, uin
   }
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

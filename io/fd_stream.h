@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zolt_io {
+namespace zolt::io {
 
 enum class fd_type : uint8_t {
   socket,  // send/recv with MSG_NOSIGNAL
@@ -32,4 +32,4 @@ int32_t fd_read(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *
 // Never waits: 0 with *got 0 while nothing has arrived; end of file is PRT_ERR_IO_READ_FAILED.
 int32_t fd_read_nowait(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *got) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -6,7 +6,7 @@
 #include "fd_port.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -61,4 +61,4 @@ int32_t create_file_port(description &parsed, zolt_io_port **out) noexcept {
   return create_path_port(parsed, &file_methods, out);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -9,7 +9,7 @@
 #include "allocation.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -294,4 +294,4 @@ int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept {
   return make_port(out, &libusb_methods, state, release_libusb);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -10,7 +10,7 @@
 #include "port_object.h"
 #include "zolt/zolt_io_memory.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -282,9 +282,9 @@ int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept {
   return make_port(out, &memory_methods, state, release_memory);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io
 
-using namespace zolt_io;
+using namespace zolt::io;
 
 extern "C" {
 

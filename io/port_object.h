@@ -7,7 +7,7 @@
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_result.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 inline constexpr uint32_t port_magic = 0x5A494F50;
 
@@ -37,4 +37,4 @@ int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept;
 int32_t create_file_port(description &parsed, zolt_io_port **out) noexcept;
 int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

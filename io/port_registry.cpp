@@ -2,7 +2,7 @@
 #include "allocation.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -40,12 +40,12 @@ int32_t make_port(zolt_io_port **out, const zolt_io_methods *methods, void *stat
   return PRT_OK;
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io
 
 extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *description) noexcept {
-  using namespace zolt_io;
+  using namespace zolt::io;
   if (out == nullptr) return PRT_ERR_IO_SETTING;
-  zolt_io::description parsed;
+  zolt::io::description parsed;
   const int32_t result = parse_description(description, &parsed);
   if (result != PRT_OK) return result;
   for (const port_kind &kind : kinds) {
@@ -55,7 +55,7 @@ extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *descript
 }
 
 extern "C" int32_t zolt_io_port_destroy(zolt_io_port *port) noexcept {
-  using namespace zolt_io;
+  using namespace zolt::io;
   if (port == nullptr) return PRT_OK;
   auto *object = reinterpret_cast<port_object *>(port);
   if (object->magic != port_magic) return PRT_ERR_IO_INVALID_HANDLE;

@@ -13,7 +13,7 @@
 #include "port_object.h"
 #include "serial_port.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -224,4 +224,4 @@ int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   return make_port(out, &serial_methods, state, release_serial);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -8,10 +8,10 @@
 
 #include "zolt/zolt_io.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 // The line settings a serial port applies on open, starting from `line`. False for a port of
 // another kind.
 bool serial_line_settings(zolt_io_port *port, termios *line) noexcept;
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -14,7 +14,7 @@
 #include "fd_port.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -153,4 +153,4 @@ int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
   return make_port(out, &socket_methods, state, release_fd_port);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -8,7 +8,7 @@
 #include "fd_port.h"
 #include "port_object.h"
 
-namespace zolt_io {
+namespace zolt::io {
 
 namespace {
 
@@ -68,4 +68,4 @@ int32_t create_usblp_port(description &parsed, zolt_io_port **out) noexcept {
   return create_path_port(parsed, &usblp_methods, out);
 }
 
-}  // namespace zolt_io
+}  // namespace zolt::io

@@ -126,32 +126,32 @@ TEST(AllocationSweep, PortCreation) {
   for (const char *description : descriptions) {
     uint64_t n = 1;
     for (; n <= most_sites; ++n) {
-      const int64_t live = zolt_io::io_live_blocks();
+      const int64_t live = zolt::io::io_live_blocks();
       auto *untouched = reinterpret_cast<zolt_io_port *>(uintptr_t{0x10});
       zolt_io_port *port = untouched;
-      zolt_io::io_fail_nth(n);
+      zolt::io::io_fail_nth(n);
       const int32_t result = zolt_io_port_creator(&port, description);
-      zolt_io::io_fail_nth(0);
+      zolt::io::io_fail_nth(0);
       // A memory device lives on by design until its name is removed.
       if (result != PRT_OK) zolt_io_memory_remove("port-creation-sweep");
       if (result == PRT_OK) {
         zolt_io_port_destroy(port);
         zolt_io_memory_remove("port-creation-sweep");
-        EXPECT_EQ(zolt_io::io_live_blocks(), live) << description;
+        EXPECT_EQ(zolt::io::io_live_blocks(), live) << description;
         // The run that needed no nth allocation: one more than the sites.
-        const int64_t after = zolt_io::io_live_blocks();
-        zolt_io::io_fail_nth(n);
+        const int64_t after = zolt::io::io_live_blocks();
+        zolt::io::io_fail_nth(n);
         zolt_io_port *again = nullptr;
         const bool still_fine = zolt_io_port_creator(&again, description) == PRT_OK;
-        zolt_io::io_fail_nth(0);
+        zolt::io::io_fail_nth(0);
         if (still_fine) zolt_io_port_destroy(again);
         zolt_io_memory_remove("port-creation-sweep");
-        EXPECT_EQ(zolt_io::io_live_blocks(), after);
+        EXPECT_EQ(zolt::io::io_live_blocks(), after);
         break;
       }
       EXPECT_EQ(result, PRT_ERR_NO_MEMORY) << description << ", allocation " << n;
       EXPECT_EQ(port, untouched) << description << ", allocation " << n;
-      EXPECT_EQ(zolt_io::io_live_blocks(), live) << description << ", allocation " << n << ": leaked";
+      EXPECT_EQ(zolt::io::io_live_blocks(), live) << description << ", allocation " << n << ": leaked";
     }
     EXPECT_GT(n, 1u) << description << " allocates nothing?";
     zolt_hardening::report("allocation sites, IO port creation", description, n - 1);

@@ -125,7 +125,7 @@ TEST(PortDescription, GoodDescriptionsMakeClosedPorts) {
       "memory:good-description",
       "memory:" + longest_name,
   };
-  const int64_t blocks = zolt_io::io_live_blocks();
+  const int64_t blocks = zolt::io::io_live_blocks();
   const int fds = zolt_test::open_fd_count();
   for (const std::string &text : good) {
     zolt_test::created_port made = create_port(text);
@@ -142,19 +142,19 @@ TEST(PortDescription, GoodDescriptionsMakeClosedPorts) {
   EXPECT_EQ(zolt_test::open_fd_count(), fds);
   zolt_io_memory_remove("good-description");
   zolt_io_memory_remove(longest_name.c_str());
-  EXPECT_EQ(zolt_io::io_live_blocks(), blocks);
+  EXPECT_EQ(zolt::io::io_live_blocks(), blocks);
 }
 
 TEST(PortDescription, OutOfMemoryInTheCreatorLeaksNothing) {
-  const int64_t blocks = zolt_io::io_live_blocks();
+  const int64_t blocks = zolt::io::io_live_blocks();
   for (const char *text : {"socket://127.0.0.1", "serial:/dev/ttyS0", "usb:/dev/usb/lp0", "usb://1:2",
                            "file:/tmp/x", "memory:oom-case"}) {
     bool succeeded = false;
     for (uint64_t nth = 1; nth < 10 && !succeeded; ++nth) {
-      zolt_io::io_fail_nth(nth);
+      zolt::io::io_fail_nth(nth);
       zolt_io_port *port = nullptr;
       const int32_t result = zolt_io_port_creator(&port, text);
-      zolt_io::io_fail_nth(0);
+      zolt::io::io_fail_nth(0);
       if (result == PRT_OK) {
         succeeded = true;
         zolt_io_port_destroy(port);
@@ -163,7 +163,7 @@ TEST(PortDescription, OutOfMemoryInTheCreatorLeaksNothing) {
         EXPECT_EQ(port, nullptr);
       }
       zolt_io_memory_remove("oom-case");
-      EXPECT_EQ(zolt_io::io_live_blocks(), blocks) << text << " failing allocation " << nth;
+      EXPECT_EQ(zolt::io::io_live_blocks(), blocks) << text << " failing allocation " << nth;
     }
     EXPECT_TRUE(succeeded) << text;
   }

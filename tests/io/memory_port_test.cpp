@@ -21,12 +21,12 @@ class MemoryPort : public ::testing::Test {
  protected:
   void SetUp() override {
     name_ = std::string("memory-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    blocks_ = zolt_io::io_live_blocks();
+    blocks_ = zolt::io::io_live_blocks();
     ASSERT_EQ(zolt_io_memory_reset(name()), PRT_OK);
   }
   void TearDown() override {
     EXPECT_EQ(zolt_io_memory_remove(name()), PRT_OK);
-    EXPECT_EQ(zolt_io::io_live_blocks(), blocks_);
+    EXPECT_EQ(zolt::io::io_live_blocks(), blocks_);
   }
   const char *name() const { return name_.c_str(); }
 
@@ -225,22 +225,22 @@ TEST(MemoryPortApi, RefusesBadNamesAndArguments) {
 }
 
 TEST(MemoryPortApi, OutOfMemoryLeavesTheDeviceAsItWas) {
-  const int64_t blocks = zolt_io::io_live_blocks();
+  const int64_t blocks = zolt::io::io_live_blocks();
   const uint8_t reply[] = {1, 2, 3};
   ASSERT_EQ(zolt_io_memory_reset("oom-device"), PRT_OK);
-  zolt_io::io_fail_nth(1);
+  zolt::io::io_fail_nth(1);
   EXPECT_EQ(zolt_io_memory_add_reply("oom-device", reply, 3, 0, 0), PRT_ERR_NO_MEMORY);
-  zolt_io::io_fail_nth(1);
+  zolt::io::io_fail_nth(1);
   EXPECT_EQ(zolt_io_memory_reset("oom-fresh-device"), PRT_ERR_NO_MEMORY);
-  zolt_io::io_fail_nth(0);
+  zolt::io::io_fail_nth(0);
 
   zolt_io_port *port = nullptr;
   ASSERT_EQ(zolt_io_port_creator(&port, "memory:oom-device"), PRT_OK);
   ASSERT_EQ(port->methods->open(port), PRT_OK);
-  zolt_io::io_fail_nth(1);
+  zolt::io::io_fail_nth(1);
   uint32_t written = 9;
   EXPECT_EQ(port->methods->write(port, reply, 0, 3, &written), PRT_ERR_IO_WRITE_FAILED);
-  zolt_io::io_fail_nth(0);
+  zolt::io::io_fail_nth(0);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(zolt_io_memory_written("oom-device", nullptr, 0), 0u);
   uint32_t got = 9;
@@ -249,7 +249,7 @@ TEST(MemoryPortApi, OutOfMemoryLeavesTheDeviceAsItWas) {
   EXPECT_EQ(got, 0u) << "the refused reply was not queued";
   zolt_io_port_destroy(port);
   zolt_io_memory_remove("oom-device");
-  EXPECT_EQ(zolt_io::io_live_blocks(), blocks);
+  EXPECT_EQ(zolt::io::io_live_blocks(), blocks);
 }
 
 }  // namespace

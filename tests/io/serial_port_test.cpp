@@ -76,7 +76,7 @@ TEST(SerialPort, AppliesTheLineSettings) {
     asked.c_iflag = ICRNL | IXANY;
     asked.c_oflag = OPOST;
     asked.c_cflag = CS8 | PARENB | CSTOPB | CRTSCTS;
-    ASSERT_TRUE(zolt_io::serial_line_settings(port.get(), &asked));
+    ASSERT_TRUE(zolt::io::serial_line_settings(port.get(), &asked));
     expect_settings(asked, expected, true);
   }
 }
