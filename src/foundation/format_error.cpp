@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/result_messages.h"
+#include "foundation/result_table.h"
 #include "platform/charset_conversion.h"
 #include "platform/last_error.h"
 #include "platform/system_message.h"

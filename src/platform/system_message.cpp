@@ -7,7 +7,7 @@
 #include "platform/last_error.h"
 
 extern "C" uint32_t zolt_system_message(int32_t code, zolt_wchar *target, uint32_t room) noexcept {
-  const char *text = strerrordesc_np(code);  // null for a value the C library has no text for
+  const char *text = zolt_system_error_text(code);
   if (text == nullptr) {
     zolt_set_last_error(EINVAL);
     return 0;
@@ -23,3 +23,7 @@ extern "C" uint32_t zolt_system_message(int32_t code, zolt_wchar *target, uint32
   }
   return static_cast<uint32_t>(produced / sizeof(zolt_wchar));
 }
+
+extern "C" const char *zolt_system_error_name(int32_t code) noexcept { return strerrorname_np(code); }
+
+extern "C" const char *zolt_system_error_text(int32_t code) noexcept { return strerrordesc_np(code); }

@@ -1,5 +1,5 @@
 // zolt-print run as a program against the virtual printer: what it prints reads back, `status`
-// tells each printer state, and a closed port gives the -352 message and a failing exit status.
+// tells each printer state, and a closed port gives -352 by name and description and a failing exit status.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -78,8 +78,7 @@ TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
   const uint16_t port = ntohs(address.sin_port);
   const run_result run = zolt_print("--port socket://127.0.0.1:" + std::to_string(port) + " status");
   EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.out.find("-352"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Cannot connect the target network printer"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("PRT_ERR_IO_NETWORK (-352): No TCP connection"), std::string::npos) << run.out;
   ::close(bound);
 }
 
@@ -87,7 +86,7 @@ TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
   zolt_test::virtual_printer printer("K1001-A");
   const run_result run = zolt_print("--port " + printer.description() + " barcode CODE39 ABC --width 9");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.out.find("barcode: -1 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("barcode: PRT_ERR_PARAM (-1): "), std::string::npos) << run.out;
   EXPECT_EQ(zolt_print("--model NOPE status").exit_status, 1);
   EXPECT_EQ(zolt_print("frobnicate").exit_status, 2);
   const run_result help = zolt_print("--help");
@@ -146,7 +145,8 @@ TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {
   const run_result missing = zolt_print("--port " + printer.description() + " image " + files.path().string() +
                                         "/none.bmp");
   EXPECT_EQ(missing.exit_status, 1);
-  EXPECT_NE(missing.out.find("image: -20 "), std::string::npos) << missing.out;
+  EXPECT_NE(missing.out.find("image: PRT_ERR_IMAGE_OPEN (-20): The image file cannot be opened"), std::string::npos)
+      << missing.out;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ Commands:
   for (const command_entry *entry : command_table()) text += entry->usage;
   text += R"(
 Bar codes and symbols are followed by one line feed (their quiet zone).
-Every failure is shown with its result code and message on standard error, and the exit status is 1.
+Every failure is shown on standard error with its result code's name, number and description, and the
+exit status is 1 (2 for a mistake on the command line).
 )";
   return text;
 }

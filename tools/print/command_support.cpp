@@ -3,22 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "unicode_text.h"
-
 namespace zolt::print {
-namespace {
-
-std::string message_of(int32_t code) {
-  char16_t text[256] = {};
-  if (PrtFormatError(code, 0, text, 0, sizeof text - sizeof(char16_t)) != PRT_OK) return "unknown error";
-  return utf8_of(text);
-}
-
-}  // namespace
 
 bool report(const std::string &what, int32_t code) {
   if (code == PRT_OK) return true;
-  std::cerr << "zolt-print: " << what << ": " << code << " " << message_of(code) << "\n";
+  std::cerr << "zolt-print: " << what << ": " << zolt_result_name(code) << " (" << code
+            << "): " << zolt_result_describe(code) << "\n";
   return false;
 }
 

@@ -8,7 +8,7 @@
 
 namespace zolt::print {
 
-// Shows a failure as the library words it; true when the call succeeded.
+// Shows a failure with its result code's name, number and description; true when the call succeeded.
 bool report(const std::string &what, int32_t code);
 // Shows a mistake on the command line; always false.
 bool usage_error(const std::string &what);
