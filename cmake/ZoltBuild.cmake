@@ -16,6 +16,13 @@ if(ZOLT_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Shared libraries name every symbol they need, except under clang's sanitizers and libFuzzer's
+# coverage, whose runtimes only the executable links.
+set(ZOLT_SHARED_LINK_OPTIONS -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (ZOLT_SANITIZE OR ZOLT_BUILD_FUZZ))
+  set(ZOLT_SHARED_LINK_OPTIONS "")
+endif()
+
 # Environment for every test run: refused huge sizes must come back as null, not abort.
 set(ZOLT_TEST_ENVIRONMENT
   "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -25,3 +32,11 @@ set(ZOLT_TEST_ENVIRONMENT
 # Library code never throws: a bad_alloc escaping a noexcept export would end the application.
 set(ZOLT_LIBRARY_CXX_FLAGS -fno-exceptions -fno-rtti)
 
+
+# With ZOLT_VALGRIND, a test command also runs under memcheck, as the test valgrind.NAME.
+function(zolt_add_valgrind_test name)
+  if(ZOLT_VALGRIND_TESTS)
+    add_test(NAME valgrind.${name} COMMAND ${ARGN})
+    set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind TIMEOUT 1800)
+  endif()
+endfunction()
