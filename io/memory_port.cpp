@@ -37,6 +37,7 @@ struct memory_device {
   reply_piece *replies;
   uint32_t fail_write_in;  // countdown, 0: disarmed
   int32_t fail_write_code;
+  uint32_t fail_write_keeps;  // bytes the failing write still records
   uint32_t fail_read_in;
   int32_t fail_read_code;
   int32_t fail_open_code;  // 0: disarmed
@@ -170,7 +171,26 @@ int32_t memory_close(zolt_io_port *port) noexcept {
   return PRT_OK;
 }
 
-// Records all bytes (copied), or fails as armed and records nothing. Never blocks.
+// Appends bytes to the record; false (nothing recorded) when it cannot grow.
+bool record_locked(memory_device *device, const uint8_t *data, uint32_t count) noexcept {
+  const uint64_t needed = static_cast<uint64_t>(device->written_length) + count;
+  if (needed > UINT32_MAX) return false;
+  if (needed > device->written_capacity) {
+    uint64_t capacity = device->written_capacity == 0 ? 256 : device->written_capacity;
+    while (capacity < needed) capacity *= 2;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    auto *grown = static_cast<uint8_t *>(io_resize(device->written, static_cast<size_t>(capacity)));
+    if (grown == nullptr) return false;
+    device->written = grown;
+    device->written_capacity = static_cast<uint32_t>(capacity);
+  }
+  if (count > 0) std::memcpy(device->written + device->written_length, data, count);
+  device->written_length = static_cast<uint32_t>(needed);
+  return true;
+}
+
+// Records all bytes (copied), or fails as armed, recording only the bytes the failure lets
+// through and reporting their count. Never blocks.
 int32_t memory_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
   memory_state *state = state_of<memory_state>(port);
   if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
@@ -178,21 +198,13 @@ int32_t memory_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t
   std::lock_guard<std::mutex> lock(devices_lock);
   if (!state->open) return PRT_ERR_IO_NOT_OPEN;
   memory_device *device = state->device;
-  if (device->fail_write_in != 0 && --device->fail_write_in == 0) return device->fail_write_code;
   if (count > 0 && data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
-  const uint64_t needed = static_cast<uint64_t>(device->written_length) + count;
-  if (needed > UINT32_MAX) return PRT_ERR_IO_WRITE_FAILED;
-  if (needed > device->written_capacity) {
-    uint64_t capacity = device->written_capacity == 0 ? 256 : device->written_capacity;
-    while (capacity < needed) capacity *= 2;
-    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    auto *grown = static_cast<uint8_t *>(io_resize(device->written, static_cast<size_t>(capacity)));
-    if (grown == nullptr) return PRT_ERR_IO_WRITE_FAILED;
-    device->written = grown;
-    device->written_capacity = static_cast<uint32_t>(capacity);
+  if (device->fail_write_in != 0 && --device->fail_write_in == 0) {
+    const uint32_t kept = device->fail_write_keeps < count ? device->fail_write_keeps : count;
+    if (kept > 0 && record_locked(device, data, kept) && written != nullptr) *written = kept;
+    return device->fail_write_code;
   }
-  if (count > 0) std::memcpy(device->written + device->written_length, data, count);
-  device->written_length = static_cast<uint32_t>(needed);
+  if (!record_locked(device, data, count)) return PRT_ERR_IO_WRITE_FAILED;
   ++device->counts.writes;
   start_waiting_pieces(device, now_ns());
   if (written != nullptr) *written = count;
@@ -325,9 +337,14 @@ int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes, uint32_
 }
 
 int32_t zolt_io_memory_fail_write(const char *name, uint32_t nth, int32_t code) noexcept {
+  return zolt_io_memory_fail_write_partway(name, nth, 0, code);
+}
+
+int32_t zolt_io_memory_fail_write_partway(const char *name, uint32_t nth, uint32_t delivered, int32_t code) noexcept {
   return with_device(name, [&](memory_device *device) {
     device->fail_write_in = nth;
     device->fail_write_code = code;
+    device->fail_write_keeps = delivered;
     return PRT_OK;
   });
 }

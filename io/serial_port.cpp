@@ -127,12 +127,27 @@ int32_t serial_close(zolt_io_port *port) noexcept {
   });
 }
 
+// Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
+// control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails. A failed
+// write takes back what still waits in the driver's output queue, so that *written counts only
+// bytes that left (the caller sends the rest again, and nothing twice).
+int32_t serial_write(zolt_io_port *port, const uint8_t *data, uint32_t reserved, uint32_t count,
+                     uint32_t *written) noexcept {
+  const int32_t result = fd_port_write(port, data, reserved, count, written);
+  const fd_port *io = fd_port_of(port);
+  if (result == PRT_OK || io == nullptr || io->fd < 0 || written == nullptr || *written == 0) return result;
+  int queued = 0;
+  if (::ioctl(io->fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    ::tcflush(io->fd, TCOFLUSH);
+    *written -= static_cast<uint32_t>(queued) < *written ? static_cast<uint32_t>(queued) : *written;
+  }
+  return result;
+}
+
 const zolt_io_methods serial_methods = {
     .open = serial_open,
     .close = serial_close,
-    // Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
-    // control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails.
-    .write = fd_port_write,
+    .write = serial_write,
     // Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing
     // came, PRT_ERR_IO_READ_FAILED at once when the line hung up.
     .read = fd_port_read,
@@ -143,7 +158,10 @@ const zolt_io_methods serial_methods = {
 void release_serial(void *opaque) noexcept {
   auto *state = static_cast<serial_state *>(opaque);
   if (state->io.fd >= 0) {
-    ::tcflush(state->io.fd, TCOFLUSH);  // destroy never waits for the line
+    // Destroy never waits for the line: output still queued in the driver is dropped. (A pty
+    // reports nothing queued; flushing it would drop bytes its other side has not read yet.)
+    int queued = 0;
+    if (::ioctl(state->io.fd, TIOCOUTQ, &queued) == 0 && queued > 0) ::tcflush(state->io.fd, TCOFLUSH);
     ::close(state->io.fd);
   }
   io_release(state);

@@ -51,6 +51,12 @@ ZOLT_API int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes
  * One failure is armed at a time; arming again replaces it. */
 ZOLT_API int32_t zolt_io_memory_fail_write(const char *name, uint32_t nth, int32_t code) ZOLT_NOEXCEPT;
 
+/* Like zolt_io_memory_fail_write, but the failing write first records its first `delivered` bytes
+ * (all of them when it has fewer) and reports that count as written: a write that timed out
+ * part-way. */
+ZOLT_API int32_t zolt_io_memory_fail_write_partway(const char *name, uint32_t nth, uint32_t delivered,
+                                                   int32_t code) ZOLT_NOEXCEPT;
+
 /* The `nth` read or read_nowait from now (1: the next one) fails with `code`, consuming nothing;
  * 0 disarms. */
 ZOLT_API int32_t zolt_io_memory_fail_read(const char *name, uint32_t nth, int32_t code) ZOLT_NOEXCEPT;

@@ -22,7 +22,8 @@ int32_t zolt_printer_destroy(zolt_printer *printer) noexcept;
 int32_t zolt_printer_port_open(zolt_printer *printer, const char *description) noexcept;
 int32_t zolt_printer_port_open_wchar(zolt_printer *printer, const zolt_wchar *description) noexcept;
 int32_t zolt_printer_port_close(zolt_printer *printer) noexcept;
-// Writes every buffered byte; on success the helper's buffer is emptied, on failure the bytes stay.
+// Writes every buffered byte; on success the helper's buffer is emptied, on failure the bytes the
+// port did not take stay (those it reported as written are dropped).
 int32_t zolt_printer_flush(zolt_printer *printer) noexcept;
 // The word set by zolt_printer_creator when it cannot make a printer (one per thread).
 int32_t zolt_printer_last_error() noexcept;

@@ -1,6 +1,8 @@
 // The printer object: creation, destruction, its port and the flush.
 #include "printer/printer.h"
 
+#include <cstring>
+
 #include "foundation/text_conversion.h"
 #include "helper/helper_internal.h"
 #include "platform/memory.h"
@@ -92,7 +94,17 @@ int32_t zolt_printer_flush(zolt_printer *printer) noexcept {
   uint32_t written = 0;
   const int32_t result =
       printer->port->methods->write(printer->port, helper->buffer, 0, helper->data_length, &written);
-  if (result == PRT_OK) helper->data_length = 0;
+  if (result == PRT_OK) {
+    helper->data_length = 0;
+    return PRT_OK;
+  }
+  // A write that failed part-way has still delivered its first bytes: keep only the rest, so that
+  // the next flush does not print them twice.
+  const uint32_t sent = written < helper->data_length ? written : helper->data_length;
+  if (sent > 0) {
+    std::memmove(helper->buffer, helper->buffer + sent, helper->data_length - sent);
+    helper->data_length -= sent;
+  }
   return result;
 }
 

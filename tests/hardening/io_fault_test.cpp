@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -232,31 +232,8 @@ std::vector<fault_row> socket_rows() {
          return result;
        },
        PRT_ERR_IO_READ_FAILED, 1000ms},
-      {"listener whose accept queue is full",
-       []() -> int32_t {
-         zolt_test::unaccepting_listener listener;
-         if (!listener.full()) return PRT_ERR_IO_NETWORK;  // cannot be shown here; counted as passing
-         port_ptr port = make_port(listener.description("connect_timeout=300"));
-         return port->methods->open(port.get());
-       },
-       PRT_ERR_IO_NETWORK, 300ms},
   };
 }
-
-// A pty pair whose master the test can hang up.
-struct hangable_pty {
-  int master = -1;
-  std::string slave;
-  hangable_pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
-  }
-  ~hangable_pty() { hang_up(); }
-  void hang_up() {
-    if (master >= 0) close(master);
-    master = -1;
-  }
-};
 
 std::vector<fault_row> pty_rows() {
   return {
@@ -288,8 +265,8 @@ std::vector<fault_row> pty_rows() {
        PRT_ERR_IO_WRITE_TIMEOUT, 300ms},
       {"line hangs up, then a write",
        [] {
-         hangable_pty line;
-         port_ptr port = make_port("serial:" + line.slave + "?write_timeout=2000");
+         zolt_test::pty_pair line;
+         port_ptr port = make_port(line.description("write_timeout=2000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          line.hang_up();
          return write_all(port.get(), zolt_test::hex("1B 40"));
@@ -297,8 +274,8 @@ std::vector<fault_row> pty_rows() {
        PRT_ERR_IO_WRITE_FAILED, 1000ms},
       {"line hangs up while a read waits",
        [] {
-         hangable_pty line;
-         port_ptr port = make_port("serial:" + line.slave + "?timeout=3000");
+         zolt_test::pty_pair line;
+         port_ptr port = make_port(line.description("timeout=3000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          std::thread hanger([&] {
            std::this_thread::sleep_for(100ms);
@@ -333,6 +310,20 @@ TEST_P(FaultTable, SocketFaults) {
 
 TEST_P(FaultTable, PtyFaults) {
   for (const fault_row &row : pty_rows()) check_row(row, GetParam());
+}
+
+// A connect to a listener whose accept queue is full is cut short by the connect timeout. Some
+// kernels answer such a connect at once; the case cannot be shown there.
+TEST_P(FaultTable, ConnectToAFullAcceptQueue) {
+  zolt_test::unaccepting_listener listener;
+  if (!listener.full()) GTEST_SKIP() << "the kernel accepted every connect: the accept queue could not be filled";
+  check_row({"listener whose accept queue is full",
+             [&] {
+               port_ptr port = make_port(listener.description("connect_timeout=300"));
+               return port->methods->open(port.get());
+             },
+             PRT_ERR_IO_NETWORK, 300ms},
+            GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, FaultTable, testing::Values(false, true),
@@ -433,8 +424,8 @@ TEST(FaultRecovery, KeptBytesSurviveALineHangUp) {
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_NE(printer, nullptr);
   {
-    hangable_pty line;
-    ASSERT_EQ(zolt_printer_port_open(printer, ("serial:" + line.slave).c_str()), PRT_OK);
+    zolt_test::pty_pair line;
+    ASSERT_EQ(zolt_printer_port_open(printer, line.description().c_str()), PRT_OK);
     line.hang_up();
     EXPECT_EQ(zolt_printer_print_text2(printer, "kept"), PRT_ERR_IO_WRITE_FAILED);
   }
@@ -444,6 +435,83 @@ TEST(FaultRecovery, KeptBytesSurviveALineHangUp) {
   ASSERT_EQ(zolt_printer_print_text2(printer, "new"), PRT_OK);
   EXPECT_EQ(next.read_master(7, 2s), (bytes{'k', 'e', 'p', 't', 'n', 'e', 'w'}));
   EXPECT_TRUE(next.drain_master(100ms).empty());
+  zolt_printer_destroy(printer);
+}
+
+// A stream of `size` bytes that shows any byte out of place.
+bytes numbered_stream(size_t size) {
+  bytes stream(size);
+  for (size_t i = 0; i < size; ++i) stream[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xFF);
+  return stream;
+}
+
+// Queues the stream in the printer's buffer, as a large command would.
+void queue(zolt_printer *printer, const bytes &stream) {
+  ASSERT_EQ(zolt_helper_add_binary_data(printer->helper, stream.data(), 0, static_cast<uint32_t>(stream.size())),
+            PRT_OK);
+}
+
+// Compares without printing megabytes.
+void expect_same_stream(const bytes &got, const bytes &expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  const auto differ = std::mismatch(got.begin(), got.end(), expected.begin());
+  EXPECT_TRUE(differ.first == got.end()) << "first difference at byte " << (differ.first - got.begin());
+}
+
+// A peer that takes part of a large write and then stalls: the flush times out having delivered a
+// part, keeps only the rest, and after the port is opened again every byte has arrived exactly once.
+TEST(FaultRecovery, WriteStalledPartWayOverTcpDeliversEveryByteOnce) {
+  signal(SIGPIPE, SIG_DFL);
+  zolt_printer *printer = zolt_printer_creator(0x1001);
+  ASSERT_NE(printer, nullptr);
+  zolt_test::loopback_peer peer({4096});
+  const bytes stream = numbered_stream(8u << 20);
+  peer.pause_after(100000);
+  ASSERT_EQ(zolt_printer_port_open(printer, peer.description("write_timeout=300").c_str()), PRT_OK);
+  queue(printer, stream);
+  EXPECT_EQ(zolt_printer_flush(printer), PRT_ERR_IO_WRITE_TIMEOUT);
+  const uint32_t kept = printer->helper->data_length;
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, stream.size() - 100000) << "the part that reached the peer is not kept";
+  EXPECT_TRUE(std::equal(printer->helper->buffer, printer->helper->buffer + kept, stream.end() - kept));
+
+  // The printer reads on: the first connection's bytes come in, then the reopened one's.
+  peer.pause_reading(false);
+  ASSERT_EQ(zolt_printer_port_open(printer, peer.description("write_timeout=2000").c_str()), PRT_OK);
+  EXPECT_EQ(zolt_printer_flush(printer), PRT_OK);
+  EXPECT_TRUE(peer.wait_for_bytes(stream.size(), 10s));
+  std::this_thread::sleep_for(50ms);
+  expect_same_stream(peer.received(), stream);
+  zolt_printer_destroy(printer);
+}
+
+// The same over a serial line (a pty) whose other side reads a little and then stops.
+TEST(FaultRecovery, WriteStalledPartWayOverALineDeliversEveryByteOnce) {
+  zolt_printer *printer = zolt_printer_creator(0x1001);
+  ASSERT_NE(printer, nullptr);
+  zolt_test::pty_pair line;
+  ASSERT_TRUE(line.ok());
+  const bytes stream = numbered_stream(256u << 10);
+  ASSERT_EQ(zolt_printer_port_open(printer, line.description("write_timeout=300").c_str()), PRT_OK);
+  queue(printer, stream);
+  bytes received;
+  std::thread first_part([&] { received = line.read_master(3000, 2s); });
+  EXPECT_EQ(zolt_printer_flush(printer), PRT_ERR_IO_WRITE_TIMEOUT);
+  first_part.join();
+  ASSERT_EQ(received.size(), 3000u);
+  const uint32_t kept = printer->helper->data_length;
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, stream.size() - 3000) << "the part the line took is not kept";
+
+  ASSERT_EQ(zolt_printer_port_open(printer, line.description("write_timeout=2000").c_str()), PRT_OK);
+  std::thread rest([&] {
+    const bytes more = line.read_master(stream.size() - received.size(), 10s);
+    received.insert(received.end(), more.begin(), more.end());
+  });
+  EXPECT_EQ(zolt_printer_flush(printer), PRT_OK);
+  rest.join();
+  EXPECT_TRUE(line.drain_master(100ms).empty()) << "nothing twice";
+  expect_same_stream(received, stream);
   zolt_printer_destroy(printer);
 }
 

@@ -190,6 +190,33 @@ TEST_F(PrinterObject, FailedWriteKeepsTheBytesForTheNextSendAfterReopening) {
   EXPECT_EQ(bytes(received.begin(), received.begin() + 4), hex("1B 40 41 42")) << "the old bytes go first";
 }
 
+// A write that fails part-way delivered its first bytes: only the rest is kept and sent again.
+TEST_F(PrinterObject, WriteFailingPartWayKeepsOnlyTheBytesNotDelivered) {
+  printer_ptr printer = make_printer();
+  ASSERT_NE(printer, nullptr);
+  ASSERT_EQ(zolt_printer_port_open(printer.get(), description(device()).c_str()), PRT_OK);
+  bytes stream;
+  for (int i = 0; i < 100; ++i) stream.push_back(static_cast<uint8_t>(0x20 + i));
+  ASSERT_EQ(add_bytes(printer.get(), stream), PRT_OK);
+  ASSERT_EQ(zolt_io_memory_fail_write_partway(device(), 1, 37, PRT_ERR_IO_WRITE_TIMEOUT), PRT_OK);
+  EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_TIMEOUT);
+  EXPECT_EQ(zolt_test::data_of(printer->helper), bytes(stream.begin() + 37, stream.end()));
+  // A second partial failure trims again.
+  ASSERT_EQ(zolt_io_memory_fail_write_partway(device(), 1, 3, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
+  EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_FAILED);
+  EXPECT_EQ(zolt_test::data_of(printer->helper), bytes(stream.begin() + 40, stream.end()));
+  EXPECT_EQ(zolt_printer_feed_line(printer.get(), 1), PRT_OK);
+  bytes expected = stream;
+  expected.insert(expected.end(), {0x1B, 0x64, 0x01});
+  EXPECT_EQ(zolt_test::to_hex(written(device())), zolt_test::to_hex(expected)) << "every byte once, in order";
+  EXPECT_EQ(printer->helper->data_length, 0u);
+
+  ASSERT_EQ(add_bytes(printer.get(), hex("41 42")), PRT_OK);
+  ASSERT_EQ(zolt_io_memory_fail_write_partway(device(), 1, 2, PRT_ERR_IO_WRITE_TIMEOUT), PRT_OK);
+  EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_TIMEOUT);
+  EXPECT_EQ(printer->helper->data_length, 0u) << "all delivered though the write failed";
+}
+
 TEST_F(PrinterObject, UnknownModelGivesAPrinterThatAcceptsNoCommand) {
   printer_ptr printer = make_printer(0x7FFF0000u);
   ASSERT_NE(printer, nullptr);

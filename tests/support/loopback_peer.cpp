@@ -157,6 +157,16 @@ void loopback_peer::pause_reading(bool paused) {
   wake();
 }
 
+void loopback_peer::pause_after(size_t n) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    has_pause_limit_ = n > 0;
+    pause_at_total_ = received_base_ + received_.size() + n;
+    paused_ = n == 0;
+  }
+  wake();
+}
+
 void loopback_peer::wake() const {
   if (wake_pipe_[1] >= 0) {
     const char signal = 1;
@@ -272,7 +282,13 @@ void loopback_peer::serve(int connection) {
 
     if (open && (waits[0].revents & (POLLIN | POLLHUP)) != 0 && want_read) {
       uint8_t chunk[4096];
-      const ssize_t got = ::recv(connection, chunk, sizeof chunk, MSG_DONTWAIT);
+      size_t wanted = sizeof chunk;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Bytes past a pause limit stay in the kernel's buffers.
+        if (has_pause_limit_) wanted = std::min(wanted, pause_at_total_ - (received_base_ + received_.size()));
+      }
+      const ssize_t got = ::recv(connection, chunk, wanted, MSG_DONTWAIT);
       if (got == 0) {
         open = false;
       } else if (got < 0) {
@@ -285,6 +301,10 @@ void loopback_peer::serve(int connection) {
           keep = std::min(keep, close_at_total_ > total ? close_at_total_ - total : 0);
         }
         received_.insert(received_.end(), chunk, chunk + keep);
+        if (has_pause_limit_ && received_base_ + received_.size() >= pause_at_total_) {
+          has_pause_limit_ = false;
+          paused_ = true;
+        }
         match_rules_locked(clock_type::now());
       }
       changed_.notify_all();

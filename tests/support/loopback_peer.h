@@ -75,6 +75,8 @@ class loopback_peer {
   void close_now();
   // Stops or resumes reading from the connection, so that a writer's kernel buffers fill up.
   void pause_reading(bool paused);
+  // Reads exactly n more bytes, then stops reading as pause_reading(true) does.
+  void pause_after(size_t n);
 
  private:
   struct rule {
@@ -111,6 +113,8 @@ class loopback_peer {
   bool has_close_limit_ = false;
   size_t close_at_total_ = 0;
   bool paused_ = false;
+  bool has_pause_limit_ = false;
+  size_t pause_at_total_ = 0;
   bool stopping_ = false;
 
   std::thread thread_;
