@@ -93,7 +93,7 @@ const zolt_io_methods socket_methods = {
     .read_nowait = fd_port_read_nowait,
 };
 
-// Splits "//HOST[:PORT]" ("//[v6address]:PORT" for IPv6 with a port).
+// Splits "//HOST[:PORT]"; an IPv6 address always in brackets ("//[::1]:9100", "//[::1]").
 int32_t parse_authority(text_span body, socket_state *state) noexcept {
   if (!body.starts_with("//")) return PRT_ERR_IO_SETTING;
   text_span rest = body.after(2);
@@ -111,11 +111,13 @@ int32_t parse_authority(text_span body, socket_state *state) noexcept {
     }
   } else {
     const char *colon = static_cast<const char *>(std::memchr(rest.text, ':', rest.length));
-    // More than one colon without brackets: a bare IPv6 address on the default port.
-    if (colon != nullptr && std::memchr(colon + 1, ':', rest.length - static_cast<size_t>(colon + 1 - rest.text)) == nullptr) {
+    if (colon != nullptr) {
       host = text_span{rest.text, static_cast<size_t>(colon - rest.text)};
       port_text = text_span{colon + 1, rest.length - host.length - 1};
-      if (port_text.length == 0) return PRT_ERR_IO_SETTING;
+      // An IPv6 address goes in brackets; "h:9100:1" is no host and port.
+      if (port_text.length == 0 || std::memchr(port_text.text, ':', port_text.length) != nullptr) {
+        return PRT_ERR_IO_SETTING;
+      }
     }
   }
   if (host.length == 0) return PRT_ERR_IO_SETTING;

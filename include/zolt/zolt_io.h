@@ -2,11 +2,15 @@
  *
  * A port is made from a description ("socket://192.168.1.20:9100", "serial:/dev/ttyUSB0?baud=115200",
  * "usb:/dev/usb/lp0", "usb://0483:5720", "file:/tmp/out.bin", "memory:name"), opened, used through
- * its operations and destroyed. Every operation returns 0 or a negative IO result code (-300 down).
+ * its operations and destroyed. Every operation returns 0 or a negative IO result code (-300 down)
+ * with two exceptions: creation fails with PRT_ERR_NO_MEMORY (-9) when it cannot allocate, and the
+ * memory port's own functions (zolt_io_memory.h) refuse a missing argument with PRT_ERR_PARAM (-1)
+ * and report a lack of memory as -9 too.
  *
  * Descriptions are SCHEME:BODY?key=value+key=value (options may also be separated by '&'):
  *
- *   socket://HOST[:PORT]   raw TCP (also tcp://), port 9100 by default; IPv6 as [ADDRESS]:PORT.
+ *   socket://HOST[:PORT]   raw TCP (also tcp://), port 9100 by default; an IPv6 address only in
+ *                          brackets ("socket://[::1]:9100"); more than one colon otherwise is -301.
  *                          connect_timeout=MS bounds the connect (default 3000).
  *   serial:DEVICE          a terminal line in raw mode: baud= (default 9600), bits=5..8 (8),
  *                          parity=none|even|odd (none), stop=1|2 (1), flow=none|soft|hard|dtrdsr
@@ -24,11 +28,11 @@
  * Creation refuses, with nothing opened: a malformed description, an unknown scheme or option, a
  * bad number or port (-301); a host or memory name over 255 bytes or a path over PATH_MAX (-302);
  * a baud rate without a termios speed (-351); an unknown flow control (-361); a usb: path outside
- * /dev/ (-371). Operations report: not open -309, already open -310, open failed -311, a device
- * that is no terminal -312, write failed -321 (a vanished peer; never SIGPIPE), write timeout -322,
- * read failed -331 (also at once when the peer closed or hung up), read timeout -332, network
- * connection failed -352, USB device not found -372, busy -373, libusb failures -1100 plus
- * libusb's code (-1199 for its "other" error).
+ * /dev/ (-371); no memory (-9). Operations report: a port of none -308, not open -309, already
+ * open -310, open failed -311, a device that is no terminal -312, write failed -321 (a vanished
+ * peer; never SIGPIPE), write timeout -322, read failed -331 (also at once when the peer closed or
+ * hung up), read timeout -332, network connection failed -352, USB device not found -372, busy
+ * -373, libusb failures -1100 plus libusb's code (-1199 for its "other" error).
  *
  * A port is used by one thread at a time; different ports are independent. */
 #ifndef ZOLT_IO_H

@@ -35,19 +35,30 @@ int32_t area_height_for(int32_t height) noexcept {
   return total > INT32_MAX ? -1 : static_cast<int32_t>(total);
 }
 
+// One symbol of the band: its data, its measured size, its module size and where it goes (the
+// placement modes of the symbol position command).
+struct placement {
+  const char *data;
+  measured size;
+  uint32_t module;
+  uint32_t across;
+  uint32_t down;
+};
+
+// The position commands only append: they go out with the symbol that follows.
+int32_t place_and_print(zolt_printer *printer, int32_t height, const placement &symbol) noexcept {
+  ZOLT_TRY(zolt_helper_set_symbol_position_in_page_mode(printer->helper, area_width, height, symbol.size.width,
+                                                        symbol.size.height, symbol.across, symbol.down));
+  return zolt_printer_print_symbol(printer, qr_symbol_type, symbol.data, qr_error_correction_low, symbol.module, 0,
+                                   0);
+}
+
 // Selects page mode, opens the area, then places and prints each symbol and prints the page.
-int32_t print_band(zolt_printer *printer, int32_t height, const char *first, measured first_size, uint32_t first_module,
-                   uint32_t first_across, uint32_t first_down, const char *second, measured second_size,
-                   uint32_t second_module, uint32_t second_across, uint32_t second_down) noexcept {
+int32_t print_band(zolt_printer *printer, int32_t height, const placement &first, const placement &second) noexcept {
   ZOLT_TRY(zolt_printer_select_page_mode(printer));
   ZOLT_TRY(zolt_printer_set_print_area_in_page_mode(printer, 0, 0, area_width, area_height_for(height)));
-  // The position commands only append: they go out with the symbol that follows.
-  ZOLT_TRY(zolt_helper_set_symbol_position_in_page_mode(printer->helper, area_width, height, first_size.width,
-                                                        first_size.height, first_across, first_down));
-  ZOLT_TRY(zolt_printer_print_symbol(printer, qr_symbol_type, first, qr_error_correction_low, first_module, 0, 0));
-  ZOLT_TRY(zolt_helper_set_symbol_position_in_page_mode(printer->helper, area_width, height, second_size.width,
-                                                        second_size.height, second_across, second_down));
-  ZOLT_TRY(zolt_printer_print_symbol(printer, qr_symbol_type, second, qr_error_correction_low, second_module, 0, 0));
+  ZOLT_TRY(place_and_print(printer, height, first));
+  ZOLT_TRY(place_and_print(printer, height, second));
   return zolt_printer_set_print_and_return_standard_mode(printer);
 }
 
@@ -132,8 +143,8 @@ int32_t zolt_printer_print_two_qr_code(zolt_printer *printer, const char *first,
   ZOLT_TRY(measure(printer, first, first_module, &first_size));
   ZOLT_TRY(measure(printer, second, second_module, &second_size));
   const int32_t height = std::max(first_size.height, second_size.height);
-  return print_band(printer, height, first, first_size, first_module, first_across, first_down, second,
-                    second_size, second_module, second_across, second_down);
+  return print_band(printer, height, {first, first_size, first_module, first_across, first_down},
+                    {second, second_size, second_module, second_across, second_down});
 }
 
 int32_t zolt_printer_print_two_qr_code_simple(zolt_printer *printer, uint32_t height_factor, const char *first,
@@ -151,8 +162,8 @@ int32_t zolt_printer_print_two_qr_code_simple(zolt_printer *printer, uint32_t he
   int32_t second_scale = 0;
   ZOLT_TRY(zolt_printer_fit_two_qr_codes(printer, &height, &first_size.width, &first_size.height,
                                          &second_size.width, &second_size.height, &first_scale, &second_scale));
-  return print_band(printer, height, first, first_size, static_cast<uint32_t>(first_scale), 0, 0, second,
-                    second_size, static_cast<uint32_t>(second_scale), 2, 0);
+  return print_band(printer, height, {first, first_size, static_cast<uint32_t>(first_scale), 0, 0},
+                    {second, second_size, static_cast<uint32_t>(second_scale), 2, 0});
 }
 
 }  // extern "C"
