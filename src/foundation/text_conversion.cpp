@@ -40,21 +40,17 @@ int32_t convert(const direction &d, void *target, size_t target_bytes, const voi
   return PRT_OK;
 }
 
-}  // namespace
-
-extern "C" int32_t convert_wide_to_narrow(char *target, int32_t size, const zolt_wchar *text,
-                                          int32_t length) noexcept {
-  static constexpr char question_mark = '?';
-  const direction d{zolt_ansi_code_set(), zolt_utf16_code_set(), sizeof(zolt_wchar), &question_mark, 1};
+int32_t wide_to_narrow(const void *replacement, size_t replacement_bytes, char *target, int32_t size,
+                       const zolt_wchar *text, int32_t length) noexcept {
+  const direction d{zolt_ansi_code_set(), zolt_utf16_code_set(), sizeof(zolt_wchar), replacement, replacement_bytes};
   const size_t text_bytes = text != nullptr && length > 0 ? size_t(length) * sizeof(zolt_wchar) : 0;
   size_t produced = 0;
   return convert(d, target, size > 0 ? size_t(size) : 0, text, text_bytes, &produced);
 }
 
-extern "C" int32_t convert_narrow_to_wide(zolt_wchar *target, int32_t size, const char *text, int32_t length,
-                                          int32_t *written) noexcept {
-  static constexpr char16_t replacement = u'\uFFFD';
-  const direction d{zolt_utf16_code_set(), zolt_ansi_code_set(), 1, &replacement, sizeof replacement};
+int32_t narrow_to_wide(const void *replacement, size_t replacement_bytes, zolt_wchar *target, int32_t size,
+                       const char *text, int32_t length, int32_t *written) noexcept {
+  const direction d{zolt_utf16_code_set(), zolt_ansi_code_set(), 1, replacement, replacement_bytes};
   const size_t text_bytes = text != nullptr && length > 0 ? size_t(length) : 0;
   size_t produced = 0;
   const int32_t result =
@@ -63,13 +59,39 @@ extern "C" int32_t convert_narrow_to_wide(zolt_wchar *target, int32_t size, cons
   return result;
 }
 
+constexpr char question_mark = '?';
+constexpr char16_t replacement_character = u'\uFFFD';
+
+}  // namespace
+
+extern "C" {
+
+int32_t convert_wide_to_narrow(char *target, int32_t size, const zolt_wchar *text, int32_t length) noexcept {
+  return wide_to_narrow(&question_mark, 1, target, size, text, length);
+}
+
+int32_t convert_narrow_to_wide(zolt_wchar *target, int32_t size, const char *text, int32_t length,
+                              int32_t *written) noexcept {
+  return narrow_to_wide(&replacement_character, sizeof replacement_character, target, size, text, length, written);
+}
+
+int32_t convert_wide_to_narrow_exact(char *target, int32_t size, const zolt_wchar *text, int32_t length) noexcept {
+  return wide_to_narrow(nullptr, 0, target, size, text, length);
+}
+
+int32_t convert_narrow_to_wide_exact(zolt_wchar *target, int32_t size, const char *text, int32_t length,
+                                    int32_t *written) noexcept {
+  return narrow_to_wide(nullptr, 0, target, size, text, length, written);
+}
+
+}  // extern "C"
+
 namespace zolt {
 
 int32_t narrow_copy_of_wide(const zolt_wchar *text, owned<char> &copy) noexcept {
   const int32_t length = wide_length(text);
   size_t needed = 0;
   if (length > 0) {
-    static constexpr char question_mark = '?';
     const int32_t status = zolt_convert_code_set(zolt_ansi_code_set(), zolt_utf16_code_set(), text,
                                                  size_t(length) * sizeof(zolt_wchar), sizeof(zolt_wchar),
                                                  &question_mark, 1, nullptr, 0, &needed);

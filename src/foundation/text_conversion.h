@@ -13,6 +13,12 @@ int32_t convert_wide_to_narrow(char *target, int32_t size, const zolt_wchar *tex
 // The same the other way; size and *written count wide characters.
 int32_t convert_narrow_to_wide(zolt_wchar *target, int32_t size, const char *text, int32_t length,
                                int32_t *written) noexcept;
+// The same two, exactly or not at all: a character without an exact form (a lone surrogate, a byte
+// that is no character of the code set) fails with EILSEQ instead of becoming a default character.
+// For names that must not turn into other names: paths and port descriptions.
+int32_t convert_wide_to_narrow_exact(char *target, int32_t size, const zolt_wchar *text, int32_t length) noexcept;
+int32_t convert_narrow_to_wide_exact(zolt_wchar *target, int32_t size, const char *text, int32_t length,
+                                     int32_t *written) noexcept;
 }
 
 #include <climits>

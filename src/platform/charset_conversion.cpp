@@ -100,6 +100,7 @@ int32_t zolt_convert_code_set(const char *to, const char *from, const void *in, 
     }
     if (finishing || (errno != EILSEQ && errno != EINVAL)) return errno;
     // Unrepresentable or malformed: the default character stands in for one input unit.
+    if (replacement == nullptr) return EILSEQ;
     if (!cursor.put(replacement, replacement_bytes)) return E2BIG;
     const size_t skip = input_left < in_unit ? input_left : in_unit;
     input += skip;

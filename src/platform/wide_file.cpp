@@ -81,9 +81,10 @@ extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept {
   // A name that does not fit PATH_MAX cannot be opened anyway, so no allocation is needed.
   char name[PATH_MAX];
   size_t produced = 0;
-  static constexpr char replacement = '?';
+  // Exactly or not at all: a lone surrogate turned into a default character could name another,
+  // existing file.
   int32_t status = zolt_convert_code_set("UTF-8", zolt_utf16_code_set(), path, units * sizeof(zolt_wchar),
-                                         sizeof(zolt_wchar), &replacement, 1, name, sizeof name - 1, &produced);
+                                         sizeof(zolt_wchar), nullptr, 0, name, sizeof name - 1, &produced);
   if (status != 0) {
     errno = status == E2BIG ? ENAMETOOLONG : status;
     return nullptr;

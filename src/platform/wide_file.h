@@ -7,7 +7,8 @@
 #include "zolt/zolt_export.h"
 
 // Opens a regular file for binary reading ("rb"). Directories, FIFOs and devices are refused without
-// blocking on them. Returns null with errno set on failure.
+// blocking on them; a path that is no valid UTF-16 (a lone surrogate) is refused with EILSEQ.
+// Returns null with errno set on failure.
 extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept;
 
 // Test hooks, in the style of the allocation countdown: arms a countdown over the opens and reads of

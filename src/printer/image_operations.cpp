@@ -20,7 +20,8 @@ int32_t widen_path(const char *path, wide_path &out) noexcept {
     while (path[length] != '\0' && length < INT32_MAX) ++length;
   }
   int32_t written = 0;
-  return convert_narrow_to_wide(out.text, wide_path_room, path, static_cast<int32_t>(length), &written);
+  // A byte that is no character would become U+FFFD and could name another file: exactly or not at all.
+  return convert_narrow_to_wide_exact(out.text, wide_path_room, path, static_cast<int32_t>(length), &written);
 }
 
 // Checks the printer, widens the path, then runs the wide form with the other arguments.

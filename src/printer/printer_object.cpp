@@ -73,7 +73,8 @@ int32_t zolt_printer_port_open_wchar(zolt_printer *printer, const zolt_wchar *de
   drop_port(printer);
   char narrow[narrow_description_max + 1] = {};
   const int32_t length = zolt::wide_length(description);
-  if (length <= 0 || convert_wide_to_narrow(narrow, narrow_description_max, description, length) != PRT_OK) {
+  // Exactly or not at all: a lone surrogate turned into '?' could name another device or file.
+  if (length <= 0 || convert_wide_to_narrow_exact(narrow, narrow_description_max, description, length) != PRT_OK) {
     return PRT_ERR_PARAM;
   }
   return create_and_open(printer, narrow);

@@ -1,6 +1,7 @@
 // Platform stand-ins: the allocation hook, sleeping, the last error, languages and wide-path files.
 #include <chrono>
 #include <clocale>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "platform/sleep.h"
 #include "platform/user_language.h"
 #include "platform/wide_file.h"
+#include "support/bmp_writer.h"
+#include "zolt/zolt_helper.h"
 
 namespace {
 
@@ -92,6 +95,39 @@ TEST_F(WideFile, RefusesMissingFilesDirectoriesAndFifosWithoutBlocking) {
   }
   EXPECT_EQ(zolt_open_wide_path(u""), nullptr);
   EXPECT_EQ(zolt_open_wide_path(nullptr), nullptr);
+}
+
+// A path that does not convert exactly opens nothing, even where the file its default character
+// would name exists; the image operations then append nothing.
+TEST_F(WideFile, PathsWithLoneSurrogatesOpenNothing) {
+  const zolt_test::bytes picture = zolt_test::bmp_picture({"#."});
+  for (const char *decoy : {"a?b.bmp", "ab.bmp", "a\xEF\xBF\xBD" "b.bmp", "a_b.bmp"}) {
+    std::ofstream(dir_ / decoy, std::ios::binary).write(reinterpret_cast<const char *>(picture.data()),
+                                                        static_cast<std::streamsize>(picture.size()));
+  }
+  const std::u16string folder = dir_.u16string() + u"/";
+  const std::u16string bad[] = {
+      folder + u"a" + char16_t{0xD800} + u"b.bmp",
+      folder + u"a" + char16_t{0xDC00} + u"b.bmp",
+      folder + u"a" + char16_t{0xD800} + char16_t{0xD800} + u"b.bmp",
+      folder + u"ab.bmp" + char16_t{0xDBFF},
+  };
+  zolt_helper *helper = nullptr;
+  ASSERT_EQ(zolt_helper_creator2(&helper, 0x1001), PRT_OK);
+  for (const std::u16string &path : bad) {
+    errno = 0;
+    EXPECT_EQ(zolt_open_wide_path(path.c_str()), nullptr);
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_EQ(zolt_helper_add_image(helper, path.c_str(), 0), PRT_ERR_IMAGE_OPEN);
+    EXPECT_EQ(helper->data_length, 0u);
+  }
+  // A proper surrogate pair converts exactly.
+  const std::u16string pair = folder + u"a" + char16_t{0xD83D} + char16_t{0xDE00} + u"b.bmp";
+  std::ofstream(std::filesystem::path(pair), std::ios::binary)
+      .write(reinterpret_cast<const char *>(picture.data()), static_cast<std::streamsize>(picture.size()));
+  EXPECT_EQ(zolt_helper_add_image(helper, pair.c_str(), 0), PRT_OK);
+  EXPECT_GT(helper->data_length, 0u);
+  zolt_helper_destroy(helper);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // The printer object: its states, its port and the flush that keeps failed bytes.
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +15,7 @@
 #include "foundation/catalogue.h"
 #include "platform/memory.h"
 #include "printer/printer.h"
+#include "support/bmp_writer.h"
 #include "support/bytes.h"
 #include "support/loopback_peer.h"
 #include "zolt/zolt_io_memory.h"
@@ -254,10 +261,44 @@ TEST_F(PrinterObject, WidePortDescriptions) {
   EXPECT_EQ(counts(device()).ports, 0u);
   EXPECT_EQ(counts(device()).closes, 0u);
 
+  // A description that does not convert exactly names no port, not even the one its '?' would.
+  const std::string decoy = std::string(device()) + "?";
+  ASSERT_EQ(zolt_io_memory_reset(decoy.c_str()), PRT_OK);
+  const std::u16string lone = wide + char16_t{0xD800};
+  EXPECT_EQ(zolt_printer_port_open_wchar(printer.get(), lone.c_str()), PRT_ERR_PARAM);
+  EXPECT_EQ(printer->port, nullptr);
+  EXPECT_EQ(counts(decoy.c_str()).ports, 0u);
+  zolt_io_memory_remove(decoy.c_str());
+
   const zolt_wchar empty[] = {0};
   EXPECT_EQ(zolt_printer_port_open_wchar(printer.get(), empty), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_printer_port_open_wchar(printer.get(), nullptr), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_NOT_OPEN);
+}
+
+// A narrow image path with a byte that is no character of the code set fails its conversion; it
+// does not become U+FFFD and open the file that name would give.
+TEST_F(PrinterObject, NarrowImagePathThatDoesNotConvertExactlyOpensNothing) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zolt-narrow-path-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const bytes picture = zolt_test::bmp_picture({"#."});
+  std::ofstream(folder / "a\xEF\xBF\xBD" "b.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char *>(picture.data()), static_cast<std::streamsize>(picture.size()));
+  printer_ptr printer = make_printer();
+  ASSERT_NE(printer, nullptr);
+  ASSERT_EQ(zolt_printer_port_open(printer.get(), description(device()).c_str()), PRT_OK);
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  for (const char *locale : {"C", "C.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) continue;
+    SCOPED_TRACE(locale);
+    const std::string path = (folder / "a\xFF" "b.bmp").string();  // no character in CP936 nor UTF-8
+    EXPECT_EQ(zolt_printer_print_image(printer.get(), path.c_str(), 0), EILSEQ);
+    EXPECT_EQ(printer->helper->data_length, 0u);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  EXPECT_TRUE(written(device()).empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(PrinterObject, DestroyReleasesAnOpenPortWithoutClosingIt) {
