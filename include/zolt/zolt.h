@@ -8,5 +8,6 @@
 #include "zolt_printer.h"
 #include "zolt_prt.h"
 #include "zolt_io.h"
+#include "zolt_catalogue.h"
 
 #endif

@@ -1,5 +1,7 @@
 #include "foundation/capabilities.h"
 
+#include <cstring>
+
 #include "foundation/catalogue.h"
 #include "platform/memory.h"
 
@@ -55,6 +57,37 @@ void apply_override(model_capabilities &record) noexcept {
 
 }  // namespace
 
+namespace zolt {
+
+void model_capabilities_fill(const model_entry &row, model_capabilities &record) noexcept {
+  std::memset(&record, 0, sizeof record);  // padding too: every byte not named is 0
+  record.size = ZOLT_MODEL_CAPABILITIES_SIZE;
+  record.model_id = row.model_id;
+  record.vendor = row.vendor;
+  record.model_name = row.model_name;
+  record.short_name = row.short_name;
+  record.description = row.description;
+  record.class_word = ((row.model_id & 0xFFu) << 16) | row.class_flags;
+  record.dots_per_line = row.dots_per_line;
+  record.usb_vendor_id = row.usb_vendor_id;
+  record.usb_product_id = row.usb_product_id;
+  record.option_3 = 2;
+  record.info_text = "";
+  record.bar_code_types = "UPC-A,UPC-E,EAN8,EAN13,CODE39,ITF,CODEBAR,CODE128,CODE93,QRCODE";
+  record.code_pages =
+      "A,12,24,242,311,318,437,720,850,860,863,865,866,852,858;B,9,17,242,311,318,437,850,860,863,865,866,852,858,"
+      "1252;";
+  record.option_6 = 1;
+  record.option_7 = 1;
+  record.dots_per_mm = 8;
+  record.dots_per_inch = 203;
+  record.vertical_unit_mm = 0.125f;
+  record.horizontal_unit_mm = 0.125f;
+  apply_override(record);
+}
+
+}  // namespace zolt
+
 extern "C" int32_t model_capabilities_create(uint32_t model_id, model_capabilities **out) noexcept {
   if (out == nullptr) return PRT_ERR_PARAM;
   *out = nullptr;
@@ -62,31 +95,7 @@ extern "C" int32_t model_capabilities_create(uint32_t model_id, model_capabiliti
   if (row == nullptr) return PRT_ERR_UNKNOWN_MODEL;
   auto *record = static_cast<model_capabilities *>(zolt_mem_alloc_zeroed(sizeof(model_capabilities)));
   if (record == nullptr) return PRT_ERR_NO_MEMORY;
-
-  record->size = ZOLT_MODEL_CAPABILITIES_SIZE;
-  record->model_id = row->model_id;
-  record->vendor = row->vendor;
-  record->model_name = row->model_name;
-  record->short_name = row->short_name;
-  record->description = row->description;
-  record->class_word = ((row->model_id & 0xFFu) << 16) | row->class_flags;
-  record->dots_per_line = row->dots_per_line;
-  record->usb_vendor_id = row->usb_vendor_id;
-  record->usb_product_id = row->usb_product_id;
-  record->option_3 = 2;
-  record->info_text = "";
-  record->bar_code_types = "UPC-A,UPC-E,EAN8,EAN13,CODE39,ITF,CODEBAR,CODE128,CODE93,QRCODE";
-  record->code_pages =
-      "A,12,24,242,311,318,437,720,850,860,863,865,866,852,858;B,9,17,242,311,318,437,850,860,863,865,866,852,858,"
-      "1252;";
-  record->option_6 = 1;
-  record->option_7 = 1;
-  record->dots_per_mm = 8;
-  record->dots_per_inch = 203;
-  record->vertical_unit_mm = 0.125f;
-  record->horizontal_unit_mm = 0.125f;
-  apply_override(*record);
-
+  zolt::model_capabilities_fill(*row, *record);
   *out = record;
   return PRT_OK;
 }

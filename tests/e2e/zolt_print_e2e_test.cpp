@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "decoders.h"
@@ -84,15 +85,88 @@ TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
 
 TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
   zolt_test::virtual_printer printer("K1001-A");
-  const run_result run = zolt_print("--port " + printer.description() + " barcode CODE39 ABC --width 9");
+  // Type 7 passes the tool's check (a number up to 255) and is refused by the library.
+  const run_result run = zolt_print("--port " + printer.description() + " barcode 7 ABC");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.out.find("barcode: PRT_ERR_PARAM (-1): "), std::string::npos) << run.out;
-  EXPECT_EQ(zolt_print("--model NOPE status").exit_status, 1);
   EXPECT_EQ(zolt_print("frobnicate").exit_status, 2);
   const run_result help = zolt_print("--help");
   EXPECT_EQ(help.exit_status, 0);
-  for (const char *command : {"text", "image", "barcode", "qr", "pdf417", "cut", "drawer", "status", "version", "raw"})
+  for (const char *command :
+       {"text", "image", "barcode", "qr", "pdf417", "cut", "feed", "drawer", "status", "version", "raw", "models"})
     EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+}
+
+// Every value is checked before anything is sent: a refused command line leaves the port unopened,
+// the message names the option and its range, and the exit status is 2.
+TEST(ZoltPrint, ValuesOutOfRangeAreRefusedBeforeAnythingIsSent) {
+  struct refusal_case {
+    std::string arguments, message;
+  };
+  const refusal_case cases[] = {
+      {"cut --feed 300", "cut: --feed takes a number from 0 to 255, not '300'"},
+      {"cut --feed -1", "cut: --feed takes a number from 0 to 255, not '-1'"},
+      {"feed -5", "feed: LINES takes a number from 0 to 255, not '-5'"},
+      {"feed 256", "feed: LINES takes a number from 0 to 255, not '256'"},
+      {"feed", "feed: missing LINES"},
+      {"drawer --pin 2", "drawer: --pin takes a number from 0 to 1, not '2'"},
+      {"drawer --on 256", "drawer: --on takes a number from 0 to 255, not '256'"},
+      {"drawer --off x", "drawer: --off takes a number from 0 to 255, not 'x'"},
+      {"image a.bmp --mode 4", "image: --mode takes a number from 0 to 3, not '4'"},
+      {"barcode EAN13 123 --width 9", "barcode: --width takes a number from 1 to 6, not '9'"},
+      {"barcode EAN13 123 --height 0", "barcode: --height takes a number from 1 to 255, not '0'"},
+      {"barcode EAN14 123", "barcode: TYPE takes UPC-A, UPC-E"},
+      {"barcode EAN13 123 --hri under", "barcode: --hri takes none, above, below or both, not 'under'"},
+      {"qr x --size 17", "qr: --size takes a number from 1 to 16, not '17'"},
+      {"qr x --ec X", "qr: --ec takes L, M, Q or H, not 'X'"},
+      {"pdf417 x --ec 9", "pdf417: --ec takes a number from 0 to 8, not '9'"},
+      {"pdf417 x --module-width 1", "pdf417: --module-width takes a number from 2 to 8, not '1'"},
+      {"text hi --size 2x9", "text: --size takes WxH with 1 to 8 each, e.g. 2x2, not '2x9'"},
+      {"text hi --size 2.5x2", "text: --size takes WxH with 1 to 8 each, e.g. 2x2, not '2.5x2'"},
+      {"text hi --align middle", "text: --align takes left, centre, center or right, not 'middle'"},
+      {"text hi --code-page 70000", "text: --code-page takes a number from 1 to 65535, not '70000'"},
+      {"models --width 0", "models: --width takes a number from 1 to 1000, not '0'"},
+      // A later command's mistake stops the earlier ones too.
+      {"text first cut --feed 999", "cut: --feed takes a number from 0 to 255, not '999'"},
+  };
+  zolt_test::temp_dir files;
+  const std::string capture = files.path().string() + "/sent.bin";
+  for (const refusal_case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const run_result run = zolt_print("--port file:" + capture + " " + c.arguments);
+    EXPECT_EQ(run.exit_status, 2) << run.out;
+    EXPECT_NE(run.out.find("zolt-print: " + c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(capture)) << "nothing may be sent";
+  }
+}
+
+TEST(ZoltPrint, AMisspeltModelNameGetsTheNearestNames) {
+  const run_result run = zolt_print("--model k1001a status");
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.out.find("no model is named k1001a; the nearest names are K1001-A, "), std::string::npos) << run.out;
+  const run_result far = zolt_print("--model NOPE-NOPE status");
+  EXPECT_EQ(far.exit_status, 2);
+  EXPECT_NE(far.out.find("no model is named NOPE-NOPE (zolt-print models lists them all)"), std::string::npos)
+      << far.out;
+}
+
+TEST(ZoltPrint, ModelsListsTheCatalogueAndFiltersByPaperWidth) {
+  const run_result all = zolt_print("models");
+  ASSERT_EQ(all.exit_status, 0) << all.out;
+  EXPECT_EQ(all.out.rfind("MODEL ", 0), 0u) << all.out;
+  EXPECT_NE(all.out.find("\nK1001-A   ZOLT     Receipt Printer         80 mm   576  receipt page-mode status\n"),
+            std::string::npos)
+      << all.out;
+  EXPECT_NE(all.out.find("\nunknown "), std::string::npos);
+  const run_result narrow = zolt_print("models --width 58");
+  ASSERT_EQ(narrow.exit_status, 0) << narrow.out;
+  EXPECT_NE(narrow.out.find("\nK1011-A "), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find(" 80 mm "), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find("K1151-B", narrow.out.find("K1151-B") + 1), std::string::npos) << "a doubled row is shown once";
+  const run_result none = zolt_print("models --width 60");
+  EXPECT_EQ(none.exit_status, 1);
+  EXPECT_NE(none.out.find("no model is made for 60 mm paper (the widths are 58, 80, 112, 216)"), std::string::npos)
+      << none.out;
 }
 
 TEST(ZoltPrint, WhatItPrintsReadsBack) {

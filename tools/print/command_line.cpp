@@ -9,6 +9,12 @@ bool contains(const std::vector<std::string> &list, const std::string &word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+const value_rule *rule_of(const std::vector<value_rule> &rules, const std::string &name) {
+  for (const value_rule &rule : rules)
+    if (name == rule.name) return &rule;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -58,9 +64,13 @@ bool parse(const std::vector<std::string> &words, invocation &out, std::string &
         if (part.size() > 2 && part.compare(0, 2, "--") == 0) {
           if (contains(entry->flags, part)) {
             next.options[part] = "";
-          } else if (contains(entry->settings, part)) {
+          } else if (const value_rule *rule = rule_of(entry->settings, part)) {
             std::string value;
             if (!value_after(part, value)) return false;
+            if (const std::string refused = rule->refusal(value); !refused.empty()) {
+              error = word + ": " + refused;
+              return false;
+            }
             next.options[part] = value;
           } else {
             error = word + ": unknown option " + part;
@@ -75,8 +85,15 @@ bool parse(const std::vector<std::string> &words, invocation &out, std::string &
       }
       --i;
       if (static_cast<int>(next.arguments.size()) < entry->minimum) {
-        error = word + ": missing argument";
+        const size_t missing = next.arguments.size();
+        error = word + ": missing " + (missing < entry->arguments.size() ? entry->arguments[missing].name : "argument");
         return false;
+      }
+      for (size_t at = 0; at < next.arguments.size() && at < entry->arguments.size(); ++at) {
+        if (const std::string refused = entry->arguments[at].refusal(next.arguments[at]); !refused.empty()) {
+          error = word + ": " + refused;
+          return false;
+        }
       }
       out.commands.push_back(std::move(next));
     } else {

@@ -19,15 +19,14 @@ bool usage_error(const std::string &what) {
 
 uint32_t number_of(const command &c, const std::string &option, uint32_t fallback, bool &ok) {
   const auto found = c.options.find(option);
-  if (found == c.options.end()) return fallback;
-  try {
-    size_t used = 0;
-    const unsigned long value = std::stoul(found->second, &used, 0);
-    if (used == found->second.size() && value <= 0xFFFFFFFFul) return static_cast<uint32_t>(value);
-  } catch (...) {
-  }
-  ok = usage_error(c.name + ": " + option + " takes a number");
-  return fallback;
+  return found == c.options.end() ? fallback : number_in(c, option, found->second, ok);
+}
+
+uint32_t number_in(const command &c, const std::string &what, const std::string &text, bool &ok) {
+  int64_t value = 0;
+  if (whole_number(text, value) && value >= 0 && value <= UINT32_MAX) return static_cast<uint32_t>(value);
+  ok = usage_error(c.name + ": " + what + " takes a number, not '" + text + "'");
+  return 0;
 }
 
 uint32_t alignment_of(const command &c, bool &ok) {
@@ -35,7 +34,7 @@ uint32_t alignment_of(const command &c, bool &ok) {
   if (found == c.options.end() || found->second == "left") return 0;
   if (found->second == "centre" || found->second == "center") return 1;
   if (found->second == "right") return 2;
-  ok = usage_error(c.name + ": --align takes left, centre or right");
+  ok = usage_error(c.name + ": " + alignment_rule.refusal(found->second));
   return 0;
 }
 

@@ -13,11 +13,19 @@ bool report(const std::string &what, int32_t code);
 // Shows a mistake on the command line; always false.
 bool usage_error(const std::string &what);
 
-// Option values, checked: on a bad value `ok` turns false after a message, and the fallback is returned.
+// Numbers from option values or arguments, which the table's rules have checked already; should one
+// still not be a number, `ok` turns false after a message.
 uint32_t number_of(const command &c, const std::string &option, uint32_t fallback, bool &ok);
+uint32_t number_in(const command &c, const std::string &what, const std::string &text, bool &ok);
 uint32_t alignment_of(const command &c, bool &ok);
 
 // The whole of a file, or of standard input for "-".
 bool read_all(const std::string &path, std::string &data);
+
+// The model names nearest to a misspelt one, ", " between them; empty when none is near.
+std::string nearest_models(const std::string &misspelt);
+
+// What --align takes.
+inline const value_rule alignment_rule{"--align", "left|centre|center|right"};
 
 }  // namespace zolt::print

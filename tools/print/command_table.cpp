@@ -9,11 +9,22 @@ extern const command_entry barcode_command, qr_command, pdf417_command;
 extern const command_entry cut_command, feed_command, drawer_command;
 extern const command_entry status_command, version_command;
 extern const command_entry raw_command;
+extern const command_entry models_command;
 
 const std::vector<const command_entry *> &command_table() {
   static const std::vector<const command_entry *> table = {
-      &text_command, &image_command,  &barcode_command, &qr_command,      &pdf417_command, &cut_command,
-      &feed_command, &drawer_command, &status_command,  &version_command, &raw_command,
+      &text_command,
+      &image_command,
+      &barcode_command,
+      &qr_command,
+      &pdf417_command,
+      &cut_command,
+      &feed_command,
+      &drawer_command,
+      &status_command,
+      &version_command,
+      &raw_command,
+      &models_command,
   };
   return table;
 }

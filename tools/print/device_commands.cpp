@@ -12,9 +12,7 @@ bool run_cut(PRT_HANDLE printer, const command &c) {
 
 bool run_feed(PRT_HANDLE printer, const command &c) {
   bool ok = true;
-  command lines = c;
-  lines.options["--lines"] = c.arguments[0];
-  const uint32_t n = number_of(lines, "--lines", 1, ok);
+  const uint32_t n = number_in(c, "LINES", c.arguments[0], ok);
   return ok && report("feed", PrtFeedLine(printer, n));
 }
 
@@ -29,20 +27,20 @@ bool run_drawer(PRT_HANDLE printer, const command &c) {
 }  // namespace
 
 extern const command_entry cut_command = {
-    "cut", 0, 0, {"--partial"}, {"--feed"},
-    "  cut                   cuts the paper             --partial   --feed N (dots before the cut)\n",
+    "cut", 0, 0, {"--partial"}, {{"--feed", 0, 255}},
+    "  cut                   cuts the paper             --partial   --feed 0-255 (dots before the cut)\n",
     run_cut,
 };
 
 extern const command_entry feed_command = {
     "feed", 1, 1, {}, {},
-    "  feed LINES            feeds lines\n",
-    run_feed,
+    "  feed LINES            feeds 0 to 255 lines\n",
+    run_feed, true, {{"LINES", 0, 255}},
 };
 
 extern const command_entry drawer_command = {
-    "drawer", 0, 0, {}, {"--pin", "--on", "--off"},
-    "  drawer                fires the drawer pulse     --pin 0|1   --on N   --off N (2 ms units)\n",
+    "drawer", 0, 0, {}, {{"--pin", 0, 1}, {"--on", 0, 255}, {"--off", 0, 255}},
+    "  drawer                fires the drawer pulse     --pin 0|1   --on 0-255   --off 0-255 (2 ms units)\n",
     run_drawer,
 };
 

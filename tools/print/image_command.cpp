@@ -13,7 +13,7 @@ bool run_image(PRT_HANDLE printer, const command &c) {
 }  // namespace
 
 extern const command_entry image_command = {
-    "image", 1, 1, {}, {"--mode"},
+    "image", 1, 1, {}, {{"--mode", 0, 3}},
     "  image FILE.bmp        prints a 24-bit BMP file       --mode 0|1|2|3 (normal, double width, height, both)\n",
     run_image,
 };

@@ -30,7 +30,14 @@ int main(int argc, char **argv) {
   PRT_HANDLE printer = nullptr;
   bool ok = true;
   if (needs_printer) {
-    if (!print::report("model " + invocation.model, PrtPrinterCreatorA(&printer, invocation.model.c_str()))) return 1;
+    const int32_t created = PrtPrinterCreatorA(&printer, invocation.model.c_str());
+    if (created == PRT_ERR_UNKNOWN_MODEL) {
+      const std::string near = print::nearest_models(invocation.model);
+      std::cerr << "zolt-print: no model is named " << invocation.model
+                << (near.empty() ? "" : "; the nearest names are " + near) << " (zolt-print models lists them all)\n";
+      return 2;
+    }
+    if (!print::report("model " + invocation.model, created)) return 1;
     ok = print::report("port " + invocation.port, PrtPortOpenA(printer, invocation.port.c_str()));
   }
   for (const auto &c : invocation.commands) {

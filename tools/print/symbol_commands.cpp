@@ -25,6 +25,11 @@ bool bar_code_type(const std::string &name, int32_t &type) {
   return true;
 }
 
+bool known_bar_code_type(const std::string &name) {
+  int32_t type = 0;
+  return bar_code_type(name, type);
+}
+
 // A symbol is followed by a line feed, so that the next one keeps the quiet zone a scanner needs.
 bool feed_after(PRT_HANDLE printer, const std::string &what, bool printed) {
   return printed && report(what, PrtFeedLine(printer, 1));
@@ -75,7 +80,6 @@ bool run_pdf417(PRT_HANDLE printer, const command &c) {
   const uint32_t level = number_of(c, "--ec", 1, ok);
   const uint32_t alignment = alignment_of(c, ok);
   if (!ok) return false;
-  if (level > 8) return usage_error("pdf417: --ec takes a level from 0 to 8");
   return feed_after(printer, c.name,
                     report("pdf417", PrtPrintSymbolA(printer, 101, c.arguments[0].c_str(), 48 + level, width,
                                                      row_height, alignment)));
@@ -84,21 +88,22 @@ bool run_pdf417(PRT_HANDLE printer, const command &c) {
 }  // namespace
 
 extern const command_entry barcode_command = {
-    "barcode", 2, 2, {}, {"--width", "--height", "--align", "--hri"},
+    "barcode", 2, 2, {}, {{"--width", 1, 6}, {"--height", 1, 255}, alignment_rule, {"--hri", "none|above|below|both"}},
     "  barcode TYPE DATA     TYPE: UPC-A UPC-E EAN13 EAN8 CODE39 ITF CODABAR CODE93 CODE128 or a number\n"
     "      --width 1-6   --height 1-255   --hri none|above|below|both   --align left|centre|right\n"
     "                        CODE128 data begins with a code set: {A, {B or {C (digits in pairs)\n",
-    run_barcode,
+    run_barcode, true,
+    {{"TYPE", known_bar_code_type, "UPC-A, UPC-E, EAN13, EAN8, CODE39, ITF, CODABAR, CODE93, CODE128 or 0 to 255"}},
 };
 
 extern const command_entry qr_command = {
-    "qr", 1, 1, {}, {"--size", "--ec", "--align"},
+    "qr", 1, 1, {}, {{"--size", 1, 16}, {"--ec", "L|M|Q|H"}, alignment_rule},
     "  qr DATA               prints a QR code           --size 1-16   --ec L|M|Q|H   --align ...\n",
     run_qr,
 };
 
 extern const command_entry pdf417_command = {
-    "pdf417", 1, 1, {}, {"--module-width", "--row-height", "--ec", "--align"},
+    "pdf417", 1, 1, {}, {{"--module-width", 2, 8}, {"--row-height", 2, 8}, {"--ec", 0, 8}, alignment_rule},
     "  pdf417 DATA           prints a PDF417 symbol     --module-width 2-8   --row-height 2-8   --ec 0-8\n",
     run_pdf417,
 };

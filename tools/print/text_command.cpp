@@ -1,6 +1,4 @@
 // text: prints UTF-8 text from the command line or standard input.
-#include <cstdlib>
-
 #include "command_support.h"
 #include "unicode_text.h"
 
@@ -11,11 +9,16 @@ namespace {
 bool text_size(const std::string &value, uint32_t &size) {
   const size_t x = value.find_first_of("xX");
   if (x == std::string::npos) return false;
-  const int width = std::atoi(value.substr(0, x).c_str());
-  const int height = std::atoi(value.substr(x + 1).c_str());
+  int64_t width = 0, height = 0;
+  if (!whole_number(value.substr(0, x), width) || !whole_number(value.substr(x + 1), height)) return false;
   if (width < 1 || width > 8 || height < 1 || height > 8) return false;
   size = static_cast<uint32_t>((width - 1) << 4 | (height - 1));
   return true;
+}
+
+bool valid_text_size(const std::string &value) {
+  uint32_t size = 0;
+  return text_size(value, size);
 }
 
 bool run_text(PRT_HANDLE printer, const command &c) {
@@ -29,8 +32,7 @@ bool run_text(PRT_HANDLE printer, const command &c) {
   bool ok = true;
   const uint32_t alignment = alignment_of(c, ok);
   uint32_t size = 0;
-  if (auto found = c.options.find("--size"); found != c.options.end() && !text_size(found->second, size))
-    return usage_error("text: --size takes WxH with 1 to 8 each, e.g. 2x2");
+  if (auto found = c.options.find("--size"); found != c.options.end()) text_size(found->second, size);
   uint32_t style = 0;
   if (c.options.count("--font-b")) style |= TEXT_STYLE_FONT_B;
   if (c.options.count("--bold")) style |= TEXT_STYLE_BOLD;
@@ -53,7 +55,7 @@ bool run_text(PRT_HANDLE printer, const command &c) {
 extern const command_entry text_command = {
     "text", 0, 1,
     {"--bold", "--underline", "--reverse", "--double-strike", "--font-b", "--no-newline"},
-    {"--align", "--size", "--code-page"},
+    {alignment_rule, {"--size", valid_text_size, "WxH with 1 to 8 each, e.g. 2x2"}, {"--code-page", 1, 65535}},
     "  text [TEXT|-]         prints TEXT (UTF-8; standard input for - or nothing) and a line feed\n"
     "      --align left|centre|right   --size WxH (1 to 8 each)   --bold   --underline   --reverse\n"
     "      --double-strike   --font-b   --code-page N (936: Chinese in double-byte mode)   --no-newline\n",
