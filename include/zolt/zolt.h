@@ -9,5 +9,6 @@
 #include "zolt_prt.h"
 #include "zolt_io.h"
 #include "zolt_catalogue.h"
+#include "zolt_text.h"
 
 #endif

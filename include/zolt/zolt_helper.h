@@ -55,6 +55,15 @@ typedef struct model_capabilities {
 
 #define ZOLT_MODEL_CAPABILITIES_SIZE 84u
 
+/* The code table and double-byte mode the UTF-8 text operations (zolt_text.h) left the printer in.
+ * known 0: not known, the next UTF-8 text selects both; a zero-filled record is "not known". */
+typedef struct zolt_text_state {
+  uint8_t known;
+  uint8_t code_table;  /* n of ESC t n */
+  uint8_t double_byte; /* 1: double-byte mode on */
+  uint8_t reserved;
+} zolt_text_state;
+
 /* The command helper. Bytes [0, data_length) of buffer are the commands assembled so far; the rest
  * up to capacity is free room (zero-filled whenever the library grew it). */
 typedef struct zolt_helper {
@@ -67,6 +76,9 @@ typedef struct zolt_helper {
   uint8_t owns_buffer; /* 1: the helper allocated the buffer, grows and releases it */
   uint8_t page_mode;   /* 1 while page mode has been selected through this helper */
   model_capabilities *capabilities;
+  /* Added after the fields above, which keep their places: helpers are made only by the creators,
+   * which zero-fill the whole record, so the state starts out "not known". */
+  zolt_text_state text_state;
 } zolt_helper;
 
 /* ---- The helper object ---------------------------------------------------------------------- */

@@ -1,12 +1,12 @@
 // Styled and raw text output at the helper level.
 #include "helper/print_commands.h"
+#include "text/text_format.h"
 
 namespace {
 
 namespace rows = zolt::rows;
+using zolt::text_command_room;
 
-// Room made free before a text: the up to 21 command bytes in front of it and the line feed.
-constexpr uint32_t text_command_room = 64;
 // The model whose page mode prints a text only once it ends with a line feed.
 constexpr uint32_t line_fed_page_mode_model = 0x1102;
 // Raw text bytes go to every model: no class bit is tested.
@@ -53,6 +53,21 @@ int32_t append_text_bytes(const zolt::command_sink &sink, const char *text, uint
 
 }  // namespace
 
+namespace zolt {
+
+int32_t append_text_format(zolt_helper *helper, uint32_t alignment, uint32_t style, uint32_t size) noexcept {
+  const command_sink sink = sink_of(helper);
+  if (helper->page_mode == 0) ZOLT_TRY(generate_text_align(sink, alignment));
+  ZOLT_TRY(append_style(sink, style));
+  return generate_fixed(sink, rows::text_size, static_cast<int32_t>(size));
+}
+
+bool needs_page_mode_line_feed(const zolt_helper *helper, uint8_t last_byte) noexcept {
+  return helper->page_mode != 0 && helper->model_id == line_fed_page_mode_model && last_byte != '\n';
+}
+
+}  // namespace zolt
+
 extern "C" {
 
 int32_t zolt_helper_add_text(zolt_helper *helper, const char *text, uint32_t length, uint32_t alignment,
@@ -64,15 +79,11 @@ int32_t zolt_helper_add_text(zolt_helper *helper, const char *text, uint32_t len
   // growth is sized from the length, never by looking for a terminator.
   ZOLT_TRY(zolt::ensure_room(helper, uint64_t{length} + text_command_room));
 
-  const zolt::command_sink sink = zolt::sink_of(helper);
-  if (helper->page_mode == 0) ZOLT_TRY(zolt::generate_text_align(sink, alignment));
-  ZOLT_TRY(append_style(sink, style));
-  ZOLT_TRY(zolt::generate_fixed(sink, rows::text_size, static_cast<int32_t>(size)));
+  ZOLT_TRY(zolt::append_text_format(helper, alignment, style, size));
   if (length == 0) return rollback.commit();
 
-  const bool line_feed = helper->page_mode != 0 && helper->model_id == line_fed_page_mode_model &&
-                         text[length - 1] != '\n';
-  ZOLT_TRY(append_text_bytes(sink, text, length, line_feed));
+  const bool line_feed = zolt::needs_page_mode_line_feed(helper, static_cast<uint8_t>(text[length - 1]));
+  ZOLT_TRY(append_text_bytes(zolt::sink_of(helper), text, length, line_feed));
   return rollback.commit();
 }
 

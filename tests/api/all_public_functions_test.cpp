@@ -1,5 +1,7 @@
-// All 49 public functions are exported, and every one that takes a handle refuses a handle of none.
+// All 49 public functions are exported (additions live in headers of their own), and every one that takes a handle refuses a handle of none.
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,11 +87,17 @@ TEST(AllPublicFunctions, AllFortyNineAreExported) {
   for (const public_call &f : handle_functions()) expected.insert(f.name);
   ASSERT_EQ(expected.size(), 49u);
   const std::set<std::string> exported = zolt_test::exported_functions(ZOLT_SHARED_LIBRARY);
-  std::set<std::string> public_exported;
+  for (const std::string &name : expected) EXPECT_TRUE(exported.count(name)) << name << " is not exported";
+  // Public functions beyond the 49 are additions, declared in their own headers, never in zolt_prt.h.
+  std::ifstream header(ZOLT_SOURCE_DIR "/include/zolt/zolt_prt.h");
+  std::stringstream text;
+  text << header.rdbuf();
+  const std::string fixed_header = text.str();
+  ASSERT_FALSE(fixed_header.empty());
   for (const std::string &name : exported) {
-    if (name.rfind("Prt", 0) == 0) public_exported.insert(name);
+    if (name.rfind("Prt", 0) != 0 || expected.count(name) != 0) continue;
+    EXPECT_EQ(fixed_header.find(name + "("), std::string::npos) << name << " is an addition declared in zolt_prt.h";
   }
-  EXPECT_EQ(public_exported, expected);
 }
 
 TEST(AllPublicFunctions, HandleOfNoneIsRefused) {

@@ -1,0 +1,217 @@
+#include "text/text_encoder.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "helper/command.h"
+#include "text/ascii_run.h"
+#include "text/character_lookup.h"
+#include "text/utf8.h"
+
+namespace zolt::text {
+namespace {
+
+constexpr uint8_t escape = 0x1B;
+constexpr uint8_t file_separator = 0x1C;
+constexpr size_t ascii_chunk = 64 * 1024;
+
+// Line feed, carriage return and tab keep their meaning in every table and mode.
+bool passes_through(uint32_t c) noexcept { return c == '\n' || c == '\r' || c == '\t'; }
+bool is_control(uint32_t c) noexcept { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+class encoder {
+ public:
+  encoder(const encoder_setup &setup, const uint8_t *text, size_t length, printer_side side, byte_output &out) noexcept
+      : setup_(setup), text_(text), length_(length), side_(side), out_(out) {
+    all_slots_ = setup.tables | (setup.double_byte != nullptr ? double_byte_bit : 0);
+  }
+
+  int32_t run() noexcept {
+    size_t at = 0;
+    while (at < length_) {
+      if (side_.known && (full_ascii_tables & table_bit(side_.table)) != 0) {
+        ZOLT_TRY(copy_ascii(at));
+        if (at >= length_) break;
+      }
+      const decoded d = decode_utf8(text_ + at, length_ - at);
+      uint32_t c = d.character;
+      bool unshowable = false;
+      if (!d.valid) {
+        if (!setup_.replace_invalid) return PRT_ERR_PARAM;
+        c = setup_.replacement;
+        unshowable = true;
+      }
+      if (!current_holds(c)) {
+        if (!unshowable && holders(c, underlying()) == 0) {
+          c = setup_.replacement;
+          unshowable = true;
+        }
+        if (!current_holds(c)) ZOLT_TRY(switch_to(choose(c, at + d.length)));
+      }
+      if (unshowable) ++counts_.unshowable;
+      ZOLT_TRY(emit(c));
+      at += d.length;
+    }
+    return PRT_OK;
+  }
+
+  const printer_side &side() const noexcept { return side_; }
+  const encode_counts &counts() const noexcept { return counts_; }
+
+ private:
+  // The table the double-byte mode reads ASCII bytes through: the current one, or the default that
+  // is selected with it when nothing is known.
+  int underlying() const noexcept { return side_.known ? side_.table : setup_.order[0]; }
+
+  uint16_t double_byte_code(uint32_t c) const noexcept {
+    return setup_.double_byte == nullptr ? 0 : double_byte_code_of(*setup_.double_byte, c);
+  }
+
+  // The slots that can show c. Wide characters go to the double-byte mode; other characters only
+  // when no table has them; ASCII in that mode is read through the underlying table.
+  uint64_t holders(uint32_t c, int underlying_table) const noexcept {
+    if (passes_through(c)) return all_slots_;
+    if (is_control(c)) return 0;
+    const uint64_t tables = tables_holding(c);
+    uint64_t slots = tables & setup_.tables;
+    if (setup_.double_byte == nullptr) return slots;
+    if (c < 0x80) {
+      if ((tables & table_bit(underlying_table)) != 0) slots |= double_byte_bit;
+    } else if ((slots == 0 || is_double_width(c)) && double_byte_code(c) != 0) {
+      slots |= double_byte_bit;
+    }
+    return slots;
+  }
+
+  bool current_holds(uint32_t c) const noexcept {
+    if (!side_.known) return false;
+    if (side_.double_byte) return (holders(c, side_.table) & double_byte_bit) != 0;
+    if (passes_through(c)) return true;
+    return !is_control(c) && (tables_holding(c) & table_bit(side_.table)) != 0;
+  }
+
+  // The slot holding the longest run from `first` on (the characters after it start at `next`).
+  // Ties go to the current table, then to the default, then by the list's order; a table before the
+  // double-byte mode.
+  int choose(uint32_t first, size_t next) const noexcept {
+    const int base = underlying();
+    uint64_t candidates = all_slots_ & holders(first, base);
+    // While every candidate reads ASCII as it is, printable ASCII separates none of them.
+    const uint64_t ascii_slots = full_ascii_tables | ((full_ascii_tables & table_bit(base)) != 0 ? double_byte_bit : 0);
+    size_t at = next;
+    while (at < length_ && (candidates & (candidates - 1)) != 0) {
+      if ((candidates & ~ascii_slots) == 0) {
+        at += printable_ascii_run(text_ + at, length_ - at, nullptr);
+        if (at >= length_) break;
+      }
+      const decoded d = decode_utf8(text_ + at, length_ - at);
+      uint64_t slots = d.valid ? holders(d.character, base) : 0;
+      if (slots == 0) slots = holders(setup_.replacement, base);
+      if ((candidates & slots) == 0) break;
+      candidates &= slots;
+      at += d.length;
+    }
+    const uint64_t tables = candidates & ~double_byte_bit;
+    if (tables == 0) return double_byte_slot;
+    // Leaving the double-byte mode for the table it reads ASCII through needs no ESC t.
+    if (side_.known && (tables & table_bit(side_.table)) != 0) return side_.table;
+    for (int i = 0; i < setup_.order_count; ++i) {
+      if ((tables & table_bit(setup_.order[i])) != 0) return setup_.order[i];
+    }
+    return std::countr_zero(tables);
+  }
+
+  void put_table(int index) noexcept {
+    const uint8_t select[3] = {escape, 't', table_number_of(index)};
+    out_.put(select, 3);
+  }
+  void put_double_byte(bool on) noexcept {
+    const uint8_t command[2] = {file_separator, static_cast<uint8_t>(on ? '&' : '.')};
+    out_.put(command, 2);
+  }
+
+  int32_t switch_to(int slot) noexcept {
+    if (slot == double_byte_slot) {
+      const int table = underlying();
+      const bool select_table = !side_.known;
+      ZOLT_TRY(out_.reserve(select_table ? 5 : 2));
+      if (select_table) put_table(table);
+      put_double_byte(true);
+      side_ = {true, table, true};
+      return PRT_OK;
+    }
+    const bool leave_double_byte = !side_.known || side_.double_byte;
+    const bool select_table = !side_.known || side_.table != slot;
+    ZOLT_TRY(out_.reserve((leave_double_byte ? 2 : 0) + (select_table ? 3 : 0)));
+    if (leave_double_byte) put_double_byte(false);
+    if (select_table) put_table(slot);
+    side_ = {true, slot, false};
+    return PRT_OK;
+  }
+
+  // c in the current slot, which holds it.
+  int32_t emit(uint32_t c) noexcept {
+    if (passes_through(c)) {
+      ZOLT_TRY(out_.reserve(1));
+      out_.put(static_cast<uint8_t>(c));
+      return PRT_OK;
+    }
+    uint8_t bytes[2];
+    size_t count;
+    uint32_t cells;
+    if (side_.double_byte && c >= 0x80) {
+      const uint16_t code = double_byte_code(c);
+      bytes[0] = static_cast<uint8_t>(code >> 8);
+      bytes[1] = static_cast<uint8_t>(code);
+      count = 2;
+      cells = 2;
+    } else {
+      count = bytes_in_table(entry_of(c), side_.table, bytes);
+      cells = count == 2 ? 1 : single_byte_cells(c);
+    }
+    ZOLT_TRY(out_.reserve(count));
+    out_.put(bytes, count);
+    counts_.cells += cells;
+    return PRT_OK;
+  }
+
+  // Printable ASCII from `at` on, copied as it stands while the current table reads it so.
+  int32_t copy_ascii(size_t &at) noexcept {
+    while (at < length_) {
+      size_t room = out_.room();
+      if (room == 0) {
+        ZOLT_TRY(out_.reserve(std::min(length_ - at, ascii_chunk)));
+        room = out_.room();
+      }
+      const size_t limit = std::min({length_ - at, room, ascii_chunk});
+      uint8_t *target = out_.data() == nullptr ? nullptr : out_.data() + out_.length();
+      const size_t run = printable_ascii_run(text_ + at, limit, target);
+      out_.advance(run);
+      counts_.cells += run;
+      at += run;
+      if (run < limit) break;
+    }
+    return PRT_OK;
+  }
+
+  const encoder_setup &setup_;
+  const uint8_t *text_;
+  size_t length_;
+  printer_side side_;
+  byte_output &out_;
+  uint64_t all_slots_ = 0;
+  encode_counts counts_;
+};
+
+}  // namespace
+
+int32_t encode(const encoder_setup &setup, const uint8_t *text, size_t length, printer_side &side, byte_output &out,
+               encode_counts &counts) noexcept {
+  encoder e(setup, text, length, side, out);
+  ZOLT_TRY(e.run());
+  side = e.side();
+  counts = e.counts();
+  return PRT_OK;
+}
+
+}  // namespace zolt::text
