@@ -1,18 +1,25 @@
-// The image paths on a 576 x 4000 24-bit file, against the floor of reading that file with one fread.
+// The image paths on 576-dot-wide 24-bit files, against the floor of reading the same file with one
+// fread.
 //
 //   build/default/bench/zolt_bench_image [--benchmark_repetitions=5]
 //
 // Every path runs alternately with the floor (one fread of the whole file into memory), so that
 // both see the same machine; the reported time is the path's, `x_floor` is the path's total time over
-// the floor's, and bytes_per_second counts pixel input. A summary of the medians follows the table.
-// The goal for zolt_helper_add_image is 2.0 x floor or less.
+// the floor's, and bytes_per_second counts pixel input. A summary of the medians follows the table,
+// with each path's heap peak (every allocation of the process while one call runs on a fresh helper)
+// as a multiple of the command it makes. Goals for zolt_helper_add_image: 1.5 x floor or less, for
+// a file written in one piece and for one written in small pieces, and a heap peak of 1.05 x the
+// command or less.
 //
-// One raster command carries at most 2303 rows, so zolt_helper_add_image runs on a 576 x 2303 file
+// One raster command carries at most 2303 rows, so zolt_helper_add_image runs on 576 x 2303 files
 // (the tallest it can print); the 4000-row file goes through everything that path does before the
 // command: the file read and the dot conversion (bitmap_to_rows).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,25 +37,75 @@
 
 namespace {
 
+// Every heap block of the process is counted, so that the peak of one call includes the C library's
+// own (streams, conversions) as well as the library's.
+std::atomic<int64_t> heap_in_use{0};
+std::atomic<int64_t> heap_peak{0};
+
+void count_block(void *block, int64_t sign) noexcept {
+  if (block == nullptr) return;
+  const int64_t now = heap_in_use.fetch_add(sign * static_cast<int64_t>(malloc_usable_size(block))) +
+                      sign * static_cast<int64_t>(malloc_usable_size(block));
+  int64_t peak = heap_peak.load(std::memory_order_relaxed);
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+}  // namespace
+
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void __libc_free(void *);
+
+void *malloc(size_t size) {
+  void *block = __libc_malloc(size);
+  count_block(block, 1);
+  return block;
+}
+void *calloc(size_t count, size_t size) {
+  void *block = __libc_calloc(count, size);
+  count_block(block, 1);
+  return block;
+}
+void *realloc(void *old, size_t size) {
+  count_block(old, -1);
+  void *block = __libc_realloc(old, size);
+  count_block(block != nullptr ? block : old, 1);
+  return block;
+}
+void free(void *block) {
+  count_block(block, -1);
+  __libc_free(block);
+}
+}
+
+namespace {
+
 using clock_type = std::chrono::steady_clock;
 
 constexpr int32_t image_width = 576;
 constexpr int32_t tall_height = 4000;
 constexpr int32_t command_height = 2303;
+// Arguments of the benchmarks: a height, and for the command height how the file was written.
+constexpr int64_t written_in_pieces = command_height + 1;
+constexpr size_t small_piece = 512;
 
 struct bench_file {
   int32_t height;
+  bool in_pieces;
   std::filesystem::path directory;
   std::string path;
   std::u16string wide_path;
   size_t file_size = 0;
   size_t pixel_bytes = 0;
 
-  explicit bench_file(int32_t rows) : height(rows) {
+  bench_file(int32_t rows, bool pieces) : height(rows), in_pieces(pieces) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zolt-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     directory = pattern;
-    path = (directory / ("receipt-" + std::to_string(height) + ".bmp")).string();
+    path = (directory / ("receipt-" + std::to_string(height) + (pieces ? "-pieces" : "") + ".bmp")).string();
     for (char c : path) wide_path.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 
     const uint32_t stride = image_width * 3;  // 1728, already a multiple of 4
@@ -79,8 +136,15 @@ struct bench_file {
         row[3 * x + 2] = static_cast<uint8_t>(grey ^ ((noise >> 20) & 7));
       }
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // In one piece, or as a program that writes as it goes would: many small unbuffered writes.
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) std::abort();
+    if (pieces) std::setvbuf(out, nullptr, _IONBF, 0);
+    const size_t piece = pieces ? small_piece : bytes.size();
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+      std::fwrite(bytes.data() + at, 1, std::min(piece, bytes.size() - at), out);
+    }
+    std::fclose(out);
     file_size = bytes.size();
   }
   ~bench_file() {
@@ -90,10 +154,16 @@ struct bench_file {
   const zolt_wchar *wide() const { return wide_path.c_str(); }
 };
 
-const bench_file &file(int64_t height) {
-  static const bench_file tall(tall_height);
-  static const bench_file command(command_height);
-  return height == tall_height ? tall : command;
+std::string file_name(const bench_file &f) {
+  return std::to_string(f.height) + " rows" + (f.in_pieces ? ", written in pieces" : "");
+}
+
+const bench_file &file(int64_t argument) {
+  static const bench_file tall(tall_height, false);
+  static const bench_file command(command_height, false);
+  static const bench_file pieces(command_height, true);
+  if (argument == tall_height) return tall;
+  return argument == written_in_pieces ? pieces : command;
 }
 
 // The floor: the whole file into memory with one fread. The buffer is made (and touched) once, so
@@ -135,7 +205,7 @@ void against_floor(benchmark::State &state, const std::string &name, const std::
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
   const double ratio = floor_seconds > 0 ? path_seconds / floor_seconds : 0;
   state.counters["x_floor"] = ratio;
-  ratios()[std::to_string(f.height) + " rows  " + name].push_back(ratio);
+  ratios()[file_name(f) + "  " + name].push_back(ratio);
 }
 
 void fread_floor(benchmark::State &state) {
@@ -148,12 +218,39 @@ void fread_floor(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
 }
 
-void add_image(benchmark::State &state, uint32_t model, const std::string &name) {
-  const bench_file &f = file(state.range(0));
+// Heap peak of one call on a fresh helper, as a multiple of the command it made, by path.
+std::map<std::string, double> &heap_peaks() {
+  static std::map<std::string, double> all;
+  return all;
+}
+
+zolt_helper *helper_for(uint32_t model) {
   zolt_helper *helper = nullptr;
   if (zolt_helper_creator2(&helper, model) != PRT_OK) std::abort();
   // Model 0x1101 prints 384 dots: widened here so that the same file goes the compressed way.
   if (helper->capabilities->dots_per_line < image_width) helper->capabilities->dots_per_line = image_width;
+  return helper;
+}
+
+void measure_heap_peak(uint32_t model, const bench_file &f, const std::string &name) {
+  // A first call outside the measurement: the C library sets up its code-set converters once per
+  // process and keeps them.
+  zolt_helper *first = helper_for(model);
+  if (zolt_helper_add_image(first, f.wide(), 0) != PRT_OK) std::abort();
+  zolt_helper_destroy(first);
+  zolt_helper *helper = helper_for(model);
+  const int64_t before = heap_in_use.load();
+  heap_peak.store(before);
+  if (zolt_helper_add_image(helper, f.wide(), 0) != PRT_OK) std::abort();
+  const double peak = static_cast<double>(heap_peak.load() - before);
+  heap_peaks()[name] = peak / helper->data_length;
+  zolt_helper_destroy(helper);
+}
+
+void add_image(benchmark::State &state, uint32_t model, const std::string &name) {
+  const bench_file &f = file(state.range(0));
+  if (!f.in_pieces) measure_heap_peak(model, f, name);
+  zolt_helper *helper = helper_for(model);
   against_floor(state, name, [&] {
     zolt_helper_reset_data_size(helper);
     const bool ok = zolt_helper_add_image(helper, f.wide(), 0) == PRT_OK;
@@ -194,10 +291,23 @@ void packbits_alone(benchmark::State &state) {
   });
 }
 
-BENCHMARK(fread_floor)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(fread_floor)
+    ->Arg(tall_height)
+    ->Arg(command_height)
+    ->Arg(written_in_pieces)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(file_to_rows)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(add_image_raster)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(add_image_compressed)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(add_image_raster)
+    ->Arg(command_height)
+    ->Arg(written_in_pieces)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(add_image_compressed)
+    ->Arg(command_height)
+    ->Arg(written_in_pieces)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(packbits_alone)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
@@ -209,10 +319,13 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
 
   std::printf("\nMedian time of each path as a multiple of one fread of the same file (goal for\n"
-              "zolt_helper_add_image: 2.0 or less):\n");
+              "zolt_helper_add_image: 1.5 or less):\n");
   for (auto &[name, runs] : ratios()) {
     std::sort(runs.begin(), runs.end());
-    std::printf("  %-62s %5.2f x floor\n", name.c_str(), runs[runs.size() / 2]);
+    std::printf("  %-72s %5.2f x floor\n", name.c_str(), runs[runs.size() / 2]);
   }
+  std::printf("\nHeap peak of one call on a fresh helper as a multiple of the command it made (goal for\n"
+              "zolt_helper_add_image: 1.05 or less):\n");
+  for (const auto &[name, peak] : heap_peaks()) std::printf("  %-72s %5.3f x command\n", name.c_str(), peak);
   return 0;
 }

@@ -56,6 +56,12 @@ class command_bytes {
     count_ += count;
     return *this;
   }
+  // Where the next `count` bytes go, counted as written: the caller fills them in place.
+  uint8_t *place(size_t count) noexcept {
+    uint8_t *at = at_ + count_;
+    count_ += count;
+    return at;
+  }
   size_t count() const noexcept { return count_; }
 
  private:

@@ -10,11 +10,15 @@ constexpr uint64_t growth_step = 128;
 
 extern "C" {
 
+uint64_t zolt_helper_grown_capacity(const zolt_helper *helper, uint32_t n) noexcept {
+  return uint64_t{helper->capacity} + (uint64_t{n} + growth_step - 1) / growth_step * growth_step;
+}
+
 int32_t zolt_helper_grow(zolt_helper *helper, uint32_t n) noexcept {
   if (helper == nullptr) return PRT_ERR_HANDLE;
   if (n == 0) return PRT_OK;
-  const uint64_t step = (uint64_t{n} + growth_step - 1) / growth_step * growth_step;
-  const uint64_t new_capacity = uint64_t{helper->capacity} + step;
+  const uint64_t new_capacity = zolt_helper_grown_capacity(helper, n);
+  const uint64_t step = new_capacity - helper->capacity;
   if (new_capacity > UINT32_MAX) return PRT_ERR_NO_MEMORY;  // capacity is a 32-bit count
   auto *grown = static_cast<uint8_t *>(zolt_mem_resize(helper->buffer, static_cast<size_t>(new_capacity)));
   if (grown == nullptr) return PRT_ERR_NO_MEMORY;

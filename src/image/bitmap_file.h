@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/wide_file.h"
 #include "zolt/zolt_export.h"
 
 extern "C" {
@@ -77,6 +78,11 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
+template <size_t size>
+std::FILE *open_buffered(const zolt_wchar *path, char (&buffer)[size]) noexcept {
+  return zolt_open_wide_path_buffered(path, buffer, size);
+}
+
 // A bitmap file opened for its pixels, as bitmap_load_pixels opens it: the file header and the
 // information header are read (any failure, a failure to open included, is PRT_ERR_IMAGE_READ), the
 // depth, the compression, the admitted size and the ceiling are checked, the colour table is read,
@@ -94,6 +100,9 @@ class pixel_file {
   int32_t read(uint8_t *into, uint64_t count, uint64_t *got) noexcept;
 
  private:
+  // The stream's buffer: small and not from the heap, so the headers' small reads cost one system
+  // call and the pixel bands go straight into their place. Outlives the stream.
+  char stream_buffer_[64];
   file_ptr file_;
   bitmap_header header_{};
   uint64_t stride_ = 0;

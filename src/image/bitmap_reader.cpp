@@ -80,7 +80,8 @@ extern "C" {
 
 int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_t *width,
                            int32_t *height) noexcept {
-  file_ptr file(zolt_open_wide_path(path));
+  char buffer[64];
+  file_ptr file(zolt::open_buffered(path, buffer));
   if (!file) return PRT_ERR_IMAGE_OPEN;
   bitmap_header read{};
   if (!read_info_header(file.get(), read)) return PRT_ERR_IMAGE_READ;
@@ -120,7 +121,7 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   details.delivered = 0;
   details.palette_entries = 0;
   // One open serves every step: a file that cannot be opened fails like an unreadable header.
-  file_.reset(zolt_open_wide_path(path));
+  file_.reset(open_buffered(path, stream_buffer_));
   file_header file_fields{};
   if (!file_ || !read_file_header(file_.get(), file_fields) || !read_info_header(file_.get(), header_)) {
     return PRT_ERR_IMAGE_READ;

@@ -16,8 +16,6 @@ enum class graphics_layout : uint8_t {
   print_buffer,  // m fn a bx by c xL xH yL yH: graphics stored in the print buffer
 };
 
-enum class dot_arrangement : uint8_t { rows, columns };
-
 struct graphics_member {
   uint8_t fn;
   graphics_layout layout;

@@ -2,6 +2,8 @@
 // allocation), and pixels the file did not deliver stay paper.
 #include "image/dot_conversion.h"
 
+#include <cstring>
+
 #include "helper/command.h"
 #include "image/dot_kernels.h"
 
@@ -14,9 +16,11 @@ constexpr uint32_t model_with_short_heights = 0x1721;
 constexpr int32_t short_height_max = 900;
 
 // Pixels are read in bands of whole stored rows that stay in the processor's cache while they are
-// converted. Bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so that each
-// byte of column format is made from one band.
-constexpr uint64_t band_bytes = uint64_t{128} << 10;
+// converted. Column bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so
+// that each byte of column format is made from one band. Row bands are at most band_bytes too, and
+// the few that cannot borrow the dots' own room use small_band_bytes (at least one row).
+constexpr uint64_t band_bytes = uint64_t{256} << 10;
+constexpr uint64_t small_band_bytes = uint64_t{4} << 10;
 
 // One band: stored rows [first, first + rows) of the image (stored row 0 is the bottom one).
 struct pixel_block {
@@ -53,13 +57,7 @@ struct true_colour {
 // 8-bit pixels: the darkness of each colour-table index, worked out once per image.
 struct indexed_colour {
   static constexpr uint32_t step = 1;
-  uint8_t dark[256] = {};
-  explicit indexed_colour(const bitmap_pixel_details &details) noexcept {
-    for (uint32_t i = 0; i < details.palette_entries; ++i) {
-      const uint8_t *entry = details.palette[i];
-      dark[i] = zolt::dot_is_dark(entry[0], entry[1], entry[2]) ? 1 : 0;
-    }
-  }
+  const uint8_t *dark;
   bool operator()(const uint8_t *pixel) const noexcept { return dark[*pixel] != 0; }
 };
 
@@ -80,21 +78,29 @@ void pack_row(const Pixel &is_dark, const uint8_t *pixel, int32_t count, uint8_t
   *out = static_cast<uint8_t>(byte);
 }
 
+// Row `y` of a band into its row-format bytes. Every byte of the row is written: the bytes of
+// pixels the file did not deliver are paper.
 template <class Pixel>
-void to_rows(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noexcept {
-  const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
-  for (int32_t y = source.top(); y < source.bottom(); ++y) {
-    pack_row(is_dark, source.stored_row(y), source.readable(y), data + y * row_bytes);
-  }
+void row_of(const Pixel &is_dark, const pixel_block &source, int32_t y, uint8_t *out, uint64_t row_bytes) noexcept {
+  const int32_t readable = source.readable(y);
+  pack_row(is_dark, source.stored_row(y), readable, out);
+  const uint64_t written = (static_cast<uint64_t>(readable) + 7) / 8;
+  if (written < row_bytes) std::memset(out + written, 0, static_cast<size_t>(row_bytes - written));
 }
 
 // 24-bit rows go through the vector packer.
-void to_rows(const true_colour &, const pixel_block &source, uint8_t *data) noexcept {
-  const zolt::true_colour_row_packer pack = zolt::best_row_packer();
+void row_of(const true_colour &, const pixel_block &source, int32_t y, uint8_t *out, uint64_t row_bytes) noexcept {
+  static const zolt::true_colour_row_packer pack = zolt::best_row_packer();
+  const int32_t readable = source.readable(y);
+  pack(source.stored_row(y), readable, out);
+  const uint64_t written = (static_cast<uint64_t>(readable) + 7) / 8;
+  if (written < row_bytes) std::memset(out + written, 0, static_cast<size_t>(row_bytes - written));
+}
+
+template <class Pixel>
+void to_rows(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noexcept {
   const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
-  for (int32_t y = source.top(); y < source.bottom(); ++y) {
-    pack(source.stored_row(y), source.readable(y), data + y * row_bytes);
-  }
+  for (int32_t y = source.top(); y < source.bottom(); ++y) row_of(is_dark, source, y, data + y * row_bytes, row_bytes);
 }
 
 // Columns are built eight image rows at a time, so every output byte is written once.
@@ -122,60 +128,101 @@ void to_columns(const Pixel &is_dark, const pixel_block &source, uint8_t *data) 
   }
 }
 
-enum class arrangement { rows, columns };
-
-template <class Pixel>
-void convert(const Pixel &is_dark, const pixel_block &source, arrangement form, uint8_t *data) noexcept {
-  if (form == arrangement::rows) {
-    to_rows(is_dark, source, data);
+// Reads stored rows [first, first + rows) into `pixels` and converts them.
+template <class Convert>
+int32_t convert_band(zolt::dot_converter &c, uint8_t *pixels, uint64_t first, uint64_t rows, uint64_t *got,
+                     Convert &&convert) noexcept {
+  const bitmap_header &header = c.file.header();
+  ZOLT_TRY(c.file.read(pixels, rows * c.file.stride(), got));
+  const pixel_block source{pixels,
+                           c.file.stride(),
+                           header.width,
+                           header.height,
+                           static_cast<int32_t>(first),
+                           static_cast<int32_t>(rows),
+                           *got,
+                           header.bit_count / 8u};
+  if (header.bit_count == 24) {
+    convert(true_colour{}, source);
   } else {
-    to_columns(is_dark, source, data);
+    convert(indexed_colour{c.dark}, source);
   }
+  return PRT_OK;
 }
 
-int32_t load_and_convert(const zolt_wchar *path, mono_bitmap *image, const bitmap_header *admitted,
-                         arrangement form) noexcept {
-  if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0) {
-    return PRT_ERR_PARAM;
-  }
-  bitmap_pixel_details details{};
-  details.admitted = admitted;
-  zolt::pixel_file file;
-  ZOLT_TRY(file.open(path, details));
-  // The dot buffer was sized for the image's width and height: a file that changed since is refused.
-  const bitmap_header &header = file.header();
-  if (header.width != image->width || header.height != image->height) return PRT_ERR_IMAGE_READ;
+// Row format, with the rows not yet converted as the pixel band: the file stores the bottom row
+// first, so the top of the dot block stays free until the last bands, and only those pass through a
+// band of a few KiB of the conversion's own. Nothing of the image's size is allocated beside the
+// dots, and each band is read once. On a failure the dots are all paper again.
+int32_t convert_rows(zolt::dot_converter &c, uint8_t *data) noexcept {
+  const uint64_t stride = c.file.stride();
+  const uint64_t height = static_cast<uint64_t>(c.file.header().height);
+  const uint64_t row_bytes = (static_cast<uint64_t>(c.file.header().width) + 7) / 8;
+  const uint64_t own_rows = small_band_bytes / stride > 0 ? small_band_bytes / stride : 1;
+  const uint64_t widest_band = band_bytes / stride > 0 ? band_bytes / stride : 1;
+  zolt::owned<uint8_t> own;
 
-  const uint64_t stride = file.stride();
-  const auto height = static_cast<uint64_t>(header.height);
+  auto convert = [&](const auto &is_dark, const pixel_block &source) { to_rows(is_dark, source, data); };
+  int32_t result = PRT_OK;
+  for (uint64_t first = 0; first < height && result == PRT_OK;) {
+    const uint64_t remaining = height - first;  // image rows [0, remaining) are still free
+    // Rows whose pixels fit in the free dot rows above their own dots.
+    uint64_t rows = remaining * row_bytes / (stride + row_bytes);
+    if (rows > widest_band) rows = widest_band;
+    uint8_t *pixels = data;
+    if (rows < own_rows) {
+      if (!own) {
+        own.reset(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(own_rows * stride))));
+        if (!own) {
+          result = PRT_ERR_NO_MEMORY;
+          break;
+        }
+      }
+      pixels = own.get();
+      rows = remaining < own_rows ? remaining : own_rows;
+    }
+    uint64_t got = 0;
+    result = convert_band(c, pixels, first, rows, &got, convert);
+    first += rows;
+    // The file ended: the rows above are paper.
+    if (result == PRT_OK && got < rows * stride) {
+      std::memset(data, 0, static_cast<size_t>((height - first) * row_bytes));
+      break;
+    }
+  }
+  if (result != PRT_OK) std::memset(data, 0, static_cast<size_t>(height * row_bytes));
+  return result;
+}
+
+// Column format: bands of whole 8-row groups in a band buffer of the conversion's own.
+int32_t convert_columns(zolt::dot_converter &c, uint8_t *data) noexcept {
+  const uint64_t stride = c.file.stride();
+  const uint64_t height = static_cast<uint64_t>(c.file.header().height);
   uint64_t band_rows = band_bytes / stride / 8 * 8;
   if (band_rows < 8) band_rows = 8;
   if (band_rows > height) band_rows = height;
   zolt::owned<uint8_t> band(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(band_rows * stride))));
   if (!band) return PRT_ERR_NO_MEMORY;
 
-  const indexed_colour palette_darkness(details);
+  auto convert = [&](const auto &is_dark, const pixel_block &source) { to_columns(is_dark, source, data); };
   // The first band (the image's bottom) is the short one, so that the others end on 8-row boundaries.
   uint64_t rows = (height - 1) % band_rows + 1;
   for (uint64_t first = 0; first < height; first += rows, rows = band_rows) {
     uint64_t got = 0;
-    ZOLT_TRY(file.read(band.get(), rows * stride, &got));
-    const pixel_block source{band.get(),
-                             stride,
-                             header.width,
-                             header.height,
-                             static_cast<int32_t>(first),
-                             static_cast<int32_t>(rows),
-                             got,
-                             header.bit_count / 8u};
-    if (header.bit_count == 24) {
-      convert(true_colour{}, source, form, image->data);
-    } else {
-      convert(palette_darkness, source, form, image->data);
-    }
+    ZOLT_TRY(convert_band(c, band.get(), first, rows, &got, convert));
     if (got < rows * stride) break;  // the file ended: the rows above stay paper
   }
   return PRT_OK;
+}
+
+int32_t load_and_convert(const zolt_wchar *path, mono_bitmap *image, const bitmap_header *admitted,
+                         zolt::dot_arrangement arrangement) noexcept {
+  if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0) {
+    return PRT_ERR_PARAM;
+  }
+  zolt::dot_converter converter;
+  ZOLT_TRY(converter.open(path, admitted, image->width, image->height));
+  return converter.convert(arrangement, image->data);
 }
 
 }  // namespace
@@ -195,11 +242,32 @@ int32_t image_size_admit(const zolt_helper *helper, int32_t width, int32_t heigh
 }
 
 int32_t bitmap_to_rows(const zolt_wchar *path, mono_bitmap *image, const bitmap_header *admitted) noexcept {
-  return load_and_convert(path, image, admitted, arrangement::rows);
+  return load_and_convert(path, image, admitted, zolt::dot_arrangement::rows);
 }
 
 int32_t bitmap_to_columns(const zolt_wchar *path, mono_bitmap *image, const bitmap_header *admitted) noexcept {
-  return load_and_convert(path, image, admitted, arrangement::columns);
+  return load_and_convert(path, image, admitted, zolt::dot_arrangement::columns);
 }
 
 }  // extern "C"
+
+namespace zolt {
+
+int32_t dot_converter::open(const zolt_wchar *path, const bitmap_header *admitted, int32_t width,
+                            int32_t height) noexcept {
+  details.admitted = admitted;
+  ZOLT_TRY(file.open(path, details));
+  // The dots were sized for the image's width and height: a file that changed since is refused.
+  if (file.header().width != width || file.header().height != height) return PRT_ERR_IMAGE_READ;
+  for (uint32_t i = 0; i < details.palette_entries; ++i) {
+    const uint8_t *entry = details.palette[i];
+    dark[i] = dot_is_dark(entry[0], entry[1], entry[2]) ? 1 : 0;
+  }
+  return PRT_OK;
+}
+
+int32_t dot_converter::convert(dot_arrangement arrangement, uint8_t *dots) noexcept {
+  return arrangement == dot_arrangement::rows ? convert_rows(*this, dots) : convert_columns(*this, dots);
+}
+
+}  // namespace zolt

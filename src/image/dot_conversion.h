@@ -16,6 +16,8 @@ constexpr bool dot_is_dark(uint32_t blue, uint32_t green, uint32_t red) noexcept
 
 inline constexpr int32_t default_dots_per_line = 576;
 
+enum class dot_arrangement : uint8_t { rows, columns };
+
 // Row format: rows top to bottom, (width + 7) / 8 bytes each, leftmost dot in the high bit.
 constexpr uint64_t row_format_size(int32_t width, int32_t height) noexcept {
   return width <= 0 || height <= 0 ? 0 : (static_cast<uint64_t>(width) + 7) / 8 * static_cast<uint64_t>(height);
@@ -25,6 +27,24 @@ constexpr uint64_t row_format_size(int32_t width, int32_t height) noexcept {
 constexpr uint64_t column_format_size(int32_t width, int32_t height) noexcept {
   return width <= 0 || height <= 0 ? 0 : (static_cast<uint64_t>(height) + 7) / 8 * static_cast<uint64_t>(width);
 }
+
+// A bitmap file opened for its dots. Opening reads and checks everything the pixel loader checks
+// (depth, compression, size ceiling, the admitted header) and allocates nothing, so an operation can
+// open the file before it makes room for the dots.
+class dot_converter {
+ public:
+  // PRT_ERR_IMAGE_READ also when the file is no longer `width` x `height` (or of the admitted depth).
+  int32_t open(const zolt_wchar *path, const bitmap_header *admitted, int32_t width, int32_t height) noexcept;
+
+  // Converts the pixels into `dots` in the arrangement, each band read once. Row format writes every
+  // byte (the rows not yet converted serve as the pixel band; on a failure all are paper again);
+  // column format sets bits in dots that must be zero.
+  int32_t convert(dot_arrangement arrangement, uint8_t *dots) noexcept;
+
+  pixel_file file;
+  bitmap_pixel_details details{};
+  uint8_t dark[256] = {};  // 8-bit files: the darkness of each colour-table index
+};
 
 }  // namespace zolt
 

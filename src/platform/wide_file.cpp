@@ -67,6 +67,10 @@ extern "C" zolt_file_fault zolt_file_fault_injected() noexcept {
 }
 
 extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept {
+  return zolt_open_wide_path_buffered(path, nullptr, 0);
+}
+
+extern "C" std::FILE *zolt_open_wide_path_buffered(const zolt_wchar *path, char *buffer, size_t size) noexcept {
   if (path == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -109,6 +113,7 @@ extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept {
   if (flags >= 0) (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   const bool counted = fault_countdown.load(std::memory_order_relaxed) != 0;
   std::FILE *file = counted ? counted_stream(fd) : fdopen(fd, "rb");
+  if (file != nullptr && !counted && buffer != nullptr) std::setvbuf(file, buffer, _IOFBF, size);
   if (file == nullptr) {
     const int reason = errno;
     close(fd);

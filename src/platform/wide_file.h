@@ -10,6 +10,9 @@
 // blocking on them; a path that is no valid UTF-16 (a lone surrogate) is refused with EILSEQ.
 // Returns null with errno set on failure.
 extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept;
+// The same, reading through the caller's `buffer` of `size` bytes (which must outlive the stream)
+// instead of one from the heap. Counted streams (below) stay unbuffered.
+extern "C" std::FILE *zolt_open_wide_path_buffered(const zolt_wchar *path, char *buffer, size_t size) noexcept;
 
 // Test hooks, in the style of the allocation countdown: arms a countdown over the opens and reads of
 // files opened by zolt_open_wide_path, so that the nth of them from now fails (the open with a null

@@ -1,6 +1,7 @@
 // PackBits compression of raster rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "image/packbits.h"
@@ -157,6 +158,40 @@ TEST(PackBits, WideRowsStayValidAndWithinTwiceTheInput) {
       EXPECT_EQ(unpack(pack(rows, width)), rows) << width << " pattern " << pattern;
     }
   }
+}
+
+// Rows built in place rely on this bound (room is kept for it), so it is checked over every row of up
+// to 9 bytes of three values and over random and adversarial rows up to 128 bytes.
+TEST(PackBits, NoRowEncodesBeyondItsBound) {
+  const auto check = [](const bytes &row) {
+    bytes out(row.size() * 2 + 2);
+    uint32_t count = 0;
+    packbits_rows(row.data(), static_cast<uint32_t>(row.size()), 1, out.data(), &count);
+    EXPECT_LE(count, zolt::packbits_row_bound(row.size())) << zolt_test::to_hex(row);
+    return count;
+  };
+  for (uint32_t width = 1; width <= 9; ++width) {
+    uint32_t combinations = 1;
+    for (uint32_t i = 0; i < width; ++i) combinations *= 3;
+    for (uint32_t n = 0; n < combinations; ++n) {
+      bytes row(width);
+      for (uint32_t i = 0, v = n; i < width; ++i, v /= 3) row[i] = static_cast<uint8_t>(v % 3);
+      check(row);
+    }
+  }
+  std::mt19937 random(11);
+  uint64_t worst = 0;
+  for (uint32_t width = 10; width <= 128; ++width) {
+    for (int trial = 0; trial < 200; ++trial) {
+      bytes row(width);
+      for (uint8_t &b : row) b = static_cast<uint8_t>(random() % 3);
+      check(row);
+    }
+    bytes single_pair(width);  // a bb c dd ...
+    for (uint32_t i = 0; i < width; ++i) single_pair[i] = static_cast<uint8_t>(i % 3 == 0 ? 1 + (i / 3) % 2 : 9);
+    worst = std::max<uint64_t>(worst, check(single_pair) - width);
+  }
+  EXPECT_GT(worst, 40u) << "the adversarial rows do grow";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Printing images at once: GS v 0 from a file or from the caller's dots, and the density command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "image/dot_conversion.h"
 #include "image/raster_image.h"
 #include "image_files.h"
 #include "image/packbits.h"
@@ -137,6 +141,60 @@ TEST(RasterImage, CompressedRowsMatchPackBitsAndNeverOverrunTheBuffer) {
   // The compressed header has the plain command's size limits.
   const zolt_wchar *tall = files.add("tall.bmp", zolt_test::pattern_picture(8, 2304));
   EXPECT_EQ(zolt_helper_add_image(helper.get(), tall, 0), PRT_ERR_PARAM);
+}
+
+// The command built in place carries exactly the dots and PackBits rows of the specified steps, for
+// tall files, for rows that grow by a third when compressed, and on a caller's buffer that just fits.
+TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
+  image_files files;
+  // Bytes 0F F0 F0 0F F0 F0 ...: each one-byte literal costs a byte more, so the rows grow by a third.
+  const auto growing = [](int32_t x, int32_t) {
+    const uint8_t value = (x / 8) % 3 == 0 ? 0x0F : 0xF0;
+    return (value >> (7 - x % 8) & 1) != 0 ? zolt_test::black : zolt_test::white;
+  };
+  const auto photo = [](int32_t x, int32_t y) {
+    const auto grey = static_cast<uint8_t>((x * 5 + y * 3 + (x * y) % 17) & 0xFF);
+    return zolt_test::bgr{grey, static_cast<uint8_t>(grey ^ 0x40), grey};
+  };
+  struct in_place_case {
+    uint32_t model;
+    int32_t width, height;
+    std::function<zolt_test::bgr(int32_t, int32_t)> pixel;
+  };
+  const in_place_case cases[] = {
+      {0x1001, 576, 2303, photo}, {0x1001, 13, 7, photo},   {0x1101, 384, 900, photo},
+      {0x1101, 384, 200, growing}, {0x1101, 8, 300, photo}, {0x1101, 384, 1, growing},
+  };
+  for (const in_place_case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.model) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    const zolt_wchar *path = files.add("in-place.bmp", zolt_test::bmp_24(c.width, c.height, c.pixel));
+    const uint32_t width_bytes = static_cast<uint32_t>(c.width + 7) / 8;
+    bytes dots(size_t{width_bytes} * c.height);
+    mono_bitmap image{c.width, c.height, dots.data(), 0};
+    ASSERT_EQ(bitmap_to_rows(path, &image), PRT_OK);
+    const bool compressed = c.model == 0x1101;
+    bytes expected = {0x1D, 0x76, 0x30, static_cast<uint8_t>(compressed ? 0x20 : 0), static_cast<uint8_t>(width_bytes),
+                      0, static_cast<uint8_t>(c.height), static_cast<uint8_t>(c.height >> 8)};
+    if (compressed) {
+      bytes packed(dots.size() * 2);
+      uint32_t count = 0;
+      packbits_rows(dots.data(), width_bytes, static_cast<uint32_t>(c.height), packed.data(), &count);
+      expected.insert(expected.end(), packed.begin(), packed.begin() + count);
+    } else {
+      expected.insert(expected.end(), dots.begin(), dots.end());
+    }
+    auto helper = zolt_test::growable_helper(c.model);
+    ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 0), PRT_OK);
+    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+    EXPECT_TRUE(std::all_of(helper->buffer + helper->data_length, helper->buffer + helper->capacity,
+                            [](uint8_t b) { return b == 0; }))
+        << "the room after the command is zero";
+    // A caller's buffer with room for the command alone takes it too.
+    bytes room(expected.size() + 3, 0);
+    auto caller = zolt_test::caller_helper(c.model, room.data(), static_cast<uint32_t>(room.size()));
+    ASSERT_EQ(zolt_helper_add_image(caller.get(), path, 0), PRT_OK);
+    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(caller.get()), expected));
+  }
 }
 
 TEST(RasterImage, HelperWithoutCapabilitiesAdmitsUpTo576Dots) {
