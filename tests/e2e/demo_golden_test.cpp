@@ -11,7 +11,7 @@
 #include "demo_receipt.h"
 #include "render/png_file.h"
 #include "support/bmp_writer.h"
-#include "virtual_printer.h"
+#include "support/vprinter/served_printer.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using zolt::render::canvas;
 const std::string golden_path = std::string(ZOLT_SOURCE_DIR) + "/tests/e2e/golden/demo-receipt.png";
 
 canvas print_demo(std::vector<std::string> &problems) {
-  zolt_test::virtual_printer printer("K1001-A");
+  zolt_test::served_printer printer;
   zolt_test::temp_dir files;
   std::string logo, nv_logo;
   EXPECT_TRUE(zolt_demo::write_logos(files.path().string(), logo, nv_logo));

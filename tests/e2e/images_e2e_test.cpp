@@ -6,13 +6,13 @@
 #include <string>
 
 #include "support/bmp_writer.h"
-#include "virtual_printer.h"
+#include "support/vprinter/served_printer.h"
 #include "zolt/zolt.h"
 
 namespace {
 
 using zolt::render::canvas;
-using zolt_test::virtual_printer;
+using zolt_test::served_printer;
 
 // An image whose every row and column differs from its neighbours, with odd sizes so that the
 // padding bits of rows and columns are exercised.
@@ -49,7 +49,7 @@ class PrintedImages : public ::testing::TestWithParam<const char *> {
     path = files.write("pattern.bmp", zolt_test::bmp_24(image_width, image_height, [](int32_t x, int32_t y) {
       return dark(x, y) ? zolt_test::black : zolt_test::white;
     }));
-    printer = std::make_unique<virtual_printer>(GetParam());
+    printer = std::make_unique<served_printer>(zolt_test::served_printer_options{.model = GetParam()});
     ASSERT_EQ(PrtPrinterCreatorA(&handle, GetParam()), PRT_OK);
     ASSERT_EQ(PrtPortOpenA(handle, printer->description().c_str()), PRT_OK);
   }
@@ -64,7 +64,7 @@ class PrintedImages : public ::testing::TestWithParam<const char *> {
 
   zolt_test::temp_dir files;
   std::string path;
-  std::unique_ptr<virtual_printer> printer;
+  std::unique_ptr<served_printer> printer;
   PRT_HANDLE handle = nullptr;
 };
 

@@ -31,12 +31,14 @@ std::vector<zolt::render::receipt_picture> render(const zolt_test::bytes &stream
   zolt::vprinter::printer_setup setup;
   EXPECT_TRUE(zolt::vprinter::setup_for_model(model, setup));
   zolt::render::render_sink pictures(setup);
+  std::vector<zolt::render::receipt_picture> receipts;
+  pictures.on_receipt([&](const zolt::render::finished_receipt &done) { receipts.push_back(done.receipt); });
   zolt::vprinter::interpreter printer(setup, pictures);
   printer.begin_stream("test");
   printer.feed(stream);
   printer.end_stream();
   EXPECT_EQ(printer.problems(), 0u);
-  return pictures.receipts();
+  return receipts;
 }
 
 zolt_test::bytes operator+(zolt_test::bytes a, const zolt_test::bytes &b) {

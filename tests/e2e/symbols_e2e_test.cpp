@@ -6,7 +6,7 @@
 
 #include "decoders.h"
 #include "printer/printer.h"
-#include "virtual_printer.h"
+#include "support/vprinter/served_printer.h"
 #include "zolt/zolt.h"
 
 namespace {

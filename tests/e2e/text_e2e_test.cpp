@@ -5,7 +5,7 @@
 #include <string>
 
 #include "render/font.h"
-#include "virtual_printer.h"
+#include "support/vprinter/served_printer.h"
 #include "zolt/zolt.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "decoders.h"
 #include "support/bmp_writer.h"
-#include "virtual_printer.h"
+#include "support/vprinter/served_printer.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(ZoltPrint, StatusTellsEveryPrinterState) {
                               {paper_end, "paper end\n"}, {near_end, "paper near end\n"}, {both, "cover open\n"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.shown);
-    zolt_test::virtual_printer printer("K1001-A", c.conditions);
+    zolt_test::served_printer printer({.model = "K1001-A", .status = c.conditions});
     const run_result run = zolt_print("--model K1001-A --port " + printer.description() + " status");
     EXPECT_EQ(run.exit_status, 0) << run.out;
     EXPECT_EQ(run.out, c.shown);
@@ -84,7 +84,7 @@ TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
 }
 
 TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
-  zolt_test::virtual_printer printer("K1001-A");
+  zolt_test::served_printer printer;
   // Type 7 passes the tool's check (a number up to 255) and is refused by the library.
   const run_result run = zolt_print("--port " + printer.description() + " barcode 7 ABC");
   EXPECT_EQ(run.exit_status, 1);
@@ -170,7 +170,7 @@ TEST(ZoltPrint, ModelsListsTheCatalogueAndFiltersByPaperWidth) {
 }
 
 TEST(ZoltPrint, WhatItPrintsReadsBack) {
-  zolt_test::virtual_printer printer("K1001-A");
+  zolt_test::served_printer printer;
   const run_result run = zolt_print("--port " + printer.description() +
                                     " text 'Hello from a script' --bold --align centre"
                                     " barcode CODE128 '{BSCRIPT-{C123456' --hri below"
@@ -199,7 +199,7 @@ TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {
     return x == 0 || y == 0 || x == 19 || y == 9 ? zolt_test::black : zolt_test::white;
   }));
   const std::string raw = files.write("raw.bin", zolt_test::bytes{0x1B, 0x61, 0x02, 'R', 'A', 'W', 0x0A});
-  zolt_test::virtual_printer printer("K1001-A");
+  zolt_test::served_printer printer;
   const run_result run = zolt_print("--port " + printer.description() + " image " + image + " raw " + raw +
                                     " drawer --pin 1 --on 20 --off 40 cut --partial --feed 8");
   ASSERT_EQ(run.exit_status, 0) << run.out;

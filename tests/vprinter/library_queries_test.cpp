@@ -3,19 +3,22 @@
 // real symbols.
 #include <gtest/gtest.h>
 
-#include "served_printer.h"
+#include "support/vprinter/served_printer.h"
 #include "vprinter/qr_symbol.h"
 #include "zolt/zolt.h"
 
 namespace vprinter_test {
 namespace {
 
+namespace vp = zolt::vprinter;
+using zolt_test::lines_with;
+
 struct handle_deleter {
   void operator()(zolt_printer *printer) const { PrtPrinterDestroy(printer); }
 };
 using handle = std::unique_ptr<zolt_printer, handle_deleter>;
 
-handle open_printer(const std::string &model, const served_printer &served) {
+handle open_printer(const std::string &model, const zolt_test::served_printer &served) {
   PRT_HANDLE printer = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&printer, model.c_str()), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(printer, served.description().c_str()), PRT_OK);
@@ -47,12 +50,12 @@ class StateProbe : public testing::TestWithParam<probe_case> {};
 
 TEST_P(StateProbe, ReportsTheConfiguredCondition) {
   const probe_case &c = GetParam();
-  served_printer served(setup_with(c.model, c.status));
+  zolt_test::served_printer served({.setup = setup_with(c.model, c.status)});
   handle printer = open_printer(c.model, served);
   uint32_t status = 0xFFFFFFFF;
   EXPECT_EQ(PrtCheckPrinterState(printer.get(), &status), PRT_OK);
   EXPECT_EQ(status, c.expected);
-  EXPECT_TRUE(served.listing.problems().empty());
+  EXPECT_TRUE(served.problems().empty());
 }
 
 vp::conditions cover_and_paper_end() {
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<probe_case> &instance) { return std::string(instance.param.name); });
 
 TEST(LibraryQueries, SilentPrinterTimesOut) {
-  served_printer served(setup_with("K1001-A", only(&vp::conditions::cover_open), true));
+  zolt_test::served_printer served({.setup = setup_with("K1001-A", only(&vp::conditions::cover_open), true)});
   handle printer = open_printer("K1001-A", served);
   uint32_t status = 0;
   EXPECT_EQ(PrtCheckPrinterState(printer.get(), &status), PRT_ERR_IO_READ_TIMEOUT);
@@ -95,7 +98,7 @@ TEST(LibraryQueries, VersionOfTheReceiptAndTheLabelSet) {
     SCOPED_TRACE(model);
     vp::printer_setup setup = setup_with(model, {});
     setup.firmware = "2.5.17";
-    served_printer served(setup);
+    zolt_test::served_printer served({.setup = setup});
     handle printer = open_printer(model, served);
     int32_t values[3] = {-1, -1, -1};
     EXPECT_EQ(PrtGetPrinterVersion(printer.get(), values, 2), PRT_OK);
@@ -106,7 +109,7 @@ TEST(LibraryQueries, VersionOfTheReceiptAndTheLabelSet) {
 }
 
 TEST(LibraryQueries, DrawerStateFollowsTheConditionAndThePulse) {
-  served_printer closed(setup_with("K1001-A", {}));
+  zolt_test::served_printer closed({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", closed);
   uint32_t state = 7;
   EXPECT_EQ(zolt_printer_get_drawer_state(printer.get(), &state), PRT_OK);
@@ -116,7 +119,7 @@ TEST(LibraryQueries, DrawerStateFollowsTheConditionAndThePulse) {
   EXPECT_EQ(zolt_printer_get_drawer_state(printer.get(), &state), PRT_OK);
   EXPECT_EQ(state, 1u);
 
-  served_printer open(setup_with("K1001-A", only(&vp::conditions::drawer_open)));
+  zolt_test::served_printer open({.setup = setup_with("K1001-A", only(&vp::conditions::drawer_open))});
   handle second = open_printer("K1001-A", open);
   state = 7;
   EXPECT_EQ(zolt_printer_get_drawer_state(second.get(), &state), PRT_OK);
@@ -166,13 +169,13 @@ TEST(LibraryQueries, TwoQrLayoutMeasuresRealSymbols) {
   const int modules2 = vp::build_qr(std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(second.data()), second.size()), 0).modules;
   ASSERT_GT(modules1, modules2) << "the two symbols should differ in size";
 
-  served_printer served(setup_with("K1001-A", {}));
+  zolt_test::served_printer served({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", served);
   ASSERT_EQ(zolt_printer_print_two_qr_code_simple(printer.get(), 10, first.c_str(), second.c_str()), PRT_OK);
   ASSERT_EQ(PrtPortClose(printer.get()), PRT_OK);
-  ASSERT_TRUE(served.listing.wait_for_streams(1, std::chrono::seconds(5)));
-  const std::vector<std::string> lines = served.listing.lines();
-  EXPECT_TRUE(served.listing.problems().empty());
+  ASSERT_TRUE(served.wait_for_streams(1, std::chrono::seconds(5)));
+  const std::vector<std::string> lines = served.lines();
+  EXPECT_TRUE(served.problems().empty());
 
   // Each symbol is measured at one dot per module; model 0x1001 counts heights in half dots.
   const std::vector<std::string> requests = lines_with(lines, "QR size request");
@@ -199,19 +202,19 @@ TEST(LibraryQueries, TwoQrLayoutMeasuresRealSymbols) {
 
 // A second connection finds what the first one stored, as in a printer's memory.
 TEST(LibraryQueries, ConnectionsShareTheGraphicsStores) {
-  served_printer served(setup_with("K1001-A", {}));
+  zolt_test::served_printer served({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", served);
   const uint8_t define[] = {0x1D, 0x28, 0x4C, 0x0F, 0x00, 0x30, 0x53, 0x30, 0x41, 0x42, 0x01,
                             0x10, 0x00, 0x02, 0x00, 0x31, 0xFF, 0xFF, 0x00, 0x00};
   uint32_t got = 0;
   ASSERT_EQ(zolt_printer_directio(printer.get(), define, sizeof define, nullptr, 0, &got), PRT_OK);
   ASSERT_EQ(PrtPortClose(printer.get()), PRT_OK);
-  ASSERT_TRUE(served.listing.wait_for_streams(1, std::chrono::seconds(5)));
+  ASSERT_TRUE(served.wait_for_streams(1, std::chrono::seconds(5)));
   ASSERT_EQ(PrtPortOpenA(printer.get(), served.description().c_str()), PRT_OK);
   ASSERT_EQ(PrtPrintDownloadedImage(printer.get(), 'A', 'B'), PRT_OK);
   ASSERT_EQ(PrtPortClose(printer.get()), PRT_OK);
-  ASSERT_TRUE(served.listing.wait_for_streams(2, std::chrono::seconds(5)));
-  const std::vector<std::string> prints = lines_with(served.listing.lines(), "print download graphic");
+  ASSERT_TRUE(served.wait_for_streams(2, std::chrono::seconds(5)));
+  const std::vector<std::string> prints = lines_with(served.lines(), "print download graphic");
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0].find("not defined"), std::string::npos) << prints[0];
 }

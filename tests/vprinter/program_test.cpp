@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
+#include "support/vprinter/tcp_client.h"
 #include "vprinter/tcp_server.h"
 #include "zolt/zolt.h"
 
@@ -167,7 +168,8 @@ TEST_F(VprinterProgram, StandardInput) {
 
 TEST_F(VprinterProgram, RefusesBadOptions) {
   for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
-           {"--model", "K9999-Z"}, {"--port", "65536"}, {"--firmware", ""}, {"--frobnicate"}, {"--input"}}) {
+           {"--model", "K9999-Z"}, {"--port", "65536"}, {"--firmware", ""}, {"--frobnicate"}, {"--input"},
+           {"--idle-timeout", "soon"}, {"--speed", "0"}, {"--paper-after", "-3"}}) {
     child refused(arguments);
     EXPECT_EQ(refused.wait(std::chrono::seconds(10)), 2) << arguments[0];
     EXPECT_NE(refused.errors().find("zolt-vprinter: "), std::string::npos);
@@ -192,6 +194,20 @@ TEST_F(VprinterProgram, ServesOnceWithTheConfiguredState) {
   PrtPrinterDestroy(printer);
   EXPECT_EQ(server.wait(std::chrono::seconds(10)), 0);
   EXPECT_NE(read("listing.txt").find("DLE EOT  real-time status 2 (off-line cause)  -> 16"), std::string::npos);
+}
+
+// A connection that sends nothing for --idle-timeout seconds is closed, and the diagnostics say so.
+TEST_F(VprinterProgram, ClosesIdleConnections) {
+  child server({"--port", "0", "--idle-timeout", "0.2", "--diagnostics", path("problems.txt")});
+  const std::string announced = server.read_line(std::chrono::seconds(10));
+  ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
+  zolt_test::tcp_client quiet(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+  ASSERT_TRUE(quiet.connected());
+  EXPECT_TRUE(quiet.closed_by_peer(std::chrono::seconds(5)));
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.wait(std::chrono::seconds(5)), 0);
+  EXPECT_NE(read("problems.txt").find("connection 1 from 127.0.0.1:"), std::string::npos) << read("problems.txt");
+  EXPECT_NE(read("problems.txt").find(": closed after 0.2 s without a byte"), std::string::npos);
 }
 
 TEST_F(VprinterProgram, StopsCleanlyOnSigtermAndSigint) {

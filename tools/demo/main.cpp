@@ -16,6 +16,7 @@
 #include "vprinter/interpreter.h"
 #include "vprinter/listing.h"
 #include "vprinter/tcp_server.h"
+#include "vprinter/virtual_printer.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ std::string message_of(int32_t code) {
   return out;
 }
 
-// Counts the streams that ended, so the program knows when the printer has rendered everything.
+// Counts the streams that ended and the problems found, so the program knows when the printer has
+// read everything and whether it understood it.
 class stream_counter : public zolt::vprinter::event_sink {
  public:
+  void problem(const zolt::vprinter::diagnostic &) override { ++problems; }
   void stream_end() override {
     std::lock_guard lock(mutex_);
     ++ended_;
@@ -44,6 +47,9 @@ class stream_counter : public zolt::vprinter::event_sink {
   std::mutex mutex_;
   std::condition_variable changed_;
   int ended_ = 0;
+
+ public:
+  int problems = 0;  // read after the server stopped
 };
 
 }  // namespace
@@ -78,18 +84,27 @@ int main(int argc, char **argv) {
   const std::string listing_path = directory + "/listing.txt";
   std::ofstream listing_file(listing_path, std::ios::trunc);
   vp::listing_sink listing(listing_file);
-  zolt::render::render_options options;
-  options.directory = directory;
-  zolt::render::render_sink pictures(setup, options);
   stream_counter streams;
-  vp::sink_fan fan;
-  fan.add(listing);
-  fan.add(pictures);
-  fan.add(streams);
-  vp::interpreter interpreter(setup, fan);
-  vp::tcp_server server(interpreter);
+  vp::sink_fan received;
+  received.add(listing);
+  received.add(streams);
+  zolt::render::render_options options;
+  options.folder = std::make_shared<zolt::render::picture_folder>(directory);
+  std::vector<std::string> files;
+  std::string write_error;
+  vp::virtual_printer::settings settings;
+  settings.setup = setup;
+  vp::virtual_printer virtual_printer(settings, nullptr, [&](std::string_view) {
+    auto pictures = std::make_shared<zolt::render::render_sink>(setup, options);
+    pictures->on_receipt([&](const zolt::render::finished_receipt &done) {
+      if (!done.path.empty()) files.push_back(done.path);
+      if (!done.write_error.empty()) write_error = done.write_error;
+    });
+    return vp::virtual_printer::stream_sinks{&received, pictures};
+  });
+  vp::tcp_server server(virtual_printer);
   std::string problem;
-  if (!server.listen({"127.0.0.1", 0, false}, problem)) {
+  if (!server.listen({.bind = "127.0.0.1", .port = 0}, problem)) {
     std::cerr << "zolt-demo: " << problem << "\n";
     return 1;
   }
@@ -126,16 +141,16 @@ int main(int argc, char **argv) {
   serving.join();
   listing_file.close();
 
-  if (interpreter.problems() > 0) {
-    std::cerr << "zolt-demo: the virtual printer reported " << interpreter.problems() << " problem(s); see "
+  if (streams.problems > 0) {
+    std::cerr << "zolt-demo: the virtual printer reported " << streams.problems << " problem(s); see "
               << listing_path << "\n";
     exit_code = 1;
   }
-  if (!pictures.write_error().empty()) {
-    std::cerr << "zolt-demo: " << pictures.write_error() << "\n";
+  if (!write_error.empty()) {
+    std::cerr << "zolt-demo: " << write_error << "\n";
     exit_code = 1;
   }
-  for (const auto &file : pictures.files()) std::cout << "receipt picture: " << file << "\n";
+  for (const auto &file : files) std::cout << "receipt picture: " << file << "\n";
   std::cout << "command listing: " << listing_path << "\n";
   return exit_code;
 }

@@ -1,6 +1,9 @@
 #include "render/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -87,11 +90,35 @@ bool write_png(const std::string &path, const canvas &picture, std::string *erro
     for (int x = 0; x < width; ++x)
       if (picture.dot(x, y)) row[x / 8] = static_cast<uint8_t>(row[x / 8] & ~(0x80 >> (x % 8)));
   }
-  file_handle file(std::fopen(path.c_str(), "wb"));
-  if (!file) return fail(error, path + ": " + std::strerror(errno));
-  if (!write_rows(file.get(), width, height, rows.data())) return fail(error, path + ": PNG encoding failed");
-  if (std::fflush(file.get()) != 0) return fail(error, path + ": " + std::strerror(errno));
-  return true;
+  // A regular file only: not through a link at the last step, and never a device or a FIFO.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(error, path + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(error, path + ": not a regular file");
+  }
+  file_handle file(::fdopen(fd, "wb"));
+  if (!file) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return fail(error, path + ": " + std::strerror(code));
+  }
+  errno = 0;
+  bool written = write_rows(file.get(), width, height, rows.data());
+  int code = errno;
+  if (written && std::fflush(file.get()) != 0) {
+    written = false;
+    code = errno;
+  }
+  if (std::fclose(file.release()) != 0 && written) {
+    written = false;
+    code = errno;
+  }
+  if (written) return true;
+  ::unlink(path.c_str());  // no picture at all rather than a cut one
+  return fail(error, path + ": " + (code != 0 ? std::strerror(code) : "PNG encoding failed"));
 }
 
 bool read_png(const std::string &path, canvas &picture, std::string *error) {

@@ -11,8 +11,6 @@
 namespace zolt::render {
 namespace {
 
-constexpr int default_line_spacing = 30;  // dots: 3.75 mm
-
 // ESC @ leaves a page at its default size; such a page is printed as high as what it holds.
 bool default_area(const vprinter::page_area &area, int paper_width) {
   return area.x == 0 && area.y == 0 && area.width == paper_width && area.height == vprinter::default_page_height;
@@ -28,16 +26,8 @@ struct render_sink::adapter {
   render_sink &sink;
   const vprinter::printer_state &state;
 
-  // Motion units: GS P gives them in fractions of an inch; otherwise the model's own (0.125 mm
-  // across, the model's vertical unit down), at 8 dots per millimetre.
-  int horizontal(int units) const {
-    if (state.device.motion_x > 0) return static_cast<int>(std::lround(units * 203.0 / state.device.motion_x));
-    return units;
-  }
-  int vertical(int units) const {
-    if (state.device.motion_y > 0) return static_cast<int>(std::lround(units * 203.0 / state.device.motion_y));
-    return static_cast<int>(std::lround(units * static_cast<double>(state.vertical_unit_mm) * 8.0));
-  }
+  int horizontal(int units) const { return vprinter::horizontal_dots(state, units); }
+  int vertical(int units) const { return vprinter::vertical_dots(state, units); }
 
   text_look look() const {
     text_look out;
@@ -61,7 +51,7 @@ struct render_sink::adapter {
     out.alignment = state.alignment;
     out.left_margin = horizontal(state.left_margin);
     out.area_width = horizontal(state.print_area_width);
-    out.line_spacing = state.line_spacing ? vertical(*state.line_spacing) : default_line_spacing;
+    out.line_spacing = vprinter::line_spacing_dots(state);
     out.tab_columns = state.tab_positions;
     return out;
   }
@@ -150,10 +140,9 @@ struct render_sink::adapter {
 
 render_sink::render_sink(const vprinter::printer_setup &setup, render_options options)
     : options_(std::move(options)),
-      glyphs_(options_.font_path),
-      layout_(glyphs_, setup.paper_width),
-      vertical_unit_mm_(setup.vertical_unit_mm),
-      next_number_(options_.first_number) {}
+      glyphs_(options_.glyphs ? options_.glyphs : std::make_shared<glyph_source>(options_.font_path)),
+      layout_(*glyphs_, setup.paper_width),
+      vertical_unit_mm_(setup.vertical_unit_mm) {}
 
 render_sink::~render_sink() = default;
 
@@ -165,13 +154,8 @@ void render_sink::command(const vprinter::command_record &record) {
   const auto &data = record.data;
   if (data.size() < 4) return;
   const int units = data[2] | data[3] << 8;
-  auto horizontal = [&](int value) {
-    return motion_x_ > 0 ? static_cast<int>(std::lround(value * 203.0 / motion_x_)) : value;
-  };
-  auto vertical = [&](int value) {
-    return motion_y_ > 0 ? static_cast<int>(std::lround(value * 203.0 / motion_y_))
-                         : static_cast<int>(std::lround(value * static_cast<double>(vertical_unit_mm_) * 8.0));
-  };
+  auto horizontal = [&](int value) { return vprinter::horizontal_dots(value, motion_x_); };
+  auto vertical = [&](int value) { return vprinter::vertical_dots(value, motion_y_, vertical_unit_mm_); };
   if (record.name == "ESC $")
     layout_.set_x(horizontal(units));
   else if (record.name == "ESC \\")
@@ -199,22 +183,19 @@ void render_sink::flush() {
 
 void render_sink::collect() {
   for (auto &receipt : layout_.take_receipts()) {
-    std::string path;
-    if (!options_.directory.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "receipt-%04d.png", next_number_++);
-      path = options_.directory + "/" + name;
-      std::string error;
-      if (write_png(path, receipt.picture, &error)) {
-        files_.push_back(path);
-      } else {
-        write_error_ = error;
-        path.clear();
-      }
-    }
-    receipts_.push_back(std::move(receipt));
-    if (callback_) callback_(receipts_.back(), path);
+    finished_receipt done{receipt, {}, {}};
+    if (options_.folder) options_.folder->write(receipt.picture, done.path, done.write_error);
+    if (callback_) callback_(done);
   }
+}
+
+bool picture_folder::write(const canvas &picture, std::string &path, std::string &error) {
+  char name[32];
+  std::snprintf(name, sizeof name, "receipt-%04d.png", next_++);
+  path = directory_ + "/" + name;
+  if (write_png(path, picture, &error)) return true;
+  path.clear();
+  return false;
 }
 
 }  // namespace zolt::render

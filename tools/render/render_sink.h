@@ -1,7 +1,10 @@
 // The virtual printer's renderer: an event sink that lays out what the interpreter prints and
-// turns each receipt (up to each cut, or the end of the stream) into a picture of the paper.
+// turns each receipt (up to each cut, or the end of the stream) into a picture of the paper. Each
+// picture is handed on (and written) when it is finished, then dropped.
 //
-//   zolt::render::render_sink pictures(setup, {.directory = "out"});  // receipt-0001.png, ...
+//   auto folder = std::make_shared<zolt::render::picture_folder>("out");  // receipt-0001.png, ...
+//   zolt::render::render_sink pictures(setup, {.folder = folder});
+//   pictures.on_receipt([](const zolt::render::finished_receipt &done) { ... });
 //   fan.add(pictures);
 #pragma once
 
@@ -17,10 +20,30 @@
 
 namespace zolt::render {
 
+// Numbers and writes the receipt pictures of every stream: DIR/receipt-0001.png, ...
+class picture_folder {
+ public:
+  explicit picture_folder(std::string directory, int first_number = 1)
+      : directory_(std::move(directory)), next_(first_number) {}
+  // Writes the next picture: true with its path, or false with the reason (and no file left).
+  bool write(const canvas &picture, std::string &path, std::string &error);
+  const std::string &directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  int next_;
+};
+
 struct render_options {
-  std::string directory;    // where receipt-NNNN.png files go; empty: nowhere
-  int first_number = 1;     // of the first file
-  std::string font_path;    // empty: the system's CJK font
+  std::shared_ptr<picture_folder> folder;  // where the pictures are written; none: nowhere
+  std::shared_ptr<glyph_source> glyphs;    // shared by the sinks of every stream; none: a font of its own
+  std::string font_path;                   // for a font of its own; empty: the system's CJK font
+};
+
+struct finished_receipt {
+  const receipt_picture &receipt;
+  std::string path;        // the file written; empty when none
+  std::string write_error;  // why it was not written; empty when it was or was not to be
 };
 
 class render_sink : public vprinter::event_sink {
@@ -33,15 +56,8 @@ class render_sink : public vprinter::event_sink {
   void output(const vprinter::element &item, const vprinter::printer_state &state) override;
   void stream_end() override;
 
-  // Every receipt finished so far (also those written to files), oldest first.
-  const std::vector<receipt_picture> &receipts() const { return receipts_; }
-  // Paths of the files written, and the last failure to write one (empty when none failed).
-  const std::vector<std::string> &files() const { return files_; }
-  const std::string &write_error() const { return write_error_; }
-  // Called with each finished receipt and its file (empty when not written).
-  void on_receipt(std::function<void(const receipt_picture &, const std::string &)> callback) {
-    callback_ = std::move(callback);
-  }
+  // Called with each finished receipt, after it was written.
+  void on_receipt(std::function<void(const finished_receipt &)> callback) { callback_ = std::move(callback); }
   // Ends the receipt in progress now (as the end of a stream does).
   void flush();
 
@@ -50,15 +66,11 @@ class render_sink : public vprinter::event_sink {
   void collect();
 
   render_options options_;
-  glyph_source glyphs_;
+  std::shared_ptr<glyph_source> glyphs_;
   receipt_layout layout_;
   float vertical_unit_mm_;
   int motion_x_ = 0, motion_y_ = 0;
-  std::vector<receipt_picture> receipts_;
-  std::vector<std::string> files_;
-  std::string write_error_;
-  int next_number_;
-  std::function<void(const receipt_picture &, const std::string &)> callback_;
+  std::function<void(const finished_receipt &)> callback_;
 };
 
 }  // namespace zolt::render

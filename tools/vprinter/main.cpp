@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,16 +16,18 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/catalogue.h"
+#include "render/render_sink.h"
 #include "vprinter/interpreter.h"
 #include "vprinter/listing.h"
 #include "vprinter/nv_state_file.h"
+#include "vprinter/output_file.h"
+#include "vprinter/panel.h"
 #include "vprinter/tcp_server.h"
-#include "render/render_sink.h"
+#include "vprinter/virtual_printer.h"
 
 namespace vp = zolt::vprinter;
 
@@ -35,27 +38,37 @@ const char usage[] =
     "  --port N            TCP port to listen on (default 9100; 0 picks a free one)\n"
     "  --bind ADDRESS      address to listen on (default 127.0.0.1); a non-loopback address\n"
     "                      lets every host of that network print\n"
-    "  --once              stop after the first connection closed\n"
+    "  --once              stop after the first connection closed and was printed\n"
+    "  --idle-timeout S    close a connection that sends nothing for S seconds (default 60; 0: never)\n"
     "  --input FILE|-      interpret a capture file (- for standard input) instead of listening\n"
     "  --replay DIR|FILE   interpret every file of DIR (or the FILEs) as a stream of its own, each on\n"
     "                      a fresh printer of the first receipt model that takes it without a problem\n"
     "  --model NAME        catalogue model name or id (0x1001); default K1001-A\n"
     "  --firmware VERSION  version answered to the version requests (default 1.0.0)\n"
     "  --paper-end --paper-near-end --cover-open --offline --drawer-open\n"
-    "                      conditions the printer reports\n"
+    "                      conditions the printer reports at start; nothing prints while the paper\n"
+    "                      is out, the cover open or the printer off line\n"
     "  --silent            answer nothing (queries time out)\n"
+    "  --speed MM/S        print at this speed: the process-ID response (GS ( H) comes once the\n"
+    "                      paper before it has moved (default: printing takes no time)\n"
+    "  --paper-after LINES the paper runs out after LINES line feeds (automatic status back tells;\n"
+    "                      what follows is held until a refill)\n"
     "  --listing FILE|-    write every command received, readable\n"
     "  --diagnostics FILE|-  write only the problems (default: standard error when there is\n"
     "                      no listing)\n"
     "  --state FILE        keep the NV stores in FILE across runs\n"
     "  --png DIR           draw every receipt (up to each cut) as DIR/receipt-0001.png, ...\n"
-    "With --input the exit status is 1 when the stream had problems; with --replay when a stream had.\n";
+    "Outputs are regular files (or - for standard output); the program stops with exit status 2\n"
+    "when one cannot be written. With --input the exit status is 1 when the stream had problems;\n"
+    "with --replay when a stream had.\n";
 
 struct options {
   std::string model = "K1001-A";
   std::string firmware = "1.0.0";
   vp::conditions status;
   bool silent = false;
+  double speed = 0;
+  std::optional<long> paper_lines;
   std::string listing;
   std::string diagnostics;
   std::string input;
@@ -75,6 +88,19 @@ bool valid_firmware(const std::string &text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// A number option within its range, or a message that says what is wanted.
+double number(const std::string &option, const std::string &text, double low, double high) {
+  char *end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < low || value > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    fail(option + " takes a number from " + range + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
 options parse(int argc, char **argv) {
   options o;
   for (int i = 1; i < argc; ++i) {
@@ -84,7 +110,7 @@ options parse(int argc, char **argv) {
       return argv[++i];
     };
     if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
+      std::cout << usage << vp::control_help;
       std::exit(0);
     } else if (arg == "--port") {
       const std::string text = value();
@@ -96,6 +122,8 @@ options parse(int argc, char **argv) {
       o.server.bind = value();
     } else if (arg == "--once") {
       o.server.once = true;
+    } else if (arg == "--idle-timeout") {
+      o.server.idle_timeout_ms = static_cast<int>(std::lround(number(arg, value(), 0, 86400) * 1000));
     } else if (arg == "--input") {
       o.input = value();
     } else if (arg == "--replay") {
@@ -118,6 +146,10 @@ options parse(int argc, char **argv) {
       o.status.drawer_open = true;
     } else if (arg == "--silent") {
       o.silent = true;
+    } else if (arg == "--speed") {
+      o.speed = number(arg, value(), 1, 10000);
+    } else if (arg == "--paper-after") {
+      o.paper_lines = static_cast<long>(number(arg, value(), 1, 1e9));
     } else if (arg == "--listing") {
       o.listing = value();
     } else if (arg == "--diagnostics") {
@@ -133,60 +165,103 @@ options parse(int argc, char **argv) {
   return o;
 }
 
-// An output named on the command line: "-" is standard output.
-class output {
- public:
-  explicit output(const std::string &name) {
-    if (name.empty()) return;
-    if (name == "-") {
-      stream_ = &std::cout;
-      return;
-    }
-    file_ = std::make_unique<std::ofstream>(name, std::ios::trunc);
-    if (!*file_) fail("cannot write " + name + ": " + std::strerror(errno));
-    stream_ = file_.get();
-  }
-  std::ostream *stream() const { return stream_; }
-
- private:
-  std::unique_ptr<std::ofstream> file_;
-  std::ostream *stream_ = nullptr;
-};
+// ---- signals: SIGINT and SIGTERM stop, SIGUSR1 refills; the serving loop reads them from a pipe ----
 
 volatile sig_atomic_t stop_requested = 0;
-vp::tcp_server *running_server = nullptr;
+int signal_pipe[2] = {-1, -1};
 
-void on_signal(int) {
-  stop_requested = 1;
-  if (running_server != nullptr) running_server->stop();
+void on_signal(int number) {
+  if (number != SIGUSR1) stop_requested = 1;
+  const int saved = errno;
+  const char byte = static_cast<char>(number);
+  [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+  errno = saved;
 }
 
 void install_signal_handlers() {
+  if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail(std::string("pipe: ") + std::strerror(errno));
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGUSR1, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Past a file size limit a write fails (and is reported) rather than killing the program; run in
+  // the background of a shell, reading the control commands fails rather than stopping it.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGTTIN, SIG_IGN);
 }
 
-bool feed_file(vp::interpreter &printer, int fd) {
-  uint8_t chunk[65536];
-  for (;;) {
-    if (stop_requested != 0) return false;
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    printer.feed(std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
-  }
+// ---- outputs --------------------------------------------------------------------------------------
+
+// The first output that failed; the program then stops with exit status 2.
+std::string output_failure;
+vp::tcp_server *running_server = nullptr;
+
+void output_failed(const std::string &what) {
+  if (!output_failure.empty()) return;
+  output_failure = what;
+  std::cerr << "zolt-vprinter: " << what << '\n';
+  if (running_server != nullptr) running_server->stop();
 }
+
+// A line for the person or the script that runs the program.
+void say(const std::string &line) {
+  std::cout << line << std::endl;
+  if (!std::cout) output_failed("writing standard output: " + std::string(std::strerror(errno)));
+}
+
+// Hands the received events on and checks the outputs they were written to.
+class checked_sink : public vp::event_sink {
+ public:
+  void add(vp::event_sink &sink) { fan_.add(sink); }
+  void check(vp::output_file &file) { files_.push_back(&file); }
+
+  void stream_begin(std::string_view source) override {
+    fan_.stream_begin(source);
+    checked();
+  }
+  void command(const vp::command_record &record) override {
+    fan_.command(record);
+    checked();
+  }
+  void problem(const vp::diagnostic &found) override {
+    fan_.problem(found);
+    checked();
+  }
+  void stream_end() override {
+    fan_.stream_end();
+    checked();
+  }
+
+ private:
+  void checked() {
+    for (vp::output_file *file : files_) {
+      if (const std::string failure = file->failure(); !failure.empty()) output_failed(failure);
+    }
+  }
+  vp::sink_fan fan_;
+  std::vector<vp::output_file *> files_;
+};
 
 void save_state(const options &o, vp::printer_memory &memory) {
   if (o.state_file.empty()) return;
   std::string problem;
-  if (!vp::save_nv_state(o.state_file, memory, problem)) std::cerr << "zolt-vprinter: " << problem << '\n';
+  if (!vp::save_nv_state(o.state_file, memory, problem)) output_failed(problem);
 }
+
+void prepare_png_directory(const std::string &directory) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) fail("--png " + directory + ": not a directory");
+  } else if (::mkdir(directory.c_str(), 0777) != 0) {
+    fail("cannot make " + directory + ": " + std::strerror(errno));
+  }
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) fail("cannot write into " + directory + ": " + std::strerror(errno));
+}
+
+// ---- replay -------------------------------------------------------------------------------------
 
 std::vector<std::string> replay_files(const std::vector<std::string> &names) {
   std::vector<std::string> files;
@@ -230,7 +305,7 @@ class collecting_sink : public vp::event_sink {
   std::vector<std::string> lines;
 };
 
-int replay(const options &o, std::ostream *diagnostics_out) {
+int replay(const options &o, std::ostream &diagnostics_out) {
   const std::vector<std::string> files = replay_files(o.replay);
   const std::vector<std::string> models = replay_models(o.model);
   size_t failed = 0;
@@ -257,88 +332,166 @@ int replay(const options &o, std::ostream *diagnostics_out) {
     }
     if (taken) continue;
     ++failed;
-    for (const std::string &line : first_problems) *diagnostics_out << line << '\n';
+    for (const std::string &line : first_problems) diagnostics_out << line << '\n';
   }
   std::cout << "replayed " << files.size() << " streams, " << failed << " with problems\n";
   return failed == 0 ? 0 : 1;
+}
+
+// ---- serving ------------------------------------------------------------------------------------
+
+bool feed_file(vp::virtual_printer::stream &stream, int fd) {
+  uint8_t chunk[65536];
+  for (;;) {
+    if (stop_requested != 0 || !output_failure.empty()) return false;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    stream.feed(std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
+  }
+}
+
+// Control commands on standard input, a line at a time.
+class control_reader {
+ public:
+  explicit control_reader(vp::virtual_printer &printer) : printer_(printer) {}
+  bool readable() {
+    char chunk[512];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n <= 0) return false;  // no more commands (or none from the background); the printer goes on
+    for (ssize_t i = 0; i < n; ++i) {
+      if (chunk[i] != '\n') {
+        if (line_.size() < 256) line_ += chunk[i];
+        continue;
+      }
+      const std::string answer = vp::run_control_command(printer_, line_);
+      if (!answer.empty()) say(answer);
+      line_.clear();
+    }
+    return true;
+  }
+
+ private:
+  vp::virtual_printer &printer_;
+  std::string line_;
+};
+
+bool read_signals(vp::virtual_printer &printer, vp::tcp_server &server) {
+  char numbers[16];
+  ssize_t n = 0;
+  while ((n = ::read(signal_pipe[0], numbers, sizeof numbers)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (numbers[i] == SIGUSR1) {
+        printer.refill();
+        say(vp::panel_status(printer));
+      } else {
+        server.stop();
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   const options o = parse(argc, argv);
-  output listing_out(o.listing);
-  output diagnostics_out(o.diagnostics);
-  std::ostream *problems_to = diagnostics_out.stream();
-  if (problems_to == nullptr && listing_out.stream() == nullptr) problems_to = &std::cerr;
+  install_signal_handlers();
+  vp::output_file listing_out, diagnostics_out;
+  std::string problem;
+  if (!o.listing.empty() && !listing_out.open(o.listing, problem)) fail(problem);
+  if (!o.diagnostics.empty() && !diagnostics_out.open(o.diagnostics, problem)) fail(problem);
+  std::ostream *problems_to = diagnostics_out.is_open() ? &diagnostics_out.stream() : nullptr;
+  if (problems_to == nullptr && !listing_out.is_open()) problems_to = &std::cerr;
 
-  if (!o.replay.empty()) return replay(o, problems_to != nullptr ? problems_to : &std::cerr);
-
-  vp::printer_setup setup;
-  if (!vp::setup_for_model(o.model, setup)) fail("unknown model " + o.model + " (a catalogue model name, or an id such as 0x1001)");
-  setup.firmware = o.firmware;
-  setup.status = o.status;
-  setup.silent = o.silent;
-
-  auto memory = std::make_shared<vp::printer_memory>();
-  if (!o.state_file.empty()) {
-    std::string problem;
-    if (!vp::load_nv_state(o.state_file, *memory, problem)) fail(problem);
+  if (!o.replay.empty()) {
+    const int status = replay(o, problems_to != nullptr ? *problems_to : std::cerr);
+    if (problems_to != nullptr) problems_to->flush();
+    if (const std::string failure = diagnostics_out.failure(); !failure.empty()) fail(failure);
+    return status;
   }
 
-  vp::sink_fan sinks;
+  vp::virtual_printer::settings settings;
+  if (!vp::setup_for_model(o.model, settings.setup))
+    fail("unknown model " + o.model + " (a catalogue model name, or an id such as 0x1001)");
+  settings.setup.firmware = o.firmware;
+  settings.setup.status = o.status;
+  settings.setup.silent = o.silent;
+  settings.speed_mm_per_second = o.speed;
+  settings.paper_lines = o.paper_lines;
+
+  auto memory = std::make_shared<vp::printer_memory>();
+  if (!o.state_file.empty() && !vp::load_nv_state(o.state_file, *memory, problem)) fail(problem);
+
+  checked_sink received;
   std::unique_ptr<vp::listing_sink> listing;
   std::unique_ptr<vp::diagnostics_sink> diagnostics;
-  if (listing_out.stream() != nullptr) {
-    listing = std::make_unique<vp::listing_sink>(*listing_out.stream());
-    sinks.add(*listing);
+  if (listing_out.is_open()) {
+    listing = std::make_unique<vp::listing_sink>(listing_out.stream());
+    received.add(*listing);
+    received.check(listing_out);
   }
   if (problems_to != nullptr) {
     diagnostics = std::make_unique<vp::diagnostics_sink>(*problems_to);
-    sinks.add(*diagnostics);
+    received.add(*diagnostics);
+    if (diagnostics_out.is_open()) received.check(diagnostics_out);
   }
-  std::unique_ptr<zolt::render::render_sink> pictures;
+  zolt::render::render_options pictures;
   if (!o.png_directory.empty()) {
-    if (::mkdir(o.png_directory.c_str(), 0777) != 0 && errno != EEXIST)
-      fail("cannot make " + o.png_directory + ": " + std::strerror(errno));
-    zolt::render::render_options chosen;
-    chosen.directory = o.png_directory;
-    pictures = std::make_unique<zolt::render::render_sink>(setup, chosen);
-    pictures->on_receipt([](const zolt::render::receipt_picture &, const std::string &path) {
-      if (!path.empty()) std::cout << "receipt " << path << std::endl;
-    });
-    sinks.add(*pictures);
+    prepare_png_directory(o.png_directory);
+    pictures.folder = std::make_shared<zolt::render::picture_folder>(o.png_directory);
+    pictures.glyphs = std::make_shared<zolt::render::glyph_source>();
   }
-  vp::interpreter printer(setup, sinks, memory);
-  install_signal_handlers();
+  const vp::printer_setup setup = settings.setup;
+  vp::virtual_printer printer(settings, memory, [&](std::string_view) {
+    vp::virtual_printer::stream_sinks sinks{&received, nullptr};
+    if (!pictures.folder) return sinks;
+    auto drawn = std::make_shared<zolt::render::render_sink>(setup, pictures);
+    drawn->on_receipt([](const zolt::render::finished_receipt &done) {
+      if (!done.write_error.empty()) output_failed(done.write_error);
+      if (!done.path.empty()) say("receipt " + done.path);
+    });
+    sinks.printed = std::move(drawn);
+    return sinks;
+  });
 
   if (!o.input.empty()) {
-    int fd = 0;
+    int fd = STDIN_FILENO;
     if (o.input != "-") {
       fd = ::open(o.input.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) fail("cannot read " + o.input + ": " + std::strerror(errno));
     }
-    printer.begin_stream(o.input == "-" ? "standard input" : o.input);
-    const bool whole = feed_file(printer, fd);
-    printer.end_stream();
-    if (fd != 0) ::close(fd);
+    auto stream = printer.open(o.input == "-" ? "standard input" : o.input, nullptr);
+    const bool whole = feed_file(*stream, fd);
+    const int code = errno;
+    stream->close();
+    printer.finish();
+    if (fd != STDIN_FILENO) ::close(fd);
     save_state(o, *memory);
-    if (!whole && stop_requested == 0) fail("reading " + o.input + ": " + std::strerror(errno));
-    return printer.problems() == 0 ? 0 : 1;
+    if (!output_failure.empty()) return 2;
+    if (!whole && stop_requested == 0) fail("reading " + o.input + ": " + std::strerror(code));
+    return stream->problems() == 0 ? 0 : 1;
   }
 
   vp::tcp_server server(printer);
-  std::string problem;
   if (!server.listen(o.server, problem)) fail(problem);
   if (!vp::is_loopback_address(o.server.bind)) {
     std::cerr << "zolt-vprinter: listening on " << o.server.bind << ", which is not a loopback address\n";
   }
   server.after_connection = [&]() { save_state(o, *memory); };
+  server.on_notice = [&](const std::string &notice) {
+    if (problems_to != nullptr) *problems_to << notice << std::endl;
+  };
+  server.watch(signal_pipe[0], [&] { return read_signals(printer, server); });
+  control_reader control(printer);
+  server.watch(STDIN_FILENO, [&] { return control.readable(); });
   running_server = &server;
   if (stop_requested != 0) server.stop();
-  std::cout << "listening " << server.endpoint() << std::endl;
+  say("listening " + server.endpoint());
   server.run();
   running_server = nullptr;
   save_state(o, *memory);
-  return 0;
+  return output_failure.empty() ? 0 : 2;
 }

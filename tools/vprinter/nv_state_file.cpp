@@ -4,17 +4,37 @@
 // images, each width, height (2 bytes each), layout (1 byte), a 32-bit dot count and the dots.
 #include "vprinter/nv_state_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "vprinter/output_file.h"
 
 namespace zolt::vprinter {
 
 namespace {
 
 constexpr std::string_view magic = "zolt-vprinter-nv 1\n";
+// The largest file the stores can give (both NV capacities, with room for the headers).
+constexpr size_t file_limit = 4 * printer_memory::nv_graphics_capacity;
+
+bool write_all(int fd, const bytes &data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 class reader {
  public:
@@ -64,13 +84,28 @@ bool read_graphic(reader &in, uint32_t width, uint32_t height, dot_layout layout
 }  // namespace
 
 bool load_nv_state(const std::string &path, printer_memory &memory, std::string &problem) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errno == ENOENT) return true;
-    problem = path + ": " + std::strerror(errno);
+  bool missing = false;
+  const int fd = open_regular_file(path, file_limit, missing, problem);
+  if (fd < 0) return missing;
+  bytes data(file_limit + 1);
+  size_t have = 0;
+  while (have < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (have > file_limit) {
+    problem = path + ": larger than " + std::to_string(file_limit) + " bytes";
     return false;
   }
-  const bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  data.resize(have);
   reader in(data);
   printer_memory loaded;
   std::span<const uint8_t> raw;
@@ -137,18 +172,28 @@ bool save_nv_state(const std::string &path, const printer_memory &memory, std::s
     out.insert(out.end(), graphic->dots.begin(), graphic->dots.end());
   }
 
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size())) || !file.flush()) {
-      problem = temporary + ": " + std::strerror(errno);
-      std::remove(temporary.c_str());
-      return false;
-    }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    problem = path + ": not a regular file";
+    return false;
+  }
+  // Through a new file beside it, so that a failed write keeps the old state.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    problem = temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = write_all(fd, out) && ::fsync(fd) == 0;
+  const int code = errno;
+  if (::close(fd) != 0 || !written) {
+    problem = path + ": " + std::strerror(written ? errno : code);
+    ::unlink(temporary.c_str());
+    return false;
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     problem = path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "vprinter/printer_state.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/capabilities.h"
@@ -40,6 +41,16 @@ bool setup_for_model(const std::string &name_or_id, printer_setup &setup) {
 printer_state::printer_state(const printer_setup &setup)
     : paper_width(setup.paper_width), vertical_unit_mm(setup.vertical_unit_mm), print_area_width(setup.paper_width) {
   page.area = {0, 0, setup.paper_width, default_page_height};
+}
+
+int horizontal_dots(int units, int motion_x) {
+  if (motion_x > 0) return static_cast<int>(std::lround(units * 203.0 / motion_x));
+  return units;
+}
+
+int vertical_dots(int units, int motion_y, float vertical_unit_mm) {
+  if (motion_y > 0) return static_cast<int>(std::lround(units * 203.0 / motion_y));
+  return static_cast<int>(std::lround(units * static_cast<double>(vertical_unit_mm) * 8.0));
 }
 
 bool stored_graphic::dot(int x, int y) const {

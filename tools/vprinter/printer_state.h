@@ -148,6 +148,20 @@ struct printer_state {
   explicit printer_state(const printer_setup &setup);
 };
 
+// Motion units in dots (8 per millimetre): GS P gives them in fractions of an inch; otherwise they
+// are the model's own (0.125 mm across, the model's vertical unit down).
+int horizontal_dots(int units, int motion_x);
+int vertical_dots(int units, int motion_y, float vertical_unit_mm);
+inline int horizontal_dots(const printer_state &state, int units) { return horizontal_dots(units, state.device.motion_x); }
+inline int vertical_dots(const printer_state &state, int units) {
+  return vertical_dots(units, state.device.motion_y, state.vertical_unit_mm);
+}
+// The line spacing in dots (30, 3.75 mm, until ESC 3 sets one).
+inline constexpr int default_line_spacing_dots = 30;
+inline int line_spacing_dots(const printer_state &state) {
+  return state.line_spacing ? vertical_dots(state, *state.line_spacing) : default_line_spacing_dots;
+}
+
 // The stores a real printer keeps while it is powered (and, for NV, also when it is not).
 struct printer_memory {
   using key = std::pair<int, int>;
