@@ -16,6 +16,15 @@ if(ZOLT_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# A program written in C that links the (C++) library. clang's C driver links only the C part of
+# UBSan's runtime, so under its sanitizers the C++ driver links it.
+function(zolt_c_program target)
+  set_target_properties(${target} PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)
+  if(ZOLT_SANITIZE AND CMAKE_C_COMPILER_ID MATCHES "Clang")
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  endif()
+endfunction()
+
 # Shared libraries name every symbol they need, except under clang's sanitizers and libFuzzer's
 # coverage, whose runtimes only the executable links.
 set(ZOLT_SHARED_LINK_OPTIONS -Wl,--no-undefined)

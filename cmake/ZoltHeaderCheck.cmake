@@ -1,5 +1,4 @@
 # Every public header compiles on its own as C99 and as C++, with the project's warnings.
-file(GLOB ZOLT_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/zolt/*.h)
 set(header_check_sources "")
 foreach(header ${ZOLT_PUBLIC_HEADERS})
   get_filename_component(name ${header} NAME_WE)
@@ -11,5 +10,5 @@ foreach(header ${ZOLT_PUBLIC_HEADERS})
 endforeach()
 add_library(zolt_header_check OBJECT ${header_check_sources})
 set_target_properties(zolt_header_check PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)
-target_include_directories(zolt_header_check PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(zolt_header_check PRIVATE ${PROJECT_SOURCE_DIR}/include ${ZOLT_GENERATED_INCLUDE_DIR})
 target_link_libraries(zolt_header_check PRIVATE zolt_build_flags)

@@ -1,6 +1,7 @@
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY include/zolt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${ZOLT_GENERATED_INCLUDE_DIR}/zolt/zolt_version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zolt)
 install(TARGETS zolt zolt_static zolt_io zolt_io_static zolt_io_headers
   EXPORT zoltTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -16,11 +17,19 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/zoltConfigVersion.c
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zoltConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/zoltConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zolt)
 
-# The prefix is found relative to the installed .pc file, so `cmake --install --prefix` works.
+# pkg-config: zolt links the shared libraries (`--static` adds what linking the static ones needs);
+# zolt-static links the static libraries. The prefix is found relative to the installed .pc file,
+# so `cmake --install --prefix` works.
 file(RELATIVE_PATH ZOLT_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" ZOLT_PC_TO_PREFIX "${ZOLT_PC_TO_PREFIX}")
-configure_file(cmake/zolt.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zolt.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zolt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# What the static libraries need: libusb, named directly rather than through Requires, since it is
+# linked shared (`pkg-config --static` would ask for libusb's own static dependencies); the C++ runtime,
+# and the threads and mathematics parts of the C library it needs.
+set(ZOLT_PC_STATIC_LIBS "-lusb-1.0 -lstdc++ -lm -lpthread")
+foreach(flavour zolt zolt-static)
+  configure_file(cmake/${flavour}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${flavour}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${flavour}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
 
 if(ZOLT_BUILD_TESTS AND NOT ZOLT_SANITIZE)
   add_test(NAME install.consumer
