@@ -140,20 +140,4 @@ int32_t fd_read(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *
   }
 }
 
-int32_t fd_read_nowait(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *got) noexcept {
-  if (got != nullptr) *got = 0;
-  if (buffer == nullptr && size > 0) return PRT_ERR_IO_READ_FAILED;
-  if (size == 0) return PRT_OK;
-  for (;;) {
-    const ssize_t n = read_some(fd, type, buffer, size);
-    if (n > 0) {
-      if (got != nullptr) *got = static_cast<uint32_t>(n);
-      return PRT_OK;
-    }
-    if (n == 0) return PRT_ERR_IO_READ_FAILED;
-    if (errno == EINTR) continue;
-    return would_block(errno) ? PRT_OK : PRT_ERR_IO_READ_FAILED;
-  }
-}
-
 }  // namespace zolt::io

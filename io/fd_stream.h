@@ -26,10 +26,8 @@ struct write_gate {
 int32_t fd_write_all(int fd, fd_type type, const uint8_t *data, uint32_t count, uint32_t *written,
                      uint32_t stall_ms, const write_gate *gate) noexcept;
 
-// Waits up to `timeout_ms` for at least one byte. PRT_ERR_IO_READ_TIMEOUT when nothing came,
-// PRT_ERR_IO_READ_FAILED at once when the other side closed or hung up.
+// Waits up to `timeout_ms` (0: looks once) for at least one byte. PRT_ERR_IO_READ_TIMEOUT when
+// nothing came, PRT_ERR_IO_READ_FAILED at once when the other side closed or hung up.
 int32_t fd_read(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept;
-// Never waits: 0 with *got 0 while nothing has arrived; end of file is PRT_ERR_IO_READ_FAILED.
-int32_t fd_read_nowait(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *got) noexcept;
 
 }  // namespace zolt::io

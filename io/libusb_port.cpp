@@ -14,14 +14,13 @@ namespace zolt::io {
 namespace {
 
 constexpr uint8_t printer_class = 7;
-// A transfer that "never waits" still needs a timeout: libusb takes 0 as "wait forever".
+// A transfer that "looks once" still needs a timeout: libusb takes 0 as "wait forever".
 constexpr unsigned int shortest_timeout_ms = 1;
 
 struct libusb_state {
   uint16_t vendor_id;
   uint16_t product_id;
   char serial[name_max + 1];  // empty: any serial number
-  timeouts limits;
   libusb_context *context;
   libusb_device_handle *handle;  // null while closed
   int interface_number;
@@ -128,12 +127,10 @@ void release_device(libusb_state *state) noexcept {
   }
 }
 
-// Returns 0 with the printer interface claimed; PRT_ERR_IO_ALREADY_OPEN on an open port,
-// PRT_ERR_USB_NOT_FOUND when no attached device matches, libusb's failures as -1100 plus its code.
-int32_t libusb_port_open(zolt_io_port *port) noexcept {
-  libusb_state *state = state_of<libusb_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->handle != nullptr) return PRT_ERR_IO_ALREADY_OPEN;
+// Claims the printer interface; PRT_ERR_USB_NOT_FOUND when no attached device matches, libusb's
+// failures as -1100 plus its code.
+int32_t libusb_port_open(void *opaque, const timeouts &) noexcept {
+  auto *state = static_cast<libusb_state *>(opaque);
   int result = libusb_init(&state->context);
   if (result != 0) {
     state->context = nullptr;
@@ -157,33 +154,21 @@ int32_t libusb_port_open(zolt_io_port *port) noexcept {
 }
 
 // Releases the interface and the device; never blocks beyond libusb's own cleanup.
-int32_t libusb_port_close(zolt_io_port *port) noexcept {
-  libusb_state *state = state_of<libusb_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
-  release_device(state);
-  return PRT_OK;
-}
+void libusb_port_close(void *state, const timeouts &) noexcept { release_device(static_cast<libusb_state *>(state)); }
 
-// Sends every byte by bulk OUT transfers: PRT_ERR_IO_WRITE_TIMEOUT when the printer takes nothing
-// for the write timeout, libusb's failures mapped.
-int32_t libusb_port_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count,
-                          uint32_t *written) noexcept {
-  libusb_state *state = state_of<libusb_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (written != nullptr) *written = 0;
-  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
-  if (count > 0 && data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
-  uint32_t done = 0;
-  while (done < count) {
-    const uint32_t left = count - done;
+// Bulk OUT transfers: PRT_ERR_IO_WRITE_TIMEOUT when the printer takes nothing for the write
+// timeout, libusb's failures mapped.
+int32_t libusb_port_write(void *opaque, const uint8_t *data, uint32_t count, uint32_t *written,
+                          const timeouts &limits) noexcept {
+  auto *state = static_cast<libusb_state *>(opaque);
+  while (*written < count) {
+    const uint32_t left = count - *written;
     const int piece = left > INT_MAX ? INT_MAX : static_cast<int>(left);
     int moved = 0;
     // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-    const int result = libusb_bulk_transfer(state->handle, state->endpoint_out, const_cast<uint8_t *>(data + done),
-                                            piece, &moved, transfer_timeout(state->limits.write_ms));
-    done += static_cast<uint32_t>(moved > 0 ? moved : 0);
-    if (written != nullptr) *written = done;
+    const int result = libusb_bulk_transfer(state->handle, state->endpoint_out, const_cast<uint8_t *>(data + *written),
+                                            piece, &moved, transfer_timeout(limits.write_ms));
+    *written += static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (result == LIBUSB_ERROR_TIMEOUT) {
       if (moved > 0) continue;  // progress: the timeout starts again
       return PRT_ERR_IO_WRITE_TIMEOUT;
@@ -193,62 +178,44 @@ int32_t libusb_port_write(zolt_io_port *port, const uint8_t *data, uint32_t, uin
   return PRT_OK;
 }
 
-int32_t read_staged_or_transfer(libusb_state *state, uint8_t *buffer, uint32_t size, uint32_t *got,
-                                unsigned int timeout_ms, bool timeout_is_failure) noexcept {
-  if (got != nullptr) *got = 0;
-  if (state->handle == nullptr) return PRT_ERR_IO_NOT_OPEN;
-  if (size == 0) return PRT_OK;
-  if (buffer == nullptr || state->endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
+// The bulk IN endpoint: reads take whole packets, so what did not fit the caller's buffer is served
+// from the staged bytes first. A zero timeout still waits the shortest transfer (1 ms).
+int32_t libusb_port_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32_t *got,
+                            uint32_t timeout_ms) noexcept {
+  auto *state = static_cast<libusb_state *>(opaque);
+  if (state->endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
   if (state->staged_at == state->staged_length) {
     int moved = 0;
     const int result = libusb_bulk_transfer(state->handle, state->endpoint_in, state->staged, sizeof state->staged,
-                                            &moved, timeout_ms);
+                                            &moved, transfer_timeout(timeout_ms));
     state->staged_at = 0;
     state->staged_length = static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (state->staged_length == 0) {
-      if (result == LIBUSB_ERROR_TIMEOUT || result == 0) {
-        return timeout_is_failure ? PRT_ERR_IO_READ_TIMEOUT : PRT_OK;
-      }
-      return mapped(result);
+      return result == LIBUSB_ERROR_TIMEOUT || result == 0 ? PRT_ERR_IO_READ_TIMEOUT : mapped(result);
     }
   }
   const uint32_t available = state->staged_length - state->staged_at;
   const uint32_t n = available < size ? available : size;
   std::memcpy(buffer, state->staged + state->staged_at, n);
   state->staged_at += n;
-  if (got != nullptr) *got = n;
+  *got = n;
   return PRT_OK;
 }
 
-// Waits up to the read timeout for bytes from the bulk IN endpoint; PRT_ERR_IO_READ_TIMEOUT when
-// nothing came.
-int32_t libusb_port_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  libusb_state *state = state_of<libusb_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  return read_staged_or_transfer(state, buffer, size, got, transfer_timeout(state->limits.read_ms), true);
-}
-
-// Returns after the shortest transfer libusb allows (1 ms): whatever has arrived, possibly nothing.
-int32_t libusb_port_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size,
-                                uint32_t *got) noexcept {
-  libusb_state *state = state_of<libusb_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  return read_staged_or_transfer(state, buffer, size, got, shortest_timeout_ms, false);
-}
-
-const zolt_io_methods libusb_methods = {
-    .open = libusb_port_open,
-    .close = libusb_port_close,
-    .write = libusb_port_write,
-    .read = libusb_port_read,
-    .read_nowait = libusb_port_read_nowait,
-};
-
-void release_libusb(void *opaque) noexcept {
+void release_libusb(void *opaque, bool) noexcept {
   auto *state = static_cast<libusb_state *>(opaque);
   release_device(state);
   io_release(state);
 }
+
+const port_kind libusb_kind = {
+    .open = libusb_port_open,
+    .close = libusb_port_close,
+    .write = libusb_port_write,
+    .receive = libusb_port_receive,
+    .release = release_libusb,
+    .connects = false,
+};
 
 bool parse_hex_id(text_span text, uint16_t *value) noexcept {
   if (text.length == 0 || text.length > 4) return false;
@@ -285,13 +252,13 @@ int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept {
     if (serial->length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
     copy_text(*serial, probe.serial, sizeof probe.serial);
   }
-  int32_t result = take_timeouts(parsed, false, &probe.limits);
-  if (result == PRT_OK) result = check_all_taken(parsed);
+  timeouts limits{};
+  const int32_t result = take_common_options(parsed, libusb_kind, &limits);
   if (result != PRT_OK) return result;
   auto *state = io_new<libusb_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   *state = probe;
-  return make_port(out, &libusb_methods, state, release_libusb);
+  return make_port(out, libusb_kind, state, limits);
 }
 
 }  // namespace zolt::io

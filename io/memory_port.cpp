@@ -46,8 +46,6 @@ struct memory_device {
 
 struct memory_state {
   memory_device *device;
-  timeouts limits;
-  bool open;
 };
 
 std::mutex devices_lock;
@@ -114,16 +112,6 @@ int32_t with_device(const char *name, Body &&body) noexcept {
   return body(device);
 }
 
-// What both reads check first: PRT_ERR_IO_NOT_OPEN, then a failure armed for this read (the read
-// counts from here on), then a buffer of none for a read of some bytes.
-int32_t read_checks_locked(const memory_state *state, const uint8_t *buffer, uint32_t size) noexcept {
-  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
-  memory_device *device = state->device;
-  ++device->counts.reads;
-  if (device->fail_read_in != 0 && --device->fail_read_in == 0) return device->fail_read_code;
-  return size > 0 && buffer == nullptr ? PRT_ERR_IO_READ_FAILED : PRT_OK;
-}
-
 // Serves at most one piece when the first one is due; true when it did.
 bool serve_locked(memory_device *device, uint8_t *buffer, uint32_t size, uint32_t *got, int64_t now) noexcept {
   reply_piece *piece = device->replies;
@@ -140,35 +128,26 @@ bool serve_locked(memory_device *device, uint8_t *buffer, uint32_t size, uint32_
   return true;
 }
 
-// Returns 0 with the port open; PRT_ERR_IO_ALREADY_OPEN on an open port, or the failure armed by
-// zolt_io_memory_fail_open. Never blocks.
-int32_t memory_open(zolt_io_port *port) noexcept {
-  memory_state *state = state_of<memory_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+// The failure armed by zolt_io_memory_fail_open, or 0. Never blocks.
+int32_t memory_open(void *opaque, const timeouts &) noexcept {
+  memory_device *device = static_cast<memory_state *>(opaque)->device;
   std::lock_guard<std::mutex> lock(devices_lock);
-  if (state->open) return PRT_ERR_IO_ALREADY_OPEN;
-  memory_device *device = state->device;
   if (device->fail_open_code != 0) {
     const int32_t code = device->fail_open_code;
     device->fail_open_code = 0;
     return code;
   }
-  state->open = true;
   ++device->counts.opens;
   ++device->counts.open_ports;
   return PRT_OK;
 }
 
-// Closes the port; what was recorded stays. Never blocks.
-int32_t memory_close(zolt_io_port *port) noexcept {
-  memory_state *state = state_of<memory_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+// What was recorded stays. Never blocks.
+void memory_close(void *opaque, const timeouts &) noexcept {
+  memory_device *device = static_cast<memory_state *>(opaque)->device;
   std::lock_guard<std::mutex> lock(devices_lock);
-  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
-  state->open = false;
-  ++state->device->counts.closes;
-  --state->device->counts.open_ports;
-  return PRT_OK;
+  ++device->counts.closes;
+  --device->counts.open_ports;
 }
 
 // Appends bytes to the record; false (nothing recorded) when it cannot grow.
@@ -191,42 +170,33 @@ bool record_locked(memory_device *device, const uint8_t *data, uint32_t count) n
 
 // Records all bytes (copied), or fails as armed, recording only the bytes the failure lets
 // through and reporting their count. Never blocks.
-int32_t memory_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t count, uint32_t *written) noexcept {
-  memory_state *state = state_of<memory_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (written != nullptr) *written = 0;
+int32_t memory_write(void *opaque, const uint8_t *data, uint32_t count, uint32_t *written, const timeouts &) noexcept {
+  memory_device *device = static_cast<memory_state *>(opaque)->device;
   std::lock_guard<std::mutex> lock(devices_lock);
-  if (!state->open) return PRT_ERR_IO_NOT_OPEN;
-  memory_device *device = state->device;
-  if (count > 0 && data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
   if (device->fail_write_in != 0 && --device->fail_write_in == 0) {
     const uint32_t kept = device->fail_write_keeps < count ? device->fail_write_keeps : count;
-    if (kept > 0 && record_locked(device, data, kept) && written != nullptr) *written = kept;
+    if (kept > 0 && record_locked(device, data, kept)) *written = kept;
     return device->fail_write_code;
   }
   if (!record_locked(device, data, count)) return PRT_ERR_IO_WRITE_FAILED;
   ++device->counts.writes;
   start_waiting_pieces(device, now_ns());
-  if (written != nullptr) *written = count;
+  *written = count;
   devices_changed.notify_all();
   return PRT_OK;
 }
 
-// Waits up to the read timeout for the next reply piece to be due; PRT_ERR_IO_READ_TIMEOUT when
-// none was.
-int32_t memory_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  memory_state *state = state_of<memory_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (got != nullptr) *got = 0;
+// Waits up to the timeout for the next reply piece to be due, or fails as armed (consuming
+// nothing).
+int32_t memory_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept {
+  memory_device *device = static_cast<memory_state *>(opaque)->device;
   std::unique_lock<std::mutex> lock(devices_lock);
-  const int32_t checked = read_checks_locked(state, buffer, size);
-  if (checked != PRT_OK || size == 0) return checked;
-  memory_device *device = state->device;
-  const int64_t deadline = deadline_after_ms(state->limits.read_ms);
+  ++device->counts.reads;
+  if (device->fail_read_in != 0 && --device->fail_read_in == 0) return device->fail_read_code;
+  const int64_t deadline = deadline_after_ms(timeout_ms);
   for (;;) {
     const int64_t now = now_ns();
     if (serve_locked(device, buffer, size, got, now)) return PRT_OK;
-    if (!state->open) return PRT_ERR_IO_READ_FAILED;  // closed by another thread meanwhile
     if (now >= deadline) return PRT_ERR_IO_READ_TIMEOUT;
     int64_t wake = deadline;
     const reply_piece *first = device->replies;
@@ -235,37 +205,26 @@ int32_t memory_read(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size
   }
 }
 
-// Never waits: the next reply piece when it is due, otherwise 0 bytes.
-int32_t memory_read_nowait(zolt_io_port *port, uint8_t *buffer, uint32_t, uint32_t size, uint32_t *got) noexcept {
-  memory_state *state = state_of<memory_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (got != nullptr) *got = 0;
-  std::lock_guard<std::mutex> lock(devices_lock);
-  const int32_t checked = read_checks_locked(state, buffer, size);
-  if (checked != PRT_OK || size == 0) return checked;
-  serve_locked(state->device, buffer, size, got, now_ns());
-  return PRT_OK;
-}
-
-const zolt_io_methods memory_methods = {
-    .open = memory_open,
-    .close = memory_close,
-    .write = memory_write,
-    .read = memory_read,
-    .read_nowait = memory_read_nowait,
-};
-
-void release_memory(void *opaque) noexcept {
+void release_memory(void *opaque, bool open) noexcept {
   auto *state = static_cast<memory_state *>(opaque);
   {
     std::lock_guard<std::mutex> lock(devices_lock);
     memory_device *device = state->device;
-    if (state->open) --device->counts.open_ports;
+    if (open) --device->counts.open_ports;
     --device->counts.ports;
     unreference_locked(device);
   }
   io_release(state);
 }
+
+const port_kind memory_kind = {
+    .open = memory_open,
+    .close = memory_close,
+    .write = memory_write,
+    .receive = memory_receive,
+    .release = release_memory,
+    .connects = false,
+};
 
 }  // namespace
 
@@ -273,14 +232,12 @@ int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
   if (parsed.body.length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
   timeouts limits{};
-  int32_t result = take_timeouts(parsed, false, &limits);
-  if (result == PRT_OK) result = check_all_taken(parsed);
+  int32_t result = take_common_options(parsed, memory_kind, &limits);
   if (result != PRT_OK) return result;
   char name[name_max + 1] = {};
   copy_text(parsed.body, name, sizeof name);
   auto *state = io_new<memory_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
-  state->limits = limits;
   result = with_device(name, [&](memory_device *device) {
     ++device->references;
     ++device->counts.ports;
@@ -291,7 +248,7 @@ int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept {
     io_release(state);
     return result;
   }
-  return make_port(out, &memory_methods, state, release_memory);
+  return make_port(out, memory_kind, state, limits);
 }
 
 }  // namespace zolt::io

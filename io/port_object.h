@@ -1,4 +1,9 @@
 // What every port object of this library is made of, and the creators of the port kinds.
+//
+// A kind supplies its own logic only: how to open, close, write and receive, as a port_kind table.
+// The shared operations (port_object.cpp) do everything else the same way for every kind: the
+// open/closed bookkeeping (already open, not open), the arguments of none, the written and got
+// counts, and the timeouts (read and read_nowait are receive with the read timeout and with none).
 #pragma once
 
 #include <cstdint>
@@ -11,30 +16,48 @@ namespace zolt::io {
 
 inline constexpr uint32_t port_magic = 0x5A494F50;
 
+struct port_kind {
+  // Connects or opens the device; called only while the port is closed. 0, or the failure with
+  // nothing left open.
+  int32_t (*open)(void *state, const timeouts &limits) noexcept;
+  // Drops the connection; called only while the port is open. Never blocks beyond its own bound.
+  void (*close)(void *state, const timeouts &limits) noexcept;
+  // Hands over data[0, count) (data given when count > 0; count may be 0): 0 when every byte went
+  // out, or a failure. *written (always given, 0 on entry) counts the bytes that left, also when
+  // the write fails part-way. Gives up when no byte could go out for limits.write_ms.
+  int32_t (*write)(void *state, const uint8_t *data, uint32_t count, uint32_t *written,
+                   const timeouts &limits) noexcept;
+  // Waits up to timeout_ms (0: looks once) for at least one byte (buffer given, size > 0):
+  // 0 with *got > 0, PRT_ERR_IO_READ_TIMEOUT when nothing came, or a failure.
+  int32_t (*receive)(void *state, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept;
+  // Frees the state and everything it owns; `open` says whether a connection is still to be
+  // dropped (destroying an open port is no close).
+  void (*release)(void *state, bool open) noexcept;
+  // Takes connect_timeout= besides timeout= and write_timeout=.
+  bool connects;
+};
+
 // The public view first, so that the address callers hold is the object's own.
 struct port_object {
   zolt_io_port port;
   uint32_t magic;
-  // Drops an open connection and frees everything the kind's state owns, the state included.
-  void (*release)(void *state) noexcept;
+  const port_kind *kind;
+  timeouts limits;
+  bool open;
 };
 
-// Wraps a kind's state in a port object. On failure the state is released and *out is untouched.
-int32_t make_port(zolt_io_port **out, const zolt_io_methods *methods, void *state,
-                  void (*release)(void *state) noexcept) noexcept;
+// The port object behind a port of this library, or null for a port of none or of another library.
+port_object *object_of(zolt_io_port *port) noexcept;
 
-template <class State>
-State *state_of(zolt_io_port *port) noexcept {
-  return port == nullptr ? nullptr : static_cast<State *>(port->state);
-}
+// The timeouts every kind takes (connect_timeout= only for a kind that connects), then the check
+// that no option is left over (PRT_ERR_IO_SETTING).
+int32_t take_common_options(description &parsed, const port_kind &kind, timeouts *limits) noexcept;
 
-// The creators of the kinds: each takes the options it knows from the parsed description, checks
-// that none is left, and makes a closed port. Nothing is opened or connected here.
-int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept;
-int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept;
-int32_t create_usblp_port(description &parsed, zolt_io_port **out) noexcept;
-int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept;
-int32_t create_file_port(description &parsed, zolt_io_port **out) noexcept;
-int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept;
+// Wraps a kind's state (which may be none) in a closed port object. On failure the state is
+// released and *out is untouched.
+int32_t make_port(zolt_io_port **out, const port_kind &kind, void *state, const timeouts &limits) noexcept;
+
+// receive for a kind that never answers: waits the whole timeout, then PRT_ERR_IO_READ_TIMEOUT.
+int32_t receive_nothing(void *state, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept;
 
 }  // namespace zolt::io

@@ -4,6 +4,17 @@
 
 namespace zolt::io {
 
+// The creators of the kinds, one file each: each takes the options it knows from the parsed
+// description, then the common ones (take_common_options), and makes a closed port (make_port).
+// Nothing is opened or connected here.
+int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_usblp_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_file_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept;
+int32_t create_null_port(description &parsed, zolt_io_port **out) noexcept;
+
 namespace {
 
 // "usb:" names two kinds: a device path ("usb:/dev/usb/lp0") or vendor and product ids
@@ -13,32 +24,18 @@ int32_t create_usb_port(description &parsed, zolt_io_port **out) noexcept {
   return create_usblp_port(parsed, out);
 }
 
-struct port_kind {
+struct scheme_row {
   const char *scheme;
   int32_t (*create)(description &parsed, zolt_io_port **out) noexcept;
 };
 
-constexpr port_kind kinds[] = {
-    {"socket", create_socket_port}, {"tcp", create_socket_port}, {"serial", create_serial_port},
-    {"usb", create_usb_port},       {"file", create_file_port},  {"memory", create_memory_port},
+constexpr scheme_row kinds[] = {
+    {"socket", create_socket_port}, {"tcp", create_socket_port},       {"serial", create_serial_port},
+    {"usb", create_usb_port},       {"file", create_file_port},        {"memory", create_memory_port},
+    {"null", create_null_port},
 };
 
 }  // namespace
-
-int32_t make_port(zolt_io_port **out, const zolt_io_methods *methods, void *state,
-                  void (*release)(void *state) noexcept) noexcept {
-  auto *object = io_new<port_object>();
-  if (object == nullptr) {
-    release(state);
-    return PRT_ERR_NO_MEMORY;
-  }
-  object->port.methods = methods;
-  object->port.state = state;
-  object->magic = port_magic;
-  object->release = release;
-  *out = &object->port;
-  return PRT_OK;
-}
 
 }  // namespace zolt::io
 
@@ -48,7 +45,7 @@ extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *descript
   zolt::io::description parsed;
   const int32_t result = parse_description(description, &parsed);
   if (result != PRT_OK) return result;
-  for (const port_kind &kind : kinds) {
+  for (const scheme_row &kind : kinds) {
     if (parsed.scheme.equals(kind.scheme)) return kind.create(parsed, out);
   }
   return PRT_ERR_IO_SETTING;
@@ -57,10 +54,10 @@ extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *descript
 extern "C" int32_t zolt_io_port_destroy(zolt_io_port *port) noexcept {
   using namespace zolt::io;
   if (port == nullptr) return PRT_OK;
-  auto *object = reinterpret_cast<port_object *>(port);
-  if (object->magic != port_magic) return PRT_ERR_IO_INVALID_HANDLE;
+  port_object *object = object_of(port);
+  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
   object->magic = 0;
-  object->release(port->state);
+  object->kind->release(port->state, object->open);
   io_release(object);
   return PRT_OK;
 }

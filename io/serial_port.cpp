@@ -10,7 +10,6 @@
 #include "allocation.h"
 #include "clock.h"
 #include "fd_port.h"
-#include "port_object.h"
 #include "serial_port.h"
 
 namespace zolt::io {
@@ -74,14 +73,11 @@ void apply_settings(const serial_state &state, termios *line) noexcept {
   line->c_cc[VTIME] = 0;
 }
 
-// Returns 0 with the line in raw mode at the chosen settings; PRT_ERR_IO_ALREADY_OPEN on an open
-// port, PRT_ERR_IO_OPEN_FAILED when the device cannot be opened, PRT_ERR_IO_GET_ATTRIBUTES when it
-// is no terminal, PRT_ERR_IO_BAUD_RATE when the line does not take the rate,
-// PRT_ERR_IO_SET_ATTRIBUTES when it refuses the other settings. Never blocks (no carrier wait).
-int32_t serial_open(zolt_io_port *port) noexcept {
-  serial_state *state = state_of<serial_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->io.fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+// PRT_ERR_IO_OPEN_FAILED when the device cannot be opened, PRT_ERR_IO_GET_ATTRIBUTES when it is no
+// terminal, PRT_ERR_IO_BAUD_RATE when the line does not take the rate, PRT_ERR_IO_SET_ATTRIBUTES
+// when it refuses the other settings. Never blocks (no carrier wait).
+int32_t serial_open(void *opaque, const timeouts &) noexcept {
+  auto *state = static_cast<serial_state *>(opaque);
   const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return PRT_ERR_IO_OPEN_FAILED;
   termios line{};
@@ -115,47 +111,34 @@ int32_t serial_open(zolt_io_port *port) noexcept {
 
 // Closes the line after waiting, at most the write timeout, for queued output to leave; what is
 // still queued then is dropped so that close cannot hang on a stopped line.
-int32_t serial_close(zolt_io_port *port) noexcept {
-  return with_open_fd(port, [port](const fd_port &io) {
-    const int64_t deadline = deadline_after_ms(io.limits.write_ms);
-    int queued = 0;
-    while (::ioctl(io.fd, TIOCOUTQ, &queued) == 0 && queued > 0 && now_ns() < deadline) {
-      sleep_until(now_ns() + 2 * 1000000);
-    }
-    if (queued > 0) ::tcflush(io.fd, TCOFLUSH);
-    return fd_port_close(port);
-  });
+void serial_close(void *state, const timeouts &limits) noexcept {
+  const fd_port &io = fd_port_of(state);
+  const int64_t deadline = deadline_after_ms(limits.write_ms);
+  int queued = 0;
+  while (::ioctl(io.fd, TIOCOUTQ, &queued) == 0 && queued > 0 && now_ns() < deadline) {
+    sleep_until(now_ns() + 2 * 1000000);
+  }
+  if (queued > 0) ::tcflush(io.fd, TCOFLUSH);
+  fd_port_close(state, limits);
 }
 
-// Hands every byte to the line or fails: PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow
-// control) takes nothing for the write timeout, PRT_ERR_IO_WRITE_FAILED when it fails. A failed
-// write takes back what still waits in the driver's output queue, so that *written counts only
-// bytes that left (the caller sends the rest again, and nothing twice).
-int32_t serial_write(zolt_io_port *port, const uint8_t *data, uint32_t reserved, uint32_t count,
-                     uint32_t *written) noexcept {
-  const int32_t result = fd_port_write(port, data, reserved, count, written);
-  const fd_port *io = fd_port_of(port);
-  if (result == PRT_OK || io == nullptr || io->fd < 0 || written == nullptr || *written == 0) return result;
+// PRT_ERR_IO_WRITE_TIMEOUT when the line (or its flow control) takes nothing for the write
+// timeout, PRT_ERR_IO_WRITE_FAILED when it fails. A failed write takes back what still waits in the
+// driver's output queue, so that *written counts only bytes that left (the caller sends the rest
+// again, and nothing twice).
+int32_t serial_write(void *state, const uint8_t *data, uint32_t count, uint32_t *written,
+                     const timeouts &limits) noexcept {
+  const int32_t result = fd_port_write(state, data, count, written, limits);
+  const fd_port &io = fd_port_of(state);
   int queued = 0;
-  if (::ioctl(io->fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
-    ::tcflush(io->fd, TCOFLUSH);
+  if (result != PRT_OK && *written > 0 && ::ioctl(io.fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    ::tcflush(io.fd, TCOFLUSH);
     *written -= static_cast<uint32_t>(queued) < *written ? static_cast<uint32_t>(queued) : *written;
   }
   return result;
 }
 
-const zolt_io_methods serial_methods = {
-    .open = serial_open,
-    .close = serial_close,
-    .write = serial_write,
-    // Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing
-    // came, PRT_ERR_IO_READ_FAILED at once when the line hung up.
-    .read = fd_port_read,
-    // Never waits: whatever has arrived, possibly nothing.
-    .read_nowait = fd_port_read_nowait,
-};
-
-void release_serial(void *opaque) noexcept {
+void release_serial(void *opaque, bool) noexcept {
   auto *state = static_cast<serial_state *>(opaque);
   if (state->io.fd >= 0) {
     // Destroy never waits for the line: output still queued in the driver is dropped. (A pty
@@ -166,6 +149,16 @@ void release_serial(void *opaque) noexcept {
   }
   io_release(state);
 }
+
+const port_kind serial_kind = {
+    .open = serial_open,
+    .close = serial_close,
+    .write = serial_write,
+    // PRT_ERR_IO_READ_FAILED at once when the line hung up.
+    .receive = fd_port_receive,
+    .release = release_serial,
+    .connects = false,
+};
 
 int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
   if (const text_span *baud = take_option(parsed, "baud")) {
@@ -213,8 +206,9 @@ int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
 }  // namespace
 
 bool serial_line_settings(zolt_io_port *port, termios *line) noexcept {
-  if (port == nullptr || port->methods != &serial_methods || line == nullptr) return false;
-  const serial_state *state = state_of<serial_state>(port);
+  const port_object *object = object_of(port);
+  if (object == nullptr || object->kind != &serial_kind || line == nullptr) return false;
+  const auto *state = static_cast<const serial_state *>(port->state);
   apply_settings(*state, line);
   return ::cfsetispeed(line, state->speed) == 0 && ::cfsetospeed(line, state->speed) == 0;
 }
@@ -222,24 +216,22 @@ bool serial_line_settings(zolt_io_port *port, termios *line) noexcept {
 int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
   if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  serial_state probe{};
+  probe.io.fd = -1;
+  probe.io.type = fd_type::other;
+  probe.speed = B9600;
+  probe.bits = 8;
+  probe.stop_bits = 1;
+  copy_text(parsed.body, probe.path, sizeof probe.path);
+  timeouts limits{};
+  int32_t result = take_line_settings(parsed, &probe);
+  if (result == PRT_OK) result = take_common_options(parsed, serial_kind, &limits);
+  if (result != PRT_OK) return result;
+  probe.io.gate = probe.flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
   auto *state = io_new<serial_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
-  state->io.fd = -1;
-  state->io.limits = timeouts{};
-  state->io.type = fd_type::other;
-  state->speed = B9600;
-  state->bits = 8;
-  state->stop_bits = 1;
-  copy_text(parsed.body, state->path, sizeof state->path);
-  int32_t result = take_line_settings(parsed, state);
-  if (result == PRT_OK) result = take_timeouts(parsed, false, &state->io.limits);
-  if (result == PRT_OK) result = check_all_taken(parsed);
-  if (result != PRT_OK) {
-    io_release(state);
-    return result;
-  }
-  state->io.gate = state->flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
-  return make_port(out, &serial_methods, state, release_serial);
+  *state = probe;
+  return make_port(out, serial_kind, state, limits);
 }
 
 }  // namespace zolt::io

@@ -12,7 +12,6 @@
 #include "allocation.h"
 #include "clock.h"
 #include "fd_port.h"
-#include "port_object.h"
 
 namespace zolt::io {
 
@@ -50,14 +49,11 @@ int connect_one(const addrinfo &address, int64_t deadline) noexcept {
   return fd;
 }
 
-// Returns 0 once connected, the port staying open; PRT_ERR_IO_ALREADY_OPEN on an open port;
 // PRT_ERR_IO_NETWORK when no address of the host accepts within the connect timeout (name
 // resolution is bounded by the resolver's own timeouts).
-int32_t socket_open(zolt_io_port *port) noexcept {
-  socket_state *state = state_of<socket_state>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->io.fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
-  const int64_t deadline = deadline_after_ms(state->io.limits.connect_ms);
+int32_t socket_open(void *opaque, const timeouts &limits) noexcept {
+  auto *state = static_cast<socket_state *>(opaque);
+  const int64_t deadline = deadline_after_ms(limits.connect_ms);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -78,19 +74,17 @@ int32_t socket_open(zolt_io_port *port) noexcept {
   return state->io.fd >= 0 ? PRT_OK : PRT_ERR_IO_NETWORK;
 }
 
-const zolt_io_methods socket_methods = {
+const port_kind socket_kind = {
     .open = socket_open,
-    // Drops the connection; PRT_ERR_IO_NOT_OPEN when there was none. Never blocks.
+    // Drops the connection; never blocks.
     .close = fd_port_close,
-    // Sends every byte or fails: PRT_ERR_IO_WRITE_TIMEOUT when the peer takes nothing for the write
-    // timeout, PRT_ERR_IO_WRITE_FAILED when it is gone (never SIGPIPE). The data stays the caller's.
+    // PRT_ERR_IO_WRITE_TIMEOUT when the peer takes nothing for the write timeout,
+    // PRT_ERR_IO_WRITE_FAILED when it is gone (never SIGPIPE). The data stays the caller's.
     .write = fd_port_write,
-    // Waits up to the read timeout for at least one byte: PRT_ERR_IO_READ_TIMEOUT when nothing
-    // came, PRT_ERR_IO_READ_FAILED at once when the peer closed.
-    .read = fd_port_read,
-    // Never waits: whatever has arrived, possibly nothing; a closed connection is
-    // PRT_ERR_IO_READ_FAILED.
-    .read_nowait = fd_port_read_nowait,
+    // PRT_ERR_IO_READ_FAILED at once when the peer closed.
+    .receive = fd_port_receive,
+    .release = release_fd_port,
+    .connects = true,
 };
 
 // Splits "//HOST[:PORT]"; an IPv6 address always in brackets ("//[::1]:9100", "//[::1]").
@@ -145,14 +139,14 @@ int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
   socket_state probe{};
   probe.io.fd = -1;
   probe.io.type = fd_type::socket;
+  timeouts limits{};
   int32_t result = parse_authority(parsed.body, &probe);
-  if (result == PRT_OK) result = take_timeouts(parsed, true, &probe.io.limits);
-  if (result == PRT_OK) result = check_all_taken(parsed);
+  if (result == PRT_OK) result = take_common_options(parsed, socket_kind, &limits);
   if (result != PRT_OK) return result;
   auto *state = io_new<socket_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   *state = probe;
-  return make_port(out, &socket_methods, state, release_fd_port);
+  return make_port(out, socket_kind, state, limits);
 }
 
 }  // namespace zolt::io

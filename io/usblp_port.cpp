@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "fd_port.h"
-#include "port_object.h"
 
 namespace zolt::io {
 
@@ -24,13 +23,11 @@ bool device_path(text_span path) noexcept {
   return true;
 }
 
-// Returns 0 with the device open; PRT_ERR_IO_ALREADY_OPEN on an open port, PRT_ERR_USB_NOT_FOUND
-// when no such device exists, PRT_ERR_USB_BUSY when another program holds it, PRT_ERR_USB_PATH
-// when the path names something that is not a device, PRT_ERR_IO_OPEN_FAILED otherwise.
-int32_t usblp_open(zolt_io_port *port) noexcept {
-  path_port *state = state_of<path_port>(port);
-  if (state == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (state->io.fd >= 0) return PRT_ERR_IO_ALREADY_OPEN;
+// PRT_ERR_USB_NOT_FOUND when no such device exists, PRT_ERR_USB_BUSY when another program holds
+// it, PRT_ERR_USB_PATH when the path names something that is not a device, PRT_ERR_IO_OPEN_FAILED
+// otherwise.
+int32_t usblp_open(void *opaque, const timeouts &) noexcept {
+  auto *state = static_cast<path_port *>(opaque);
   const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENODEV || errno == ENXIO) return PRT_ERR_USB_NOT_FOUND;
@@ -47,17 +44,15 @@ int32_t usblp_open(zolt_io_port *port) noexcept {
   return PRT_OK;
 }
 
-const zolt_io_methods usblp_methods = {
+const port_kind usblp_kind = {
     .open = usblp_open,
-    // Closes the device; never blocks.
     .close = fd_port_close,
-    // Hands every byte to the device or fails: PRT_ERR_IO_WRITE_TIMEOUT when the printer takes
-    // nothing for the write timeout (out of paper, offline), PRT_ERR_IO_WRITE_FAILED when it is gone.
+    // PRT_ERR_IO_WRITE_TIMEOUT when the printer takes nothing for the write timeout (out of paper,
+    // offline), PRT_ERR_IO_WRITE_FAILED when it is gone.
     .write = fd_port_write,
-    // Waits up to the read timeout for at least one byte from the printer.
-    .read = fd_port_read,
-    // Never waits: whatever has arrived, possibly nothing.
-    .read_nowait = fd_port_read_nowait,
+    .receive = fd_port_receive,
+    .release = release_fd_port,
+    .connects = false,
 };
 
 }  // namespace
@@ -65,7 +60,7 @@ const zolt_io_methods usblp_methods = {
 int32_t create_usblp_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
   if (!device_path(parsed.body)) return PRT_ERR_USB_PATH;
-  return create_path_port(parsed, &usblp_methods, out);
+  return create_path_port(parsed, usblp_kind, out);
 }
 
 }  // namespace zolt::io

@@ -1,8 +1,8 @@
-/* The IO port library: port objects for TCP, serial, USB, file and in-memory connections.
+/* The IO port library: port objects for TCP, serial, USB, file, in-memory and null connections.
  *
  * A port is made from a description ("socket://192.168.1.20:9100", "serial:/dev/ttyUSB0?baud=115200",
- * "usb:/dev/usb/lp0", "usb://0483:5720", "file:/tmp/out.bin", "memory:name"), opened, used through
- * its operations and destroyed. Every operation returns 0 or a negative IO result code (-300 down)
+ * "usb:/dev/usb/lp0", "usb://0483:5720", "file:/tmp/out.bin", "memory:name", "null:"), opened, used
+ * through its operations and destroyed. Every operation returns 0 or a negative IO result code (-300 down)
  * with two exceptions: creation fails with PRT_ERR_NO_MEMORY (-9) when it cannot allocate, and the
  * memory port's own functions (zolt_io_memory.h) refuse a missing argument with PRT_ERR_PARAM (-1)
  * and report a lack of memory as -9 too.
@@ -20,6 +20,7 @@
  *                          serial=S picks one by its serial number.
  *   file:PATH              writes the stream into PATH (created or emptied on open); reads time out.
  *   memory:NAME            an in-memory port for tests (zolt_io_memory.h).
+ *   null:                  takes every byte and drops it; reads time out (dry runs, benchmarks).
  *
  * Every kind takes timeout=MS, the longest wait of a read (default 1000; 0 checks once), and
  * write_timeout=MS, the longest time a write may make no progress (default 5000). Timeouts run on
@@ -69,6 +70,12 @@ struct zolt_io_port {
 ZOLT_API int32_t zolt_io_port_creator(zolt_io_port **out, const char *description) ZOLT_NOEXCEPT;
 /* Releases the port, open or not (an open connection is dropped). A port of none is ignored. */
 ZOLT_API int32_t zolt_io_port_destroy(zolt_io_port *port) ZOLT_NOEXCEPT;
+
+/* Like the port's read, but waits up to `timeout_ms` (0: looks once) instead of the port's read
+ * timeout: 0 with *got > 0, PRT_ERR_IO_READ_TIMEOUT when nothing came, or an IO result code.
+ * PRT_ERR_IO_INVALID_HANDLE for a port of none or one not made by this library. */
+ZOLT_API int32_t zolt_io_port_read_within(zolt_io_port *port, uint8_t *buffer, uint32_t size, uint32_t *got,
+                                          uint32_t timeout_ms) ZOLT_NOEXCEPT;
 
 ZOLT_EXTERN_C_END
 
