@@ -9,11 +9,13 @@
 
 #include "print_utf16.h"
 
-/* Reports a failed call with the library's message for its result code (in the user's language). */
+/* Reports a failed call: the result code's name, number and description, then the library's message
+ * for users (in the user's language). */
 static int32_t report(const char *call, int32_t result) {
   zolt_wchar message[256];
   if (result == PRT_OK) return result;
-  fprintf(stderr, "%s failed with %ld: ", call, (long)result);
+  fprintf(stderr, "%s failed with %s (%ld): %s\n  ", call, zolt_result_name(result), (long)result,
+          zolt_result_describe(result));
   if (PrtFormatError(result, 0, message, 0, sizeof message - sizeof message[0]) == PRT_OK) {
     message[255] = 0;
     write_utf16(stderr, message);
@@ -41,25 +43,25 @@ static int32_t print_receipt(PRT_HANDLE printer) {
 
   if ((result = report("PrtPrinterInitialize", PrtPrinterInitialize(printer))) != PRT_OK) return result;
   if ((result = report("PrtSetCharacterSet", PrtSetCharacterSet(printer, 437))) != PRT_OK) return result;
-  result = PrtPrintTextA(printer, "CORNER CAFE\n", 1, TEXT_STYLE_BOLD, 0x11);
+  result = PrtPrintTextA(printer, "CORNER CAFE\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, ZOLT_TEXT_SIZE_DOUBLE);
   if (report("PrtPrintTextA", result) != PRT_OK) return result;
-  result = PrtPrintTextA(printer, "12 Harbour Street\n\n", 1, 0, 0);
+  result = PrtPrintTextA(printer, "12 Harbour Street\n\n", ZOLT_ALIGN_CENTRE, 0, ZOLT_TEXT_SIZE_NORMAL);
   if (report("PrtPrintTextA", result) != PRT_OK) return result;
 
   for (i = 0; i < sizeof items / sizeof items[0]; ++i) {
     snprintf(line, sizeof line, "%-24s%5ld.%02ld\n", items[i].name, items[i].cents / 100, items[i].cents % 100);
     total += items[i].cents;
-    if ((result = report("PrtPrintTextA", PrtPrintTextA(printer, line, 0, 0, 0))) != PRT_OK) return result;
+    if ((result = report("PrtPrintTextA", PrtPrintTextA(printer, line, ZOLT_ALIGN_LEFT, 0, ZOLT_TEXT_SIZE_NORMAL))) != PRT_OK) return result;
   }
   snprintf(line, sizeof line, "%-24s%5ld.%02ld\n", "TOTAL", total / 100, total % 100);
-  if ((result = report("PrtPrintTextA", PrtPrintTextA(printer, line, 0, TEXT_STYLE_BOLD, 0))) != PRT_OK) {
+  if ((result = report("PrtPrintTextA", PrtPrintTextA(printer, line, ZOLT_ALIGN_LEFT, TEXT_STYLE_BOLD, ZOLT_TEXT_SIZE_NORMAL))) != PRT_OK) {
     return result;
   }
-  result = PrtPrintTextA(printer, "\nThank you!\n", 1, 0, 0);
+  result = PrtPrintTextA(printer, "\nThank you!\n", ZOLT_ALIGN_CENTRE, 0, ZOLT_TEXT_SIZE_NORMAL);
   if (report("PrtPrintTextA", result) != PRT_OK) return result;
 
   if ((result = report("PrtFeedLine", PrtFeedLine(printer, 4))) != PRT_OK) return result;
-  return report("PrtCutPaper", PrtCutPaper(printer, 0, 0));
+  return report("PrtCutPaper", PrtCutPaper(printer, ZOLT_CUT_FULL, 0));
 }
 
 int main(int argc, char **argv) {

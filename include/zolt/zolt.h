@@ -4,6 +4,7 @@
 
 #include "zolt_export.h"
 #include "zolt_result.h"
+#include "zolt_constants.h"
 #include "zolt_helper.h"
 #include "zolt_printer.h"
 #include "zolt_prt.h"

@@ -8,6 +8,7 @@
 #ifndef ZOLT_HELPER_H
 #define ZOLT_HELPER_H
 
+#include "zolt_constants.h"
 #include "zolt_export.h"
 #include "zolt_result.h"
 
@@ -288,12 +289,7 @@ ZOLT_API int32_t zolt_helper_parse_status2(zolt_helper *helper, uint32_t reply, 
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 
-/* Style flags of the text operations; bits above 0x10 are ignored. */
-#define TEXT_STYLE_FONT_B 0x01u
-#define TEXT_STYLE_BOLD 0x02u
-#define TEXT_STYLE_UNDERLINE 0x04u
-#define TEXT_STYLE_REVERSE 0x08u
-#define TEXT_STYLE_DOUBLE_STRIKE 0x10u
+/* Style flags of the text operations (TEXT_STYLE_..., zolt_constants.h); bits above 0x10 are ignored. */
 
 /* Appends alignment 1B 61 n (not in page mode), the style commands (for style 0: 1B 21 00 and
  * 1D 42 00; otherwise font, emphasized, underline, reverse and double strike, each on or off), the

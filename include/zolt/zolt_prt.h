@@ -5,8 +5,8 @@
  *   PRT_HANDLE printer;
  *   PrtPrinterCreatorA(&printer, "K1001-A");
  *   PrtPortOpenA(printer, "socket://192.168.1.20:9100");
- *   PrtPrintTextA(printer, "Hello\n", 1, TEXT_STYLE_BOLD, 0);
- *   PrtCutPaper(printer, 0, 0);
+ *   PrtPrintTextA(printer, "Hello\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, ZOLT_TEXT_SIZE(2, 2));
+ *   PrtCutPaper(printer, ZOLT_CUT_FULL, 0);
  *   PrtPortClose(printer);
  *   PrtPrinterDestroy(printer);
  */
@@ -79,7 +79,8 @@ ZOLT_API int32_t PrtOpenDrawer(PRT_HANDLE handle, uint32_t pin, uint32_t on_time
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 
-/* The style flags TEXT_STYLE_... come with the helper layer (zolt_helper.h). */
+/* Named values for alignment, style, size, bar-code and symbol types, cut modes and drawer pins are
+ * in zolt_constants.h (ZOLT_ALIGN_..., TEXT_STYLE_..., ZOLT_TEXT_SIZE(w, h), ZOLT_BARCODE_..., ...). */
 
 /* Prints a text up to its terminating NUL with alignment (0 left, 1 centred, 2 right; not sent in
  * page mode), style flags (0: all print modes off) and character size (width - 1 in bits 4-6,

@@ -31,11 +31,11 @@ uint32_t number_in(const command &c, const std::string &what, const std::string 
 
 uint32_t alignment_of(const command &c, bool &ok) {
   const auto found = c.options.find("--align");
-  if (found == c.options.end() || found->second == "left") return 0;
-  if (found->second == "centre" || found->second == "center") return 1;
-  if (found->second == "right") return 2;
+  if (found == c.options.end() || found->second == "left") return ZOLT_ALIGN_LEFT;
+  if (found->second == "centre" || found->second == "center") return ZOLT_ALIGN_CENTRE;
+  if (found->second == "right") return ZOLT_ALIGN_RIGHT;
   ok = usage_error(c.name + ": " + alignment_rule.refusal(found->second));
-  return 0;
+  return ZOLT_ALIGN_LEFT;
 }
 
 bool read_all(const std::string &path, std::string &data) {

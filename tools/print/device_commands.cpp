@@ -7,7 +7,7 @@ namespace {
 bool run_cut(PRT_HANDLE printer, const command &c) {
   bool ok = true;
   const uint32_t feed = number_of(c, "--feed", 0, ok);
-  return ok && report("cut", PrtCutPaper(printer, c.options.count("--partial") ? 1 : 0, feed));
+  return ok && report("cut", PrtCutPaper(printer, c.options.count("--partial") ? ZOLT_CUT_PARTIAL : ZOLT_CUT_FULL, feed));
 }
 
 bool run_feed(PRT_HANDLE printer, const command &c) {

@@ -9,8 +9,9 @@ namespace {
 
 bool bar_code_type(const std::string &name, int32_t &type) {
   static const std::map<std::string, int32_t> names = {
-      {"UPC-A", 65}, {"UPC-E", 66},   {"EAN13", 67},  {"EAN8", 68},    {"CODE39", 69},
-      {"ITF", 70},   {"CODABAR", 71}, {"CODE93", 72}, {"CODE128", 73},
+      {"UPC-A", ZOLT_BARCODE_UPC_A},   {"UPC-E", ZOLT_BARCODE_UPC_E},     {"EAN13", ZOLT_BARCODE_EAN13},
+      {"EAN8", ZOLT_BARCODE_EAN8},     {"CODE39", ZOLT_BARCODE_CODE39},   {"ITF", ZOLT_BARCODE_ITF},
+      {"CODABAR", ZOLT_BARCODE_CODABAR}, {"CODE93", ZOLT_BARCODE_CODE93}, {"CODE128", ZOLT_BARCODE_CODE128},
   };
   std::string upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -42,14 +43,11 @@ bool run_barcode(PRT_HANDLE printer, const command &c) {
   const uint32_t width = number_of(c, "--width", 2, ok);
   const uint32_t height = number_of(c, "--height", 80, ok);
   const uint32_t alignment = alignment_of(c, ok);
-  uint32_t hri = 2;
+  uint32_t hri = ZOLT_HRI_BELOW;
   if (auto found = c.options.find("--hri"); found != c.options.end()) {
     const std::string &where = found->second;
-    if (where == "none") hri = 0;
-    else if (where == "above") hri = 1;
-    else if (where == "below") hri = 2;
-    else if (where == "both") hri = 3;
-    else return usage_error("barcode: --hri takes none, above, below or both");
+    hri = where == "none" ? ZOLT_HRI_NONE : where == "above" ? ZOLT_HRI_ABOVE : where == "both" ? ZOLT_HRI_BOTH
+                                                                                               : ZOLT_HRI_BELOW;
   }
   if (!ok) return false;
   return feed_after(printer, c.name,
@@ -61,16 +59,15 @@ bool run_qr(PRT_HANDLE printer, const command &c) {
   bool ok = true;
   const uint32_t size = number_of(c, "--size", 6, ok);
   const uint32_t alignment = alignment_of(c, ok);
-  uint32_t level = 49;
+  uint32_t level = ZOLT_QR_EC_M;
   if (auto found = c.options.find("--ec"); found != c.options.end()) {
-    const std::string levels = "LMQH";
-    const size_t at = found->second.size() == 1 ? levels.find(found->second[0]) : std::string::npos;
-    if (at == std::string::npos) return usage_error("qr: --ec takes L, M, Q or H");
-    level = static_cast<uint32_t>(48 + at);
+    const char letter = found->second[0];
+    level = letter == 'L' ? ZOLT_QR_EC_L : letter == 'Q' ? ZOLT_QR_EC_Q : letter == 'H' ? ZOLT_QR_EC_H : ZOLT_QR_EC_M;
   }
   if (!ok) return false;
   return feed_after(printer, c.name,
-                    report("qr", PrtPrintSymbolA(printer, 104, c.arguments[0].c_str(), level, size, 0, alignment)));
+                    report("qr", PrtPrintSymbolA(printer, ZOLT_SYMBOL_QR_CODE, c.arguments[0].c_str(), level, size, 0,
+                                                 alignment)));
 }
 
 bool run_pdf417(PRT_HANDLE printer, const command &c) {
@@ -81,8 +78,8 @@ bool run_pdf417(PRT_HANDLE printer, const command &c) {
   const uint32_t alignment = alignment_of(c, ok);
   if (!ok) return false;
   return feed_after(printer, c.name,
-                    report("pdf417", PrtPrintSymbolA(printer, 101, c.arguments[0].c_str(), 48 + level, width,
-                                                     row_height, alignment)));
+                    report("pdf417", PrtPrintSymbolA(printer, ZOLT_SYMBOL_PDF417, c.arguments[0].c_str(),
+                                                     ZOLT_PDF417_EC_LEVEL(level), width, row_height, alignment)));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ bool text_size(const std::string &value, uint32_t &size) {
   int64_t width = 0, height = 0;
   if (!whole_number(value.substr(0, x), width) || !whole_number(value.substr(x + 1), height)) return false;
   if (width < 1 || width > 8 || height < 1 || height > 8) return false;
-  size = static_cast<uint32_t>((width - 1) << 4 | (height - 1));
+  size = ZOLT_TEXT_SIZE(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   return true;
 }
 
