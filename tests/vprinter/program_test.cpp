@@ -210,6 +210,72 @@ TEST_F(VprinterProgram, ClosesIdleConnections) {
   EXPECT_NE(read("problems.txt").find(": closed after 0.2 s without a byte"), std::string::npos);
 }
 
+// Connections served at the same time take turns in one listing; each turn names its connection.
+TEST_F(VprinterProgram, ConnectionsTakeTurnsInTheListing) {
+  child server({"--port", "0", "--listing", path("listing.txt")});
+  const std::string announced = server.read_line(std::chrono::seconds(10));
+  ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
+  const auto port = static_cast<uint16_t>(std::stoi(announced.substr(20)));
+  zolt_test::tcp_client first(port);
+  ASSERT_TRUE(first.send(hex("41")));  // text that may go on
+  usleep(100000);
+  zolt_test::tcp_client second(port);
+  ASSERT_TRUE(second.send(hex("10 04 01")));
+  ASSERT_EQ(second.receive(1, std::chrono::seconds(2)), hex("12"));
+  ASSERT_TRUE(first.send(hex("0A")));
+  first.close();
+  second.close();
+  usleep(100000);
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.wait(std::chrono::seconds(5)), 0);
+  std::string listing = read("listing.txt");
+  // Peer ports differ from run to run.
+  for (size_t at; (at = listing.find("from 127.0.0.1:")) != std::string::npos;)
+    listing.replace(at, listing.find('\n', at) - at, "from a client");
+  EXPECT_EQ(listing,
+            "# connection 1 from a client\n# connection 2 from a client\n"
+            "000000  10 04 01  DLE EOT  real-time status 1 (printer)  -> 12\n"
+            "# connection 1 from a client\n000000  41  text  \"A\"\n000001  0A  LF  print and feed a line\n");
+}
+
+// --paper-after runs the paper out part-way; "refill" on standard input, or SIGUSR1, lets the held
+// job finish. Every control command answers with the panel as it now stands.
+TEST_F(VprinterProgram, ControlCommandsAndTheSignalRefillThePaper) {
+  child server({"--port", "0", "--paper-after", "2"});
+  const std::string announced = server.read_line(std::chrono::seconds(10));
+  ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
+  zolt_test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+  const zolt_test::bytes job = hex("41 0A 42 0A 43 0A 44 0A 1D 28 48 06 00 30 30 41 42 43 44");
+  const zolt_test::bytes confirmed = hex("37 22 41 42 43 44 00");
+  ASSERT_TRUE(client.send(job));
+  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt_test::bytes{});
+  server.write_input(zolt_test::bytes{'s', 't', 'a', 't', 'u', 's', '\n'});
+  EXPECT_EQ(server.read_line(std::chrono::seconds(5)),
+            "paper-end on, paper-near-end on, cover-open off, offline off, drawer-open off, silent off, paper 0 lines left");
+  const std::string refill = "refill 3\n";
+  server.write_input(zolt_test::bytes(refill.begin(), refill.end()));
+  EXPECT_EQ(server.read_line(std::chrono::seconds(5)),
+            "paper-end off, paper-near-end off, cover-open off, offline off, drawer-open off, silent off, paper 3 lines left");
+  EXPECT_EQ(client.receive(7, std::chrono::seconds(5)), confirmed);
+
+  // The new roll runs out after three more lines; the signal refills it with an endless one.
+  ASSERT_TRUE(client.send(job));
+  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt_test::bytes{});
+  server.signal(SIGUSR1);
+  EXPECT_EQ(client.receive(7, std::chrono::seconds(5)), confirmed);
+  EXPECT_NE(server.read_line(std::chrono::seconds(5)).find("paper endless"), std::string::npos);
+
+  const std::string commands = "cover-open on\nfrobnicate\nsilent maybe\n";
+  server.write_input(zolt_test::bytes(commands.begin(), commands.end()));
+  EXPECT_NE(server.read_line(std::chrono::seconds(5)).find("cover-open on,"), std::string::npos);
+  EXPECT_EQ(server.read_line(std::chrono::seconds(5)), "unknown control command frobnicate (see --help)");
+  EXPECT_EQ(server.read_line(std::chrono::seconds(5)), "silent takes on or off");
+  ASSERT_TRUE(client.send(hex("10 04 02")));
+  EXPECT_EQ(client.receive(1, std::chrono::seconds(2)), hex("16"));
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.wait(std::chrono::seconds(5)), 0);
+}
+
 TEST_F(VprinterProgram, StopsCleanlyOnSigtermAndSigint) {
   for (int number : {SIGTERM, SIGINT}) {
     child server({"--port", "0", "--listing", path("listing.txt")});

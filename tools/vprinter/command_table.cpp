@@ -214,11 +214,15 @@ std::vector<command_row> build_table() {
                   on_raster_image, needs_nothing, check_raster));
   t.push_back(row("GS w", {GS, 0x77}, fixed_length(3), {byte_at(2, {{1, 6}}, "module width")}, on_bar_width));
 
-  // GS ( A, D, K, Q
+  // GS ( A, D, H, K, Q
   t.push_back(function_row("GS ( A", 0x41, {}, {{2, 2}},
                            {byte_at(5, alignment, "paper"), byte_at(6, {{1, 3}, {49, 51}}, "pattern")}, on_test_print));
   t.push_back(function_row("GS ( D", 0x44, {is(5, 0x14)}, {{3, 3}, {5, 5}}, {}, on_real_time_enable,
                            check_real_time_enable));
+  t.push_back(function_row("GS ( H", 0x48, {is(5, 0x30)}, {{6, 6}},
+                           {byte_at(6, {{48, 48}}, "m"), byte_at(7, key_code, "ID byte 1"), byte_at(8, key_code, "ID byte 2"),
+                            byte_at(9, key_code, "ID byte 3"), byte_at(10, key_code, "ID byte 4")},
+                           on_process_id));
   t.push_back(function_row("GS ( K", 0x4B, {is(5, 0x30)}, {{2, 2}}, {byte_at(6, {{0, 4}, {48, 52}}, "mode")},
                            on_print_control_mode));
   t.push_back(function_row("GS ( K", 0x4B, {is(5, 0x31)}, {{2, 2}}, {}, on_print_density));

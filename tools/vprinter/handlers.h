@@ -89,6 +89,7 @@ void on_print_speed(command_context &c);
 void on_draw_line(command_context &c);
 void on_draw_rectangle(command_context &c);
 void on_printer_id(command_context &c);
+void on_process_id(command_context &c);
 void on_motion_units(command_context &c);
 void on_write_user_nv(command_context &c);
 void on_read_user_nv(command_context &c);

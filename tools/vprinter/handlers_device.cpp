@@ -273,6 +273,16 @@ void on_printer_id(command_context &c) {
   }
 }
 
+// Answered once everything before it has been printed (the server holds the answer until then).
+void on_process_id(command_context &c) {
+  const bytes id{c.cmd.at(7), c.cmd.at(8), c.cmd.at(9), c.cmd.at(10)};
+  c.description = "process-ID response request, ID \"" + std::string(id.begin(), id.end()) + "\"";
+  bytes reply{0x37, 0x22};
+  reply.insert(reply.end(), id.begin(), id.end());
+  reply.push_back(0x00);
+  c.reply(reply);
+}
+
 void on_motion_units(command_context &c) {
   c.state.device.motion_x = c.cmd.at(2);
   c.state.device.motion_y = c.cmd.at(3);

@@ -187,8 +187,8 @@ void virtual_printer::stream::output(const element &item, const printer_state &s
   printer_.queue_.output(self(), item, state);
 }
 
+// Nothing to show of its own: the listing says whose turn it is only before lines it writes.
 void virtual_printer::stream::stream_end() {
-  printer_.received_from(*this);
   if (sinks_.received != nullptr) sinks_.received->stream_end();
   printer_.queue_.stream_end(self());
 }
