@@ -1,147 +1,24 @@
 // The zolt-vprinter program: capture files and standard input, its exit status, the state options
 // over a real connection, --once, SIGTERM and SIGINT, and the NV state file across runs.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "program_child.h"
 #include "support/bytes.h"
 #include "support/vprinter/tcp_client.h"
 #include "vprinter/tcp_server.h"
 #include "zolt/zolt.h"
 
-extern char **environ;
-
+namespace vprinter_test {
 namespace {
 
 using zolt_test::hex;
-
-// The program as a child process with its standard input, output and error on pipes.
-class child {
- public:
-  explicit child(const std::vector<std::string> &arguments) {
-    int in[2], out[2], err[2];
-    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> all{ZOLT_VPRINTER_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, ZOLT_VPRINTER_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    input_ = in[1];
-    output_ = out[0];
-    error_ = err[0];
-  }
-  ~child() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {input_, output_, error_}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-
-  void write_input(const zolt_test::bytes &data) {
-    ASSERT_EQ(::write(input_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  }
-  void close_input() {
-    close(input_);
-    input_ = -1;
-  }
-  // One line of standard output, waiting up to the timeout.
-  std::string read_line(std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd wait{output_, POLLIN, 0};
-      if (poll(&wait, 1, 50) <= 0) continue;
-      char c = 0;
-      if (::read(output_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return line;
-  }
-  // Waits for the exit (SIGKILL after the timeout); the exit status, or -1.
-  int wait(std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() >= end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return -1;
-      }
-      usleep(10000);
-    }
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string rest_of(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    return text;
-  }
-  std::string output() { return rest_of(output_); }
-  std::string errors() { return rest_of(error_); }
-  void signal(int number) { kill(pid_, number); }
-
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  int input_ = -1, output_ = -1, error_ = -1;
-};
-
-class VprinterProgram : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zolt-vprinter-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
-  std::string file(const std::string &name, const zolt_test::bytes &content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(content.data()),
-                                                static_cast<std::streamsize>(content.size()));
-    return path;
-  }
-  std::string read(const std::string &name) {
-    std::ifstream in(dir_ + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
-  std::string dir_;
-};
 
 TEST_F(VprinterProgram, CaptureFileListingAndExitStatus) {
   const std::string good = file("good.bin", hex("1B 40 1B 61 01 41 0A"));
@@ -333,3 +210,4 @@ TEST(VprinterAddresses, LoopbackIsRecognised) {
 }
 
 }  // namespace
+}  // namespace vprinter_test
