@@ -1,38 +1,41 @@
 // The virtual printer's interpreter on arbitrary streams, for every kind of model: no crash, only
 // diagnostics; and a stream fed in chunks of fuzzed sizes is read exactly as the same stream fed
-// whole (the same commands, problems and answers), since a command may be split anywhere.
+// whole (the same listing of commands and problems, the same answers and output), since a command
+// may be split anywhere.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 
 #if __has_include("vprinter/interpreter.h")
 #include "vprinter/interpreter.h"
+#include "vprinter/listing.h"
 
 namespace {
 
 using namespace zolt::vprinter;
 
-struct counting_sink : event_sink {
-  size_t commands = 0;
-  size_t problems = 0;
+struct listing_lines : event_sink {
+  std::vector<std::string> lines;
   size_t outputs = 0;
-  void command(const command_record &) override { ++commands; }
-  void problem(const diagnostic &) override { ++problems; }
+  void command(const command_record &record) override { lines.push_back(listing_line(record)); }
+  void problem(const diagnostic &found) override { lines.push_back(listing_line(found)); }
   void output(const element &, const printer_state &) override { ++outputs; }
 };
 
 constexpr const char *models[] = {"K1001-A", "K1102-A", "K1101-A", "B1541-A", "V9601-A", "N3001-A"};
 
 struct reading {
-  size_t commands, problems, outputs;
+  std::vector<std::string> lines;
+  size_t outputs;
   std::vector<uint8_t> replies;
   bool operator==(const reading &) const = default;
 };
 
 reading read_stream(const printer_setup &setup, const uint8_t *data, size_t size, const uint8_t *cuts,
                     size_t cut_count) {
-  counting_sink sink;
+  listing_lines sink;
   interpreter printer(setup, sink);
   reading out{};
   printer.set_reply_writer([&](std::span<const uint8_t> reply) {
@@ -47,8 +50,7 @@ reading read_stream(const printer_setup &setup, const uint8_t *data, size_t size
     at += take;
   }
   printer.end_stream();
-  out.commands = sink.commands;
-  out.problems = sink.problems;
+  out.lines = std::move(sink.lines);
   out.outputs = sink.outputs;
   return out;
 }

@@ -83,6 +83,31 @@ TEST(VprinterSplit, EverySplitPointGivesTheSameListing) {
   }
 }
 
+// Every cut at one point and at every pair of points gives the records of the whole stream.
+void expect_the_same_in_pieces(const bytes &stream) {
+  const outcome whole = run_in_chunks(stream, {});
+  for (size_t first = 1; first < stream.size(); ++first) {
+    for (size_t second = first; second < stream.size(); ++second) {
+      std::vector<size_t> cuts{first};
+      if (second > first) cuts.push_back(second);
+      const outcome split = run_in_chunks(stream, cuts);
+      ASSERT_EQ(split.lines, whole.lines) << "cut at " << first << " and " << second;
+      ASSERT_EQ(split.replies, whole.replies) << "cut at " << first << " and " << second;
+      ASSERT_EQ(split.elements, whole.elements) << "cut at " << first << " and " << second;
+    }
+  }
+}
+
+// Real-time requests, the double-byte switches and the label set's version text inside double-byte
+// text, as the fuzzer found them.
+TEST(VprinterSplit, VersionTextInsideDoubleByteTextReadsTheSameInPieces) {
+  expect_the_same_in_pieces(hex(
+      "10 04 04 80 01 40 00 1C 2E 24 01 66 69 6C 65 3A 41 00 F3 04 05 05 05 00 01 1C 26 F0 5A 5A 5A 47 45 54 56 45 52"
+      "53 49 4F 4E F0 F0 F0 F0 4E 1B 5A 5A 5A 47 4C 45 54 56 45 52 F0 F0 F0 F0 F0 F0 F0 7E F0 F0 F0 F0 F0 F0 F0 F0 F0"
+      "F0 F0 F0 F0 10 04 01 10 04 04 03 12 04 04 1B 76 4E 33 30 30 31 25 2D 41 1D 72 01 1D 6E 02 1D 53 49 4F 49 4E 72"
+      "02 1D 49 41"));
+}
+
 TEST(VprinterSplit, ByteByByteAndRandomChunksGiveTheSameListing) {
   const bytes stream = representative_stream();
   const outcome whole = run_in_chunks(stream, {});

@@ -102,14 +102,28 @@ class interpreter::core {
       return true;
     }
 
+    // A run of text ends at a control byte, at a double-byte character without a valid second byte,
+    // or where the label set's version request begins. The request is looked for at character
+    // boundaries only (in double-byte mode its letters cannot be the second byte of a pair); while
+    // the bytes at hand could still be its beginning, the run waits for more.
     bool text_step(std::span<const uint8_t> available, size_t offset, bool finishing) {
       const bool double_byte = core_.state_.characters.double_byte;
-      // A run that waited for more bytes is scanned on from where it stopped.
+      // A run that waited for more bytes is scanned on from where it stopped (a character boundary).
       size_t n = std::min(text_scanned_, available.size());
-      const size_t scanned_before = n;
       text_scanned_ = 0;
       bool broken_pair = false;
       while (n < available.size() && available[n] >= 0x20) {
+        if (available[n] == label_version_text[0]) {
+          const size_t have = std::min(available.size() - n, label_version_text.size());
+          if (std::equal(available.begin() + static_cast<std::ptrdiff_t>(n),
+                         available.begin() + static_cast<std::ptrdiff_t>(n + have), label_version_text.begin())) {
+            if (have == label_version_text.size()) return version_request(available, offset, n);
+            if (!finishing) {
+              text_scanned_ = n;
+              return false;
+            }
+          }
+        }
         if (double_byte && gbk_lead(available[n])) {
           if (n + 1 == available.size()) {
             if (!finishing) {
@@ -128,20 +142,6 @@ class interpreter::core {
           ++n;
         }
       }
-      // The label set's version request is printable text: it is answered as soon as it is whole.
-      const std::string_view run(reinterpret_cast<const char *>(available.data()), n);
-      const size_t searched = std::min(n, scanned_before);
-      const size_t request = run.find(label_version_text, searched > label_version_text.size() ? searched - label_version_text.size() : 0);
-      if (request != std::string_view::npos) {
-        if (request > 0) {
-          core_.text(available.first(request), offset, double_byte, depth_);
-          read_ += request;
-        } else {
-          core_.execute(label_version_request(), available.first(label_version_text.size()), offset, depth_);
-          read_ += label_version_text.size();
-        }
-        return true;
-      }
       if (n == available.size() && !finishing) {  // the run may go on
         text_scanned_ = n;
         return false;
@@ -157,7 +157,18 @@ class interpreter::core {
                                           : "double-byte character cut off when the stream ended",
                      depth_);
         read_ += 1;
-        return true;
+      }
+      return true;
+    }
+
+    // The version request at `at` of a run: the text before it goes first.
+    bool version_request(std::span<const uint8_t> available, size_t offset, size_t at) {
+      if (at > 0) {
+        core_.text(available.first(at), offset, core_.state_.characters.double_byte, depth_);
+        read_ += at;
+      } else {
+        core_.execute(label_version_request(), available.first(label_version_text.size()), offset, depth_);
+        read_ += label_version_text.size();
       }
       return true;
     }
