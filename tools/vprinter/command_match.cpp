@@ -31,7 +31,10 @@ std::string describe(const value_ranges &ranges) {
   for (const value_range &r : ranges) {
     if (!text.empty()) text += ", ";
     text += std::to_string(r.low);
-    if (r.high != r.low) text += "-" + std::to_string(r.high);
+    if (r.high != r.low) {
+      text += '-';
+      text += std::to_string(r.high);
+    }
   }
   return text;
 }

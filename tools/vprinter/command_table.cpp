@@ -43,8 +43,9 @@ command_row with_selectors(command_row r, std::vector<selector> selectors) {
 // A function of GS ( x (pL pH at 3, function bytes at 5 and 6).
 command_row function_row(const char *name, uint8_t family, std::vector<selector> selectors, value_ranges length,
                          std::vector<parameter> parameters, handler_function handle, check_function check = nullptr) {
-  parameters.insert(parameters.begin(), word_at(3, std::move(length), "length"));
-  return with_selectors(row(name, {GS, 0x28, family}, field16_at(3), std::move(parameters), handle, needs_nothing, check),
+  std::vector<parameter> all{word_at(3, std::move(length), "length")};
+  all.insert(all.end(), parameters.begin(), parameters.end());
+  return with_selectors(row(name, {GS, 0x28, family}, field16_at(3), std::move(all), handle, needs_nothing, check),
                         std::move(selectors));
 }
 

@@ -29,7 +29,11 @@ std::string describe_address(const sockaddr_storage &address) {
     const auto &in6 = reinterpret_cast<const sockaddr_in6 &>(address);
     inet_ntop(AF_INET6, &in6.sin6_addr, host, sizeof host);
     port = ntohs(in6.sin6_port);
-    return "[" + std::string(host) + "]:" + std::to_string(port);
+    std::string text = "[";
+    text += host;
+    text += "]:";
+    text += std::to_string(port);
+    return text;
   }
   const auto &in4 = reinterpret_cast<const sockaddr_in &>(address);
   inet_ntop(AF_INET, &in4.sin_addr, host, sizeof host);
