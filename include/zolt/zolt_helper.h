@@ -306,7 +306,8 @@ ZOLT_API int32_t zolt_helper_select_kanji_character_mode(zolt_helper *helper) ZO
 ZOLT_API int32_t zolt_helper_cancel_kanji_character_mode(zolt_helper *helper) ZOLT_NOEXCEPT;
 /* Selects a code page: kanji mode on or off, code table 1B 74 n and international set 1B 52 00.
  * The code pages with a table of their own are rows of one table (src/text/code_table_selection.cpp);
- * every other number turns kanji mode on with table 2. Not rolled back: the commands appended before a failing one stay in the buffer. */
+ * every other number turns kanji mode on with table 2. The table numbers themselves are the
+ * ZOLT_CODE_TABLE_... constants (zolt_text.h), where UTF-8 text picks its tables by itself. Not rolled back: the commands appended before a failing one stay in the buffer. */
 ZOLT_API int32_t zolt_helper_set_characterset(zolt_helper *helper, int32_t code_page) ZOLT_NOEXCEPT;
 
 /* ---- Bar codes, QR code and PDF417 ------------------------------------------------------------- */

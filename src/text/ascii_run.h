@@ -1,8 +1,7 @@
-// The length of the run of printable ASCII (20-7E) at the start of some bytes, copied on the way
-// when a target is given: the encoder's fast path, since most receipt text is ASCII.
+// The run of plain ASCII at the start of some bytes (printable 20-7E, and the tab, line feed and
+// carriage return every table passes on): the encoder's fast path, since most receipt text is ASCII.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,50 +12,82 @@
 
 namespace zolt::text {
 
-// Scans at most `count` bytes; with a target, writes the run there and nothing beyond it.
-inline size_t printable_ascii_run(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
+inline bool is_plain_control(uint8_t byte) noexcept { return byte == '\t' || byte == '\n' || byte == '\r'; }
+inline bool is_plain_ascii(uint8_t byte) noexcept { return (byte >= 0x20 && byte < 0x7F) || is_plain_control(byte); }
+
+#if defined(__SSE2__)
+struct plain_masks {
+  __m128i below = _mm_set1_epi8(0x1F);
+  __m128i above = _mm_set1_epi8(0x7F);
+  __m128i tab = _mm_set1_epi8('\t');
+  __m128i line_feed = _mm_set1_epi8('\n');
+  __m128i carriage_return = _mm_set1_epi8('\r');
+
+  __m128i controls(__m128i chunk) const noexcept {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, line_feed)),
+                        _mm_cmpeq_epi8(chunk, carriage_return));
+  }
+  // As signed bytes, printable ASCII is above 1F and below 7F; bytes from 80 up are negative.
+  __m128i printable(__m128i chunk) const noexcept {
+    return _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
+  }
+};
+#endif
+
+// The length of the run, scanning at most `count` bytes.
+inline size_t plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
   size_t at = 0;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
+  const plain_masks m;
   for (; at + 16 <= count; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-    // As signed bytes, printable ASCII is above 1F and below 7F; bytes from 80 up are negative.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
-    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(printable));
-    if (mask != 0xFFFFu) {
-      const auto run = static_cast<size_t>(std::countr_zero(~mask));
-      if (target != nullptr) std::memcpy(target + at, bytes + at, run);
-      return at + run;
-    }
+    const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), m.controls(chunk))));
+    if (plain != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
+  }
+#endif
+  while (at < count && is_plain_ascii(bytes[at])) ++at;
+  return at;
+}
+
+struct ascii_run {
+  size_t length;
+  size_t controls;  // tabs, line feeds and carriage returns among them (they take no cell)
+};
+
+// Copies the run (at most `count` bytes) to target, if there is one, writing nothing beyond it.
+inline ascii_run copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
+  size_t at = 0;
+  size_t controls = 0;
+#if defined(__SSE2__)
+  const plain_masks m;
+  const __m128i zero = _mm_setzero_si128();
+  // Control lanes are -1: subtracting them counts per lane, summed before a lane can overflow.
+  __m128i counted = zero;
+  int rounds = 0;
+  auto drain = [&] {
+    const __m128i sums = _mm_sad_epu8(counted, zero);
+    controls += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    counted = zero;
+    rounds = 0;
+  };
+  for (; at + 16 <= count; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    const __m128i control = m.controls(chunk);
+    const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), control)));
+    if (plain != 0xFFFFu) break;
     if (target != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i *>(target + at), chunk);
+    counted = _mm_sub_epi8(counted, control);
+    if (++rounds == 255) drain();
   }
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    for (; at + 8 <= count; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes + at, 8);
-      // A byte is flagged when its high bit is set, when it is below 20 or when it is 7F; borrows
-      // only reach bytes above the first flagged one, so the lowest flag is exact.
-      const uint64_t low = (word - 0x20 * ones) & ~word;
-      const uint64_t del = ((word ^ 0x7F * ones) - ones) & ~(word ^ 0x7F * ones);
-      const uint64_t flags = (word | low | del) & highs;
-      if (flags != 0) {
-        const auto run = static_cast<size_t>(std::countr_zero(flags) / 8);
-        if (target != nullptr) std::memcpy(target + at, bytes + at, run);
-        return at + run;
-      }
-      if (target != nullptr) std::memcpy(target + at, &word, 8);
-    }
-  }
+  drain();
 #endif
   for (; at < count; ++at) {
     const uint8_t byte = bytes[at];
-    if (byte < 0x20 || byte > 0x7E) break;
+    if (!is_plain_ascii(byte)) break;
+    controls += is_plain_control(byte) ? 1 : 0;
     if (target != nullptr) target[at] = byte;
   }
-  return at;
+  return {at, controls};
 }
 
 }  // namespace zolt::text

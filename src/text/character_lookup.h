@@ -2,7 +2,6 @@
 // bytes, its code in a double-byte set, its width in cells, and the table rows by ESC t number.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,15 +33,23 @@ inline uint64_t tables_holding(uint32_t c) noexcept {
   return e.single_tables | e.pair_tables;
 }
 
+// Set bits, without the library call that std::popcount becomes on processors without the instruction.
+inline uint32_t count_bits(uint64_t v) noexcept {
+  v = v - ((v >> 1) & 0x5555555555555555u);
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<uint32_t>((v * 0x0101010101010101u) >> 56);
+}
+
 // The bytes of c in table `index`, which must hold it: one or two; returns the count.
 inline size_t bytes_in_table(const character_entry &e, int index, uint8_t out[2]) noexcept {
   const uint64_t bit = table_bit(index);
   const uint64_t below = bit - 1;
   if ((e.single_tables & bit) != 0) {
-    out[0] = single_bytes[e.single_at + std::popcount(e.single_tables & below)];
+    out[0] = single_bytes[e.single_at + count_bits(e.single_tables & below)];
     return 1;
   }
-  const size_t at = e.pair_at + 2 * static_cast<size_t>(std::popcount(e.pair_tables & below));
+  const size_t at = e.pair_at + 2 * static_cast<size_t>(count_bits(e.pair_tables & below));
   out[0] = pair_bytes[at];
   out[1] = pair_bytes[at + 1];
   return 2;
@@ -53,13 +60,6 @@ bool in_ranges(const code_range *ranges, size_t count, uint32_t c) noexcept;
 // East Asian Wide or Fullwidth: the characters the double-byte mode is for.
 inline bool is_double_width(uint32_t c) noexcept {
   return c >= 0x1100 && in_ranges(double_width_ranges, double_width_range_count, c);
-}
-
-// Cells a character takes when printed from a single-byte table: combining marks none.
-inline uint32_t single_byte_cells(uint32_t c) noexcept {
-  if (c < 0x300) return 1;
-  if (in_ranges(zero_width_ranges, zero_width_range_count, c)) return 0;
-  return is_double_width(c) ? 2 : 1;
 }
 
 // The two-byte code of c in a double-byte set (lead byte high), or 0 when it has none.

@@ -19,12 +19,14 @@ extern const uint16_t table_characters[table_count][table_span];
 
 // Per Unicode character: the tables that hold it as one byte and those that hold it only as two
 // (a base letter and a combining mark), with the offset of its bytes in single_bytes (one per table
-// of the mask, in table order) and pair_bytes (two per table).
+// of the mask, in table order) and pair_bytes (two per table), and the cells it takes when printed
+// from a table as one byte (0 for a combining mark).
 struct character_entry {
   uint64_t single_tables;
   uint64_t pair_tables;
   uint16_t single_at;
   uint16_t pair_at;
+  uint8_t cells;
 };
 
 // Entry 0 holds nothing. A BMP character c has entry character_pages[page_index[c >> 8] - 1][c & 0xFF]
@@ -37,14 +39,12 @@ extern const uint8_t pair_bytes[];
 // The tables whose bytes 20-7E are the ASCII characters.
 extern const uint64_t full_ascii_tables;
 
-// Characters from U+00A0 up by their width in the C library's UTF-8 locale (wcwidth): zero-width
-// (combining marks and the like) and double-width (East Asian Wide and Fullwidth), sorted ranges.
+// The double-width characters (East Asian Wide and Fullwidth: wcwidth 2 in the C library's UTF-8
+// locale), as sorted ranges.
 struct code_range {
   uint32_t first;
   uint32_t last;
 };
-extern const code_range zero_width_ranges[];
-extern const size_t zero_width_range_count;
 extern const code_range double_width_ranges[];
 extern const size_t double_width_range_count;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "helper/command.h"
 #include "text/ascii_run.h"
@@ -24,6 +25,14 @@ class encoder {
   encoder(const encoder_setup &setup, const uint8_t *text, size_t length, printer_side side, byte_output &out) noexcept
       : setup_(setup), text_(text), length_(length), side_(side), out_(out) {
     all_slots_ = setup.tables | (setup.double_byte != nullptr ? double_byte_bit : 0);
+    // The few tables that lack some printable ASCII (PC864 has no '%'), and what they lack.
+    for (uint64_t partial = setup.tables & ~full_ascii_tables; partial != 0; partial &= partial - 1) {
+      ascii_gaps &g = gaps_[gap_count_++];
+      g.table = std::countr_zero(partial);
+      for (uint32_t c = 0x20; c < 0x7F; ++c) {
+        if ((tables_holding(c) & table_bit(g.table)) == 0) g.bytes[g.count++] = static_cast<uint8_t>(c);
+      }
+    }
   }
 
   int32_t run() noexcept {
@@ -41,15 +50,17 @@ class encoder {
         c = setup_.replacement;
         unshowable = true;
       }
-      if (!current_holds(c)) {
-        if (!unshowable && holders(c, underlying()) == 0) {
+      const character_entry *entry = &entry_of(c);
+      if (!current_holds(c, *entry)) {
+        if (!unshowable && holders(c, *entry, underlying()) == 0) {
           c = setup_.replacement;
+          entry = &entry_of(c);
           unshowable = true;
         }
-        if (!current_holds(c)) ZOLT_TRY(switch_to(choose(c, at + d.length)));
+        if (!current_holds(c, *entry)) ZOLT_TRY(switch_to(choose(c, *entry, at + d.length)));
       }
       if (unshowable) ++counts_.unshowable;
-      ZOLT_TRY(emit(c));
+      ZOLT_TRY(emit(c, *entry));
       at += d.length;
     }
     return PRT_OK;
@@ -69,10 +80,10 @@ class encoder {
 
   // The slots that can show c. Wide characters go to the double-byte mode; other characters only
   // when no table has them; ASCII in that mode is read through the underlying table.
-  uint64_t holders(uint32_t c, int underlying_table) const noexcept {
+  uint64_t holders(uint32_t c, const character_entry &entry, int underlying_table) const noexcept {
     if (passes_through(c)) return all_slots_;
     if (is_control(c)) return 0;
-    const uint64_t tables = tables_holding(c);
+    const uint64_t tables = entry.single_tables | entry.pair_tables;
     uint64_t slots = tables & setup_.tables;
     if (setup_.double_byte == nullptr) return slots;
     if (c < 0x80) {
@@ -83,30 +94,35 @@ class encoder {
     return slots;
   }
 
-  bool current_holds(uint32_t c) const noexcept {
+  bool current_holds(uint32_t c, const character_entry &entry) const noexcept {
     if (!side_.known) return false;
-    if (side_.double_byte) return (holders(c, side_.table) & double_byte_bit) != 0;
+    if (side_.double_byte) return (holders(c, entry, side_.table) & double_byte_bit) != 0;
     if (passes_through(c)) return true;
-    return !is_control(c) && (tables_holding(c) & table_bit(side_.table)) != 0;
+    return !is_control(c) && ((entry.single_tables | entry.pair_tables) & table_bit(side_.table)) != 0;
   }
 
   // The slot holding the longest run from `first` on (the characters after it start at `next`).
   // Ties go to the current table, then to the default, then by the list's order; a table before the
   // double-byte mode.
-  int choose(uint32_t first, size_t next) const noexcept {
+  int choose(uint32_t first, const character_entry &first_entry, size_t next) const noexcept {
     const int base = underlying();
-    uint64_t candidates = all_slots_ & holders(first, base);
-    // While every candidate reads ASCII as it is, printable ASCII separates none of them.
+    uint64_t candidates = all_slots_ & holders(first, first_entry, base);
+    // Plain ASCII separates none of the slots that read it as it is; while one of them is left, a
+    // run of it is skipped at once and only takes out the slots that lack one of its bytes.
     const uint64_t ascii_slots = full_ascii_tables | ((full_ascii_tables & table_bit(base)) != 0 ? double_byte_bit : 0);
     size_t at = next;
     while (at < length_ && (candidates & (candidates - 1)) != 0) {
-      if ((candidates & ~ascii_slots) == 0) {
-        at += printable_ascii_run(text_ + at, length_ - at, nullptr);
-        if (at >= length_) break;
+      if ((candidates & ascii_slots) != 0) {
+        const size_t run = plain_ascii_length(text_ + at, length_ - at);
+        if (run > 0) {
+          candidates &= ~lacking(candidates & ~ascii_slots, base, text_ + at, run);
+          at += run;
+          continue;
+        }
       }
       const decoded d = decode_utf8(text_ + at, length_ - at);
-      uint64_t slots = d.valid ? holders(d.character, base) : 0;
-      if (slots == 0) slots = holders(setup_.replacement, base);
+      uint64_t slots = d.valid ? holders(d.character, entry_of(d.character), base) : 0;
+      if (slots == 0) slots = holders(setup_.replacement, entry_of(setup_.replacement), base);
       if ((candidates & slots) == 0) break;
       candidates &= slots;
       at += d.length;
@@ -119,6 +135,24 @@ class encoder {
       if ((tables & table_bit(setup_.order[i])) != 0) return setup_.order[i];
     }
     return std::countr_zero(tables);
+  }
+
+  // The slots among `partial` that lack a byte of the plain ASCII run.
+  uint64_t lacking(uint64_t partial, int base, const uint8_t *run, size_t length) const noexcept {
+    uint64_t out = 0;
+    for (int i = 0; i < gap_count_; ++i) {
+      const ascii_gaps &g = gaps_[i];
+      const bool as_table = (partial & table_bit(g.table)) != 0;
+      const bool as_base = (partial & double_byte_bit) != 0 && g.table == base;
+      if (!as_table && !as_base) continue;
+      for (int b = 0; b < g.count; ++b) {
+        if (std::memchr(run, g.bytes[b], length) == nullptr) continue;
+        if (as_table) out |= table_bit(g.table);
+        if (as_base) out |= double_byte_bit;
+        break;
+      }
+    }
+    return out;
   }
 
   void put_table(int index) noexcept {
@@ -150,7 +184,7 @@ class encoder {
   }
 
   // c in the current slot, which holds it.
-  int32_t emit(uint32_t c) noexcept {
+  int32_t emit(uint32_t c, const character_entry &entry) noexcept {
     if (passes_through(c)) {
       ZOLT_TRY(out_.reserve(1));
       out_.put(static_cast<uint8_t>(c));
@@ -166,8 +200,8 @@ class encoder {
       count = 2;
       cells = 2;
     } else {
-      count = bytes_in_table(entry_of(c), side_.table, bytes);
-      cells = count == 2 ? 1 : single_byte_cells(c);
+      count = bytes_in_table(entry, side_.table, bytes);
+      cells = count == 2 ? 1 : entry.cells;
     }
     ZOLT_TRY(out_.reserve(count));
     out_.put(bytes, count);
@@ -175,7 +209,7 @@ class encoder {
     return PRT_OK;
   }
 
-  // Printable ASCII from `at` on, copied as it stands while the current table reads it so.
+  // Plain ASCII from `at` on, copied as it stands while the current table reads it so.
   int32_t copy_ascii(size_t &at) noexcept {
     while (at < length_) {
       size_t room = out_.room();
@@ -185,11 +219,11 @@ class encoder {
       }
       const size_t limit = std::min({length_ - at, room, ascii_chunk});
       uint8_t *target = out_.data() == nullptr ? nullptr : out_.data() + out_.length();
-      const size_t run = printable_ascii_run(text_ + at, limit, target);
-      out_.advance(run);
-      counts_.cells += run;
-      at += run;
-      if (run < limit) break;
+      const ascii_run run = copy_plain_ascii(text_ + at, limit, target);
+      out_.advance(run.length);
+      counts_.cells += run.length - run.controls;
+      at += run.length;
+      if (run.length < limit) break;
     }
     return PRT_OK;
   }
@@ -201,6 +235,13 @@ class encoder {
   byte_output &out_;
   uint64_t all_slots_ = 0;
   encode_counts counts_;
+  struct ascii_gaps {
+    int table = 0;
+    int count = 0;
+    uint8_t bytes[0x7F - 0x20] = {};
+  };
+  ascii_gaps gaps_[table_count];
+  int gap_count_ = 0;
 };
 
 }  // namespace

@@ -336,12 +336,14 @@ std::string single_byte_source(std::string *error) {
   std::vector<uint8_t> single_bytes, pair_bytes;
   std::map<uint32_t, uint16_t> entry_of;
   out.line("const character_entry character_entries[] = {");
-  out.line("    {0, 0, 0, 0},");
+  out.line("    {0, 0, 0, 0, 1},");
   uint16_t next_entry = 1;
   for (const auto &[c, h] : characters) {
+    // Cells from a single-byte table: none for a combining mark, as wcwidth says.
+    const int width = c < 0x7F ? 1 : wcwidth(static_cast<wchar_t>(c));
     char text[120];
-    std::snprintf(text, sizeof text, "    {0x%llX, 0x%llX, %zu, %zu},  // U+%04X", static_cast<unsigned long long>(h.single),
-                  static_cast<unsigned long long>(h.paired), single_bytes.size(), pair_bytes.size(), c);
+    std::snprintf(text, sizeof text, "    {0x%llX, 0x%llX, %zu, %zu, %d},  // U+%04X", static_cast<unsigned long long>(h.single),
+                  static_cast<unsigned long long>(h.paired), single_bytes.size(), pair_bytes.size(), width < 0 ? 1 : width, c);
     out.line(text);
     single_bytes.insert(single_bytes.end(), h.single_bytes.begin(), h.single_bytes.end());
     pair_bytes.insert(pair_bytes.end(), h.pair_bytes.begin(), h.pair_bytes.end());
@@ -396,7 +398,6 @@ std::string single_byte_source(std::string *error) {
   out.line(mask);
   out.line("");
 
-  write_ranges(out, "zero_width", width_ranges(0));
   write_ranges(out, "double_width", width_ranges(2));
   out.line("}  // namespace zolt::text");
   return out.text();
