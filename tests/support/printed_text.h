@@ -29,6 +29,7 @@ struct printed_text {
   std::vector<printed_character> characters;
   int table_switches = 0;        // ESC t n commands
   int double_byte_switches = 0;  // FS & and FS . commands
+  int redundant_switches = 0;    // of them, those that selected what was already in force
   bool malformed = false;        // a command cut short, or a control byte the encoder never sends
 };
 
@@ -90,12 +91,14 @@ inline char32_t table_character(int table, uint8_t byte) {
   return 0;  // PC853 and PC720: the caller's fallback reads them
 }
 
-// Reads `stream` as a printer that starts in table `table`, double-byte mode off. `fallback` reads
-// the bytes of the tables iconv has no name for.
+// Reads `stream` as a printer that starts in table `table`, double-byte mode as given; `known` says
+// whether the encoder knew that state (if not, its first selections are never redundant).
+// `fallback` reads the bytes of the tables iconv has no name for.
 inline printed_text read_printed(const std::vector<uint8_t> &stream, uint32_t double_byte_set, int table = 0,
-                                 char32_t (*fallback)(int table, uint8_t byte) = nullptr) {
+                                 char32_t (*fallback)(int table, uint8_t byte) = nullptr, bool known = false,
+                                 bool double_byte = false) {
   printed_text out;
-  bool double_byte = false;
+  bool table_known = known, mode_known = known;
   const char *set = iconv_name_of_set(double_byte_set);
   for (size_t i = 0; i < stream.size(); ++i) {
     const uint8_t byte = stream[i];
@@ -104,7 +107,9 @@ inline printed_text read_printed(const std::vector<uint8_t> &stream, uint32_t do
         out.malformed = true;
         return out;
       }
+      if (table_known && table == stream[i + 2]) ++out.redundant_switches;
       table = stream[i + 2];
+      table_known = true;
       ++out.table_switches;
       i += 2;
       continue;
@@ -114,7 +119,9 @@ inline printed_text read_printed(const std::vector<uint8_t> &stream, uint32_t do
         out.malformed = true;
         return out;
       }
+      if (mode_known && double_byte == (stream[i + 1] == '&')) ++out.redundant_switches;
       double_byte = stream[i + 1] == '&';
+      mode_known = true;
       ++out.double_byte_switches;
       ++i;
       continue;
@@ -145,9 +152,52 @@ inline printed_text read_printed(const std::vector<uint8_t> &stream, uint32_t do
   return out;
 }
 
+// UTF-8 read as Unicode reads it: each maximal part of an ill-formed sequence that begins a
+// well-formed one, or else each single bad byte, becomes one `bad` character. Written apart from the
+// library's decoder, as a table of the second byte's range by lead byte.
+inline std::u32string utf8_characters(const uint8_t *data, size_t size, char32_t bad) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < size) {
+    const uint8_t lead = data[i];
+    int need = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead < 0x80) {
+      out += lead;
+      ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) need = 1;
+    if (lead >= 0xE0 && lead <= 0xEF) need = 2;
+    if (lead >= 0xF0 && lead <= 0xF4) need = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    if (need == 0) {
+      out += bad;
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x7F >> (need + 1));
+    size_t k = 1;
+    for (; k <= static_cast<size_t>(need); ++k) {
+      if (i + k >= size || data[i + k] < low || data[i + k] > high) break;
+      c = c << 6 | (data[i + k] & 0x3F);
+      low = 0x80;
+      high = 0xBF;
+    }
+    out += k > static_cast<size_t>(need) ? c : bad;
+    i += k;
+  }
+  return out;
+}
+
 // True when `printed` shows `expected` (UTF-32), allowing a character that a table holds only as
 // base letter and combining mark to come out as those two (checked by iconv composing them).
-inline bool shows(const printed_text &printed, const std::u32string &expected, std::string *why = nullptr) {
+// With a replacement character, a position may show it instead; *replaced counts those.
+inline bool shows(const printed_text &printed, const std::u32string &expected, std::string *why = nullptr,
+                  char32_t replacement = 0, size_t *replaced = nullptr) {
   size_t k = 0;
   for (size_t i = 0; i < expected.size(); ++i, ++k) {
     if (k >= printed.characters.size()) {
@@ -156,6 +206,10 @@ inline bool shows(const printed_text &printed, const std::u32string &expected, s
     }
     const printed_character &p = printed.characters[k];
     if (p.character == expected[i]) continue;
+    if (replacement != 0 && p.character == replacement && replaced != nullptr) {
+      ++*replaced;
+      continue;
+    }
     if (k + 1 < printed.characters.size() && !p.double_byte) {
       const printed_character &q = printed.characters[k + 1];
       if (const char *name = iconv_name_of_table(p.table)) {
