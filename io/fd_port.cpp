@@ -34,8 +34,7 @@ static_assert(starts_with_fd_port<path_port>);
 
 int32_t create_path_port(description &parsed, const port_kind &kind, zolt_io_port **out) noexcept {
   timeouts limits{};
-  const int32_t result = take_common_options(parsed, kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(take_common_options(parsed, kind, &limits));
   auto *state = io_new<path_port>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   state->io.fd = -1;

@@ -253,8 +253,7 @@ int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept {
     copy_text(*serial, probe.serial, sizeof probe.serial);
   }
   timeouts limits{};
-  const int32_t result = take_common_options(parsed, libusb_kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(take_common_options(parsed, libusb_kind, &limits));
   auto *state = io_new<libusb_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   *state = probe;

@@ -232,13 +232,12 @@ int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
   if (parsed.body.length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
   timeouts limits{};
-  int32_t result = take_common_options(parsed, memory_kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(take_common_options(parsed, memory_kind, &limits));
   char name[name_max + 1] = {};
   copy_text(parsed.body, name, sizeof name);
   auto *state = io_new<memory_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
-  result = with_device(name, [&](memory_device *device) {
+  const int32_t result = with_device(name, [&](memory_device *device) {
     ++device->references;
     ++device->counts.ports;
     state->device = device;

@@ -31,8 +31,7 @@ const port_kind null_kind = {
 int32_t create_null_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.length != 0) return PRT_ERR_IO_SETTING;
   timeouts limits{};
-  const int32_t result = take_common_options(parsed, null_kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(take_common_options(parsed, null_kind, &limits));
   return make_port(out, null_kind, nullptr, limits);
 }
 

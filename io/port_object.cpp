@@ -10,8 +10,8 @@ namespace {
 
 int32_t shared_open(zolt_io_port *port) noexcept {
   port_object *object = object_of(port);
-  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (object->open) return PRT_ERR_IO_ALREADY_OPEN;
+  if (object == nullptr) return ZOLT_FAIL(PRT_ERR_IO_INVALID_HANDLE);
+  if (object->open) return ZOLT_FAIL(PRT_ERR_IO_ALREADY_OPEN);
   const int32_t result = object->kind->open(port->state, object->limits);
   object->open = result == PRT_OK;
   return result;
@@ -19,8 +19,8 @@ int32_t shared_open(zolt_io_port *port) noexcept {
 
 int32_t shared_close(zolt_io_port *port) noexcept {
   port_object *object = object_of(port);
-  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (!object->open) return PRT_ERR_IO_NOT_OPEN;
+  if (object == nullptr) return ZOLT_FAIL(PRT_ERR_IO_INVALID_HANDLE);
+  if (!object->open) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
   object->open = false;
   object->kind->close(port->state, object->limits);
   return PRT_OK;
@@ -30,9 +30,9 @@ int32_t shared_write(zolt_io_port *port, const uint8_t *data, uint32_t, uint32_t
   uint32_t sent = 0;
   if (written != nullptr) *written = 0;
   port_object *object = object_of(port);
-  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (!object->open) return PRT_ERR_IO_NOT_OPEN;
-  if (count > 0 && data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
+  if (object == nullptr) return ZOLT_FAIL(PRT_ERR_IO_INVALID_HANDLE);
+  if (!object->open) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
+  if (count > 0 && data == nullptr) return ZOLT_FAIL(PRT_ERR_IO_WRITE_FAILED);
   const int32_t result = object->kind->write(port->state, data, count, &sent, object->limits);
   if (written != nullptr) *written = sent < count ? sent : count;
   return result;
@@ -44,10 +44,10 @@ int32_t shared_receive(zolt_io_port *port, uint8_t *buffer, uint32_t size, uint3
   uint32_t received = 0;
   if (got != nullptr) *got = 0;
   port_object *object = object_of(port);
-  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
-  if (!object->open) return PRT_ERR_IO_NOT_OPEN;
+  if (object == nullptr) return ZOLT_FAIL(PRT_ERR_IO_INVALID_HANDLE);
+  if (!object->open) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
   if (size == 0) return PRT_OK;
-  if (buffer == nullptr) return PRT_ERR_IO_READ_FAILED;
+  if (buffer == nullptr) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
   const int32_t result = object->kind->receive(port->state, buffer, size, &received, timeout_ms);
   if (got != nullptr) *got = received < size ? received : size;
   return result;
@@ -80,8 +80,8 @@ port_object *object_of(zolt_io_port *port) noexcept {
 }
 
 int32_t take_common_options(description &parsed, const port_kind &kind, timeouts *limits) noexcept {
-  const int32_t result = take_timeouts(parsed, kind.connects, limits);
-  return result != PRT_OK ? result : check_all_taken(parsed);
+  ZOLT_TRY(take_timeouts(parsed, kind.connects, limits));
+  return check_all_taken(parsed);
 }
 
 int32_t make_port(zolt_io_port **out, const port_kind &kind, void *state, const timeouts &limits) noexcept {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "description.h"
+#include "foundation/result_flow.h"
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_result.h"
 

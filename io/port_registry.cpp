@@ -43,8 +43,7 @@ extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *descript
   using namespace zolt::io;
   if (out == nullptr) return PRT_ERR_IO_SETTING;
   zolt::io::description parsed;
-  const int32_t result = parse_description(description, &parsed);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(parse_description(description, &parsed));
   for (const scheme_row &kind : kinds) {
     if (parsed.scheme.equals(kind.scheme)) return kind.create(parsed, out);
   }

@@ -224,9 +224,8 @@ int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   probe.stop_bits = 1;
   copy_text(parsed.body, probe.path, sizeof probe.path);
   timeouts limits{};
-  int32_t result = take_line_settings(parsed, &probe);
-  if (result == PRT_OK) result = take_common_options(parsed, serial_kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(take_line_settings(parsed, &probe));
+  ZOLT_TRY(take_common_options(parsed, serial_kind, &limits));
   probe.io.gate = probe.flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
   auto *state = io_new<serial_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;

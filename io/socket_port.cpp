@@ -140,9 +140,8 @@ int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
   probe.io.fd = -1;
   probe.io.type = fd_type::socket;
   timeouts limits{};
-  int32_t result = parse_authority(parsed.body, &probe);
-  if (result == PRT_OK) result = take_common_options(parsed, socket_kind, &limits);
-  if (result != PRT_OK) return result;
+  ZOLT_TRY(parse_authority(parsed.body, &probe));
+  ZOLT_TRY(take_common_options(parsed, socket_kind, &limits));
   auto *state = io_new<socket_state>();
   if (state == nullptr) return PRT_ERR_NO_MEMORY;
   *state = probe;

@@ -223,6 +223,18 @@ ZOLT_API const char *zolt_result_name(int32_t code) ZOLT_NOEXCEPT;
  * that errno value. Never NULL; the text is constant. PrtFormatError gives the message for users. */
 ZOLT_API const char *zolt_result_describe(int32_t code) ZOLT_NOEXCEPT;
 
+/* Where the library made the last failure on the calling thread, for finding out why a call was
+ * refused: sets *file to the source file ("src/helper/print_feed_cut.cpp") and *line, and returns that
+ * failure's result code; 0 (and "") when none was noted. Compare the code with the one your call
+ * returned: success does not clear the record, and a failure passed up from elsewhere (a system call,
+ * libusb) may have no place of its own. Failures are noted in debug builds of the library, and in any
+ * build when the environment variable ZOLT_TRACE_ERRORS is 1 (read at the first failure). Either
+ * pointer may be NULL. It is part of the IO library, which programs link beside the printer library. */
+ZOLT_API int32_t zolt_last_error_origin(const char **file, uint32_t *line) ZOLT_NOEXCEPT;
+/* How both libraries note a failure for zolt_last_error_origin (file a string of static storage);
+ * nothing is noted while tracing is off. Applications have no need to call it. */
+ZOLT_API void zolt_note_error_origin(int32_t code, const char *file, uint32_t line) ZOLT_NOEXCEPT;
+
 ZOLT_EXTERN_C_END
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/catalogue.h"
+#include "foundation/result_flow.h"
 #include "platform/memory.h"
 
 namespace {
@@ -89,19 +90,19 @@ void model_capabilities_fill(const model_entry &row, model_capabilities &record)
 }  // namespace zolt
 
 extern "C" int32_t model_capabilities_create(uint32_t model_id, model_capabilities **out) noexcept {
-  if (out == nullptr) return PRT_ERR_PARAM;
+  if (out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   *out = nullptr;
   const model_entry *row = model_find_by_id(model_id);
-  if (row == nullptr) return PRT_ERR_UNKNOWN_MODEL;
+  if (row == nullptr) return ZOLT_FAIL(PRT_ERR_UNKNOWN_MODEL);
   auto *record = static_cast<model_capabilities *>(zolt_mem_alloc_zeroed(sizeof(model_capabilities)));
-  if (record == nullptr) return PRT_ERR_NO_MEMORY;
+  if (record == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   zolt::model_capabilities_fill(*row, *record);
   *out = record;
   return PRT_OK;
 }
 
 extern "C" int32_t model_capabilities_free(model_capabilities *record) noexcept {
-  if (record == nullptr) return PRT_ERR_HANDLE;
+  if (record == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   zolt_mem_release(record);
   return PRT_OK;
 }

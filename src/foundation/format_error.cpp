@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "foundation/result_table.h"
 #include "platform/charset_conversion.h"
 #include "platform/last_error.h"
@@ -22,7 +23,7 @@ int32_t decode_text(const char *text, size_t length, zolt_wchar *out, uint32_t r
   size_t produced = 0;
   const int32_t status = zolt_convert_code_set(zolt_utf16_code_set(), "UTF-8", text, length, 1, &replacement,
                                                sizeof replacement, out, size_t{room} * sizeof(zolt_wchar), &produced);
-  if (status == E2BIG) return PRT_ERR_BUFFER;
+  if (status == E2BIG) return ZOLT_FAIL(PRT_ERR_BUFFER);
   if (status != 0) return status;
   *written = static_cast<uint32_t>(produced / sizeof(zolt_wchar));
   return PRT_OK;
@@ -32,9 +33,9 @@ int32_t decode_text(const char *text, size_t length, zolt_wchar *out, uint32_t r
 
 extern "C" int32_t PrtFormatError(int32_t code, uint32_t language, void *buffer, uint32_t begin,
                                   uint32_t end) noexcept {
-  if (end < begin) return PRT_ERR_PARAM;
+  if (end < begin) return ZOLT_FAIL(PRT_ERR_PARAM);
   const uint32_t room = (end - begin) / 2;
-  if (buffer == nullptr && room > 0) return PRT_ERR_PARAM;
+  if (buffer == nullptr && room > 0) return ZOLT_FAIL(PRT_ERR_PARAM);
   // The span may start at an odd offset: characters are assembled aligned here and copied as bytes.
   unsigned char *target = static_cast<unsigned char *>(buffer) + (buffer != nullptr ? begin : 0);
   if (room > 0) std::memset(target, 0, size_t{room} * 2);
@@ -52,7 +53,7 @@ extern "C" int32_t PrtFormatError(int32_t code, uint32_t language, void *buffer,
     const char *message = zolt::result_message_text(code, language == primary_language_chinese);
     char staged[staging_bytes + 1] = {};
     const size_t length = std::strlen(message);
-    if (length > staging_bytes) return PRT_ERR_BUFFER;
+    if (length > staging_bytes) return ZOLT_FAIL(PRT_ERR_BUFFER);
     std::memcpy(staged, message, length);
     const int32_t result = decode_text(staged, length, text, usable, &written);
     if (result != PRT_OK) return result;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "foundation/result_flow.h"
 #include "platform/charset_conversion.h"
 #include "platform/last_error.h"
 #include "zolt/zolt_result.h"
@@ -29,8 +30,8 @@ int32_t convert(const direction &d, void *target, size_t target_bytes, const voi
     zolt_set_last_error(status != 0 ? status : EINVAL);
     return zolt_get_last_error();
   }
-  if (needed > target_bytes) return PRT_ERR_BUFFER;
-  if (target == nullptr) return PRT_ERR_PARAM;
+  if (needed > target_bytes) return ZOLT_FAIL(PRT_ERR_BUFFER);
+  if (target == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   status = zolt_convert_code_set(d.to, d.from, text, text_bytes, d.in_unit, d.replacement, d.replacement_bytes,
                                  target, target_bytes, produced);
   if (status != 0 || *produced == 0) {
@@ -100,9 +101,9 @@ int32_t narrow_copy_of_wide(const zolt_wchar *text, owned<char> &copy) noexcept 
       return status;
     }
   }
-  if (needed >= INT32_MAX) return PRT_ERR_BUFFER;
+  if (needed >= INT32_MAX) return ZOLT_FAIL(PRT_ERR_BUFFER);
   copy.reset(static_cast<char *>(zolt_mem_alloc_zeroed(needed + 1)));
-  if (!copy) return PRT_ERR_NO_MEMORY;
+  if (!copy) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   if (length == 0) return PRT_OK;
   return convert_wide_to_narrow(copy.get(), static_cast<int32_t>(needed), text, length);
 }

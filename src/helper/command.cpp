@@ -14,7 +14,7 @@ int32_t ensure_room(zolt_helper *helper, uint64_t needed) noexcept {
   const uint64_t room = uint64_t{helper->capacity} - helper->data_length;
   if (room >= needed) return PRT_OK;
   const uint64_t shortfall = needed - room;
-  if (shortfall > UINT32_MAX) return PRT_ERR_NO_MEMORY;
+  if (shortfall > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   return zolt_helper_grow(helper, static_cast<uint32_t>(shortfall));
 }
 

@@ -9,15 +9,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <source_location>
+
+#include "foundation/result_flow.h"
 #include "zolt/zolt_helper.h"
 #include "zolt/zolt_result.h"
-
-// Returns the result of `expr` from the calling function when it is not PRT_OK.
-#define ZOLT_TRY(expr)                                   \
-  do {                                                   \
-    const int32_t zolt_try_result_ = (expr);             \
-    if (zolt_try_result_ != PRT_OK) return zolt_try_result_; \
-  } while (0)
 
 namespace zolt {
 
@@ -70,13 +66,14 @@ class command_bytes {
 };
 
 // The generator convention. `room_needed` is computed from the arguments before the room test (in
-// 64 bits, so that no caller's length can wrap it); `write` may use less than that, never more.
+// 64 bits, so that no caller's length can wrap it); `write` may use less than that, never more. A
+// refusal is noted at the generator that called, where its test is.
 template <class Accept, class Write>
 int32_t generate(const command_sink &sink, uint32_t class_bits, uint64_t room_needed, Accept &&accept,
-                 Write &&write) noexcept {
-  if ((sink.command_class & class_bits) != class_bits) return PRT_ERR_MODEL_TYPE;
-  if (sink.buffer == nullptr || sink.room() < room_needed) return PRT_ERR_BUFFER;
-  if (!accept()) return PRT_ERR_PARAM;
+                 Write &&write, const std::source_location where = std::source_location::current()) noexcept {
+  if ((sink.command_class & class_bits) != class_bits) return failure(PRT_ERR_MODEL_TYPE, where);
+  if (sink.buffer == nullptr || sink.room() < room_needed) return failure(PRT_ERR_BUFFER, where);
+  if (!accept()) return failure(PRT_ERR_PARAM, where);
   command_bytes out(sink.buffer + *sink.length);
   write(out);
   *sink.length += static_cast<uint32_t>(out.count());
@@ -93,7 +90,7 @@ int32_t ensure_room(zolt_helper *helper, uint64_t needed) noexcept;
 // The wrapper convention around one generator taking (sink, arguments...).
 template <class Generator, class... Args>
 int32_t wrap(zolt_helper *helper, Generator &&generator, Args... args) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   ZOLT_TRY(ensure_headroom(helper));
   return generator(sink_of(helper), args...);
 }

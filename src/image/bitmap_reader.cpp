@@ -7,7 +7,7 @@
 #include "image/bitmap_file.h"
 #include "platform/memory.h"
 #include "platform/wide_file.h"
-#include "helper/command.h"
+#include "foundation/result_flow.h"
 #include "zolt/zolt_result.h"
 
 namespace {

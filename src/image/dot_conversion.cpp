@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "helper/command.h"
+#include "foundation/result_flow.h"
 #include "image/dot_kernels.h"
 
 #include "platform/memory.h"

@@ -37,8 +37,8 @@ inline bool valid_printer(const zolt_printer *printer) noexcept {
 
 // Convention steps 1 and 2: PRT_ERR_HANDLE, then PRT_ERR_IO_NOT_OPEN.
 inline int32_t check_printer(const zolt_printer *printer) noexcept {
-  if (!valid_printer(printer)) return PRT_ERR_HANDLE;
-  if (printer->port_open == 0) return PRT_ERR_IO_NOT_OPEN;
+  if (!valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (printer->port_open == 0) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
   return PRT_OK;
 }
 

@@ -34,7 +34,8 @@ Commands:
   text += R"(
 Bar codes and symbols are followed by one line feed (their quiet zone).
 Every failure is shown on standard error with its result code's name, number and description, and the
-exit status is 1 (2 for a mistake on the command line).
+exit status is 1 (2 for a mistake on the command line). With ZOLT_TRACE_ERRORS=1 in the environment the
+place in the library that refused is shown too.
 )";
   return text;
 }

@@ -8,7 +8,11 @@ namespace zolt::print {
 bool report(const std::string &what, int32_t code) {
   if (code == PRT_OK) return true;
   std::cerr << "zolt-print: " << what << ": " << zolt_result_name(code) << " (" << code
-            << "): " << zolt_result_describe(code) << "\n";
+            << "): " << zolt_result_describe(code);
+  const char *file = nullptr;
+  uint32_t line = 0;
+  if (zolt_last_error_origin(&file, &line) == code) std::cerr << " [" << file << ":" << line << "]";
+  std::cerr << "\n";
   return false;
 }
 
