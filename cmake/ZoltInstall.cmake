@@ -24,8 +24,8 @@ file(RELATIVE_PATH ZOLT_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" ZOLT_PC_TO_PREFIX "${ZOLT_PC_TO_PREFIX}")
 # What the static libraries need: libusb, named directly rather than through Requires, since it is
 # linked shared (`pkg-config --static` would ask for libusb's own static dependencies); the C++ runtime,
-# and the threads and mathematics parts of the C library it needs.
-set(ZOLT_PC_STATIC_LIBS "-lusb-1.0 -lstdc++ -lm -lpthread")
+# and the threads and mathematics parts of the C library it needs; the picture decoders likewise.
+set(ZOLT_PC_STATIC_LIBS "-lusb-1.0 -lpng16 -ljpeg -lstdc++ -lm -lpthread")
 foreach(flavour zolt zolt-static)
   configure_file(cmake/${flavour}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${flavour}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${flavour}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

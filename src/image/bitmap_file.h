@@ -63,6 +63,46 @@ int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *s
 
 namespace zolt {
 
+inline constexpr uint32_t bitmap_file_header_size = 14;
+inline constexpr uint32_t bitmap_info_header_size = 40;
+
+// The file header at offset 0.
+struct bitmap_file_header {
+  uint16_t signature;
+  uint32_t file_size;
+  uint16_t reserved_1;
+  uint16_t reserved_2;
+  uint32_t pixel_offset;
+};
+
+// A little-endian field through `read(into, count)`, which is true when it delivered all of it.
+template <class T, class Read>
+bool read_field(Read &&read, T &value) noexcept {
+  uint8_t bytes[sizeof(T)];
+  if (!read(bytes, sizeof bytes)) return false;
+  uint32_t assembled = 0;
+  for (size_t i = 0; i < sizeof bytes; ++i) assembled |= uint32_t{bytes[i]} << (8 * i);
+  value = static_cast<T>(assembled);
+  return true;
+}
+
+// The five fields of the file header and the eleven of the information header, in file order, each
+// by a read of its own; false on the first short one.
+template <class Read>
+bool read_file_fields(Read &&read, bitmap_file_header &out) noexcept {
+  return read_field(read, out.signature) && read_field(read, out.file_size) && read_field(read, out.reserved_1) &&
+         read_field(read, out.reserved_2) && read_field(read, out.pixel_offset);
+}
+
+template <class Read>
+bool read_info_fields(Read &&read, bitmap_header &out) noexcept {
+  return read_field(read, out.header_size) && read_field(read, out.width) && read_field(read, out.height) &&
+         read_field(read, out.planes) && read_field(read, out.bit_count) && read_field(read, out.compression) &&
+         read_field(read, out.image_size) && read_field(read, out.horizontal_resolution) &&
+         read_field(read, out.vertical_resolution) && read_field(read, out.colours_used) &&
+         read_field(read, out.important_colours);
+}
+
 // The most pixel data any image operation reads: 64 MiB, well above the largest image any command
 // can carry (8192 x 2304 dots at 24 bits is 54 MiB), so that a header claiming billions of rows is
 // refused before anything is allocated.

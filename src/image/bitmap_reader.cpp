@@ -13,41 +13,20 @@
 namespace {
 
 using zolt::file_ptr;
+using zolt::read_file_fields;
 
-constexpr long info_header_offset = 14;
+constexpr long info_header_offset = zolt::bitmap_file_header_size;
 constexpr uint32_t info_header_size = 40;
 constexpr uint32_t uncompressed = 0;
 
-template <class T>
-bool read_le(std::FILE *file, T &value) noexcept {
-  uint8_t bytes[sizeof(T)];
-  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
-  uint32_t assembled = 0;
-  for (size_t i = 0; i < sizeof bytes; ++i) assembled |= uint32_t{bytes[i]} << (8 * i);
-  value = static_cast<T>(assembled);
-  return true;
-}
-
-struct file_header {
-  uint16_t signature;
-  uint32_t file_size;
-  uint16_t reserved_1;
-  uint16_t reserved_2;
-  uint32_t pixel_offset;
-};
-
-bool read_file_header(std::FILE *file, file_header &out) noexcept {
-  return read_le(file, out.signature) && read_le(file, out.file_size) && read_le(file, out.reserved_1) &&
-         read_le(file, out.reserved_2) && read_le(file, out.pixel_offset);
+// Each field by a read of its own, as the format's tables list them.
+auto stream_reader(std::FILE *file) noexcept {
+  return [file](void *into, size_t count) noexcept { return std::fread(into, 1, count, file) == count; };
 }
 
 bool read_info_header(std::FILE *file, bitmap_header &out) noexcept {
   if (std::fseek(file, info_header_offset, SEEK_SET) != 0) return false;
-  return read_le(file, out.header_size) && read_le(file, out.width) && read_le(file, out.height) &&
-         read_le(file, out.planes) && read_le(file, out.bit_count) && read_le(file, out.compression) &&
-         read_le(file, out.image_size) && read_le(file, out.horizontal_resolution) &&
-         read_le(file, out.vertical_resolution) && read_le(file, out.colours_used) &&
-         read_le(file, out.important_colours);
+  return zolt::read_info_fields(stream_reader(file), out);
 }
 
 // The colour table sits between the information header and the pixel data. Only the entries that
@@ -122,8 +101,8 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   details.palette_entries = 0;
   // One open serves every step: a file that cannot be opened fails like an unreadable header.
   file_.reset(open_buffered(path, stream_buffer_));
-  file_header file_fields{};
-  if (!file_ || !read_file_header(file_.get(), file_fields) || !read_info_header(file_.get(), header_)) {
+  bitmap_file_header file_fields{};
+  if (!file_ || !read_file_fields(stream_reader(file_.get()), file_fields) || !read_info_header(file_.get(), header_)) {
     return PRT_ERR_IMAGE_READ;
   }
   if (header_.bit_count != 24 && header_.bit_count != 8) return PRT_ERR_IMAGE_READ;

@@ -94,7 +94,14 @@ extern "C" std::FILE *zolt_open_wide_path_buffered(const zolt_wchar *path, char 
     return nullptr;
   }
   name[produced] = '\0';
+  return zolt_open_path_buffered(name, buffer, size);
+}
 
+extern "C" std::FILE *zolt_open_path_buffered(const char *name, char *buffer, size_t size) noexcept {
+  if (name == nullptr || name[0] == '\0') {
+    errno = name == nullptr ? EINVAL : ENOENT;
+    return nullptr;
+  }
   if (injected_fault(zolt_file_fault_open)) {
     errno = EIO;
     return nullptr;

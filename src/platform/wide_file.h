@@ -13,6 +13,8 @@ extern "C" std::FILE *zolt_open_wide_path(const zolt_wchar *path) noexcept;
 // The same, reading through the caller's `buffer` of `size` bytes (which must outlive the stream)
 // instead of one from the heap. Counted streams (below) stay unbuffered.
 extern "C" std::FILE *zolt_open_wide_path_buffered(const zolt_wchar *path, char *buffer, size_t size) noexcept;
+// The same for a NUL-terminated path in the file-name encoding (UTF-8), as it stands.
+extern "C" std::FILE *zolt_open_path_buffered(const char *path, char *buffer, size_t size) noexcept;
 
 // Test hooks, in the style of the allocation countdown: arms a countdown over the opens and reads of
 // files opened by zolt_open_wide_path, so that the nth of them from now fails (the open with a null
