@@ -124,7 +124,10 @@ TEST(ZoltPrint, ValuesOutOfRangeAreRefusedBeforeAnythingIsSent) {
       {"text hi --size 2x9", "text: --size takes WxH with 1 to 8 each, e.g. 2x2, not '2x9'"},
       {"text hi --size 2.5x2", "text: --size takes WxH with 1 to 8 each, e.g. 2x2, not '2.5x2'"},
       {"text hi --align middle", "text: --align takes left, centre, center or right, not 'middle'"},
-      {"text hi --code-page 70000", "text: --code-page takes a number from 1 to 65535, not '70000'"},
+      {"text hi --code-page 70000", "text: --code-page takes a code page with a code table: 437, 850, 852, 858, 866, "
+                                     "1252, ..., not '70000'"},
+      {"text hi --code-table 6", "text: --code-table takes a code table number (ESC t n): 0, 2, 16, 19, ..., not '6'"},
+      {"text hi --tables 0,99", "text: --tables takes code table numbers the printer has, e.g. 0,2,16, not '0,99'"},
       {"models --width 0", "models: --width takes a number from 1 to 1000, not '0'"},
       // A later command's mistake stops the earlier ones too.
       {"text first cut --feed 999", "cut: --feed takes a number from 0 to 255, not '999'"},
@@ -191,6 +194,44 @@ TEST(ZoltPrint, WhatItPrintsReadsBack) {
   const auto pdf = zolt_test::zxing_decode_pdf417(receipts[0].picture);
   ASSERT_EQ(pdf.size(), 1u);
   EXPECT_EQ(pdf[0].data, "zolt-print PDF417");
+}
+
+// UTF-8 text goes out in the tables that have it; --code-page forces one; what no table has, or
+// bad UTF-8, is said on standard error.
+TEST(ZoltPrint, TextTakesUtf8IntoTheCodeTables) {
+  zolt_test::temp_dir files;
+  const std::string capture = files.path().string() + "/sent.bin";
+  struct text_case {
+    std::string arguments;
+    int exit_status;
+    std::string sent;     // after the alignment, style and size commands
+    std::string message;  // part of what it says, or empty
+  };
+  const text_case cases[] = {
+      {"text 'Café €'", 0, "1C 2E 1B 74 13 43 61 66 82 20 D5 0A", ""},
+      {"text 'Café €' --code-page 1252", 0, "1C 2E 1B 74 10 43 61 66 E9 20 80 0A", ""},
+      {"text '€ ж' --code-table 0", 0, "1C 2E 1B 74 00 3F 20 3F 0A", "2 characters no code table of the printer has"},
+      {"text '价格' --double-byte none", 0, "1C 2E 1B 74 00 3F 3F 0A", "2 characters"},
+      {"text \"$(printf 'bad \\377')\" --replace-invalid", 0, "1C 2E 1B 74 00 62 61 64 20 3F 0A", "1 character "},
+      {"text \"$(printf 'bad \\377')\"", 1, "", "the text is not valid UTF-8"},
+  };
+  for (const text_case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::filesystem::remove(capture);
+    const run_result run = zolt_print("--port file:" + capture + " " + c.arguments);
+    EXPECT_EQ(run.exit_status, c.exit_status) << run.out;
+    if (!c.message.empty()) {
+      EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    }
+    if (c.sent.empty()) continue;
+    std::FILE *file = std::fopen(capture.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    zolt_test::bytes sent(4096);
+    sent.resize(std::fread(sent.data(), 1, sent.size(), file));
+    std::fclose(file);
+    const std::string hex = zolt_test::to_hex(sent);
+    EXPECT_EQ(hex.substr(hex.size() - c.sent.size()), c.sent) << hex;
+  }
 }
 
 TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {

@@ -81,6 +81,9 @@ struct session {
   void text(const char *line, uint32_t alignment = 0, uint32_t style = 0, uint32_t size = 0) {
     step("PrtPrintTextA", PrtPrintTextA(printer, line, alignment, style, size));
   }
+  void utf8(const char *line, uint32_t alignment = 0, uint32_t style = 0, uint32_t size = 0) {
+    step("PrtPrintTextUtf8", PrtPrintTextUtf8(printer, line, alignment, style, size));
+  }
 };
 
 // One item line of 48 font-A columns: name on the left, price on the right.
@@ -134,11 +137,11 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   s.text("Thank you!\n", 1, TEXT_STYLE_UNDERLINE, 0x10);
   s.text("Open daily 7:00-18:00\n", 1, TEXT_STYLE_REVERSE, 0);
 
-  // Chinese in double-byte mode: GBK from the wide text.
-  s.step("PrtSetCharacterSet", PrtSetCharacterSet(printer, 936));
-  s.step("PrtPrintTextW",
-         PrtPrintTextW(printer, reinterpret_cast<const zolt_wchar *>(u"\n谢谢惠顾，欢迎再次光临！\n"), 1, 0, 0));
-  s.step("PrtSetCharacterSet", PrtSetCharacterSet(printer, 437));
+  // UTF-8 in any language: each character goes out in a code table of the printer that has it,
+  // Chinese in its double-byte mode, with no code page to choose.
+  s.utf8("\n谢谢惠顾，欢迎再次光临！\n", 1);
+  s.utf8("Danke! Merci ! ¡Gracias! Obrigado!\n", 1);
+  s.utf8("Dziękujemy! Mange tak! Спасибо!\n", 1);
 
   s.text("\n", 1, 0, 0);
   s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, 73, "{BR-0042-{C20261222", 2, 70, 1, 2));
