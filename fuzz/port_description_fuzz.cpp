@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "allocation.h"
 #include "description.h"
 #include "fuzz_support.h"
+#include "support/allocation_faults.h"
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_result.h"

@@ -1,5 +1,7 @@
-// Allocation stand-in: every allocation of the library goes through here, so that tests can make
-// the Nth one fail and count what is still alive.
+// Allocation stand-in: every allocation of the library goes through here, and from here through the
+// allocator table, which is the C library's unless one was installed. Tests install a table that
+// fails chosen allocations and counts live blocks (tests/support/allocation_faults.h), the way
+// SQLite's fault simulator does; the library itself knows nothing of that.
 #pragma once
 
 #include <cstddef>
@@ -7,22 +9,32 @@
 #include <memory>
 
 extern "C" {
+// A size of 0 allocates a block of its own, as for 1 byte.
 void *zolt_mem_alloc(size_t size) noexcept;
 void *zolt_mem_alloc_zeroed(size_t size) noexcept;
-// Like realloc: on failure the old block is kept and null is returned.
+// Like realloc: on failure the old block is kept and null is returned; a null block allocates.
 void *zolt_mem_resize(void *block, size_t size) noexcept;
+// Releasing NULL does nothing.
 void zolt_mem_release(void *block) noexcept;
-
-// Test hooks. Arms the countdown so that the nth allocation from now fails (1: the next one);
-// 0 disarms it. The countdown is process-wide.
-void zolt_mem_fail_nth(uint64_t n) noexcept;
-// True once the armed countdown has made an allocation fail (cleared by zolt_mem_fail_nth).
-bool zolt_mem_failure_injected() noexcept;
-// Blocks handed out and not yet released.
-int64_t zolt_mem_live_blocks() noexcept;
 }
 
 namespace zolt {
+
+// What the allocation functions above call: never with a size of 0, never with a null block.
+struct allocator_table {
+  void *(*allocate)(size_t size) noexcept;
+  void *(*allocate_zeroed)(size_t size) noexcept;
+  void *(*resize)(void *block, size_t size) noexcept;
+  void (*release)(void *block) noexcept;
+};
+
+// malloc, calloc, realloc and free: the default, and what an installed table wraps (a block may be
+// released after the table that gave it was replaced).
+extern const allocator_table c_library_allocator;
+
+// Makes `table` the library's allocator (NULL: the C library's again) and returns the one it
+// replaces. Internal: not exported from the shared library; tests link the static one.
+const allocator_table *install_allocator(const allocator_table *table) noexcept;
 
 struct mem_releaser {
   void operator()(void *block) const noexcept { zolt_mem_release(block); }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
 #include "printer/printer.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "support/loopback_peer.h"
 #include "zolt/zolt_io_memory.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "command_cases.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
-#include "platform/memory.h"
 #include "support/stream_record.h"
 
 namespace {

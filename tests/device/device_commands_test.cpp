@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "support/stream_record.h"
 

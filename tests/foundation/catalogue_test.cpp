@@ -7,7 +7,7 @@
 
 #include "foundation/capabilities.h"
 #include "foundation/catalogue.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 
 namespace {
 

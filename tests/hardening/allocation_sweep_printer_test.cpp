@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "allocation.h"
 #include "image/image_files.h"
-#include "platform/memory.h"
 #include "printer/printer.h"
 #include "printer/queries.h"
+#include "support/allocation_sweep.h"
 #include "support/bytes.h"
 #include "sweep.h"
 #include "symbols/two_qr_layout.h"
@@ -46,41 +45,45 @@ struct printer_case {
   bool request_first = false;
 };
 
-uint64_t sweep(const printer_case &c) {
-  for (uint64_t n = 1; n <= most_sites; ++n) {
-    printer_ptr printer = open_printer(0x1001);
-    if (!c.reply.empty()) {
-      zolt_io_memory_add_reply(device, c.reply.data(), static_cast<uint32_t>(c.reply.size()), 0, 0);
-    }
-    const helper_state before = helper_state::of(printer->helper);
-    const uint32_t sent = zolt_io_memory_written(device, nullptr, 0);
-    const int64_t live = zolt_mem_live_blocks();
-    const int descriptors = zolt_hardening::open_descriptors();
-
-    zolt_mem_fail_nth(n);
-    const int32_t result = c.run(printer.get());
-    const bool injected = zolt_mem_failure_injected();
-    zolt_mem_fail_nth(0);
-    if (!injected) {
-      EXPECT_EQ(result, PRT_OK) << c.name << ": the run without an injected failure";
-      return n - 1;
-    }
-    SCOPED_TRACE(c.name + ", allocation " + std::to_string(n));
-    EXPECT_EQ(result, PRT_ERR_NO_MEMORY);
-    const helper_state after = helper_state::of(printer->helper);
-    if (c.request_first) {
-      // The flushed request leaves its bytes behind the emptied length, as every flush does.
-      EXPECT_EQ(after.data_length, 0u);
-      EXPECT_EQ(after.capacity, before.capacity);
-    } else {
-      EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
-      EXPECT_EQ(zolt_io_memory_written(device, nullptr, 0), sent) << "something was sent";
-    }
-    EXPECT_EQ(zolt_mem_live_blocks(), live) << "leaked";
-    EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
-  }
-  ADD_FAILURE() << c.name << ": more than " << most_sites << " allocations";
-  return most_sites;
+uint64_t sweep(const printer_case &c, bool persistent) {
+  printer_ptr printer;
+  helper_state before;
+  uint32_t sent = 0;
+  int descriptors = 0;
+  return zolt_test::sweep_allocations({
+      .name = c.name,
+      .prepare =
+          [&] {
+            printer = open_printer(0x1001);
+            if (!c.reply.empty()) {
+              zolt_io_memory_add_reply(device, c.reply.data(), static_cast<uint32_t>(c.reply.size()), 0, 0);
+            }
+            before = helper_state::of(printer->helper);
+            sent = zolt_io_memory_written(device, nullptr, 0);
+            descriptors = zolt_hardening::open_descriptors();
+          },
+      .run = [&] { return c.run(printer.get()); },
+      .check =
+          [&](const zolt_test::sweep_run &run) {
+            if (!run.injected) {
+              EXPECT_EQ(run.result, PRT_OK) << "the run without an injected failure";
+              return;
+            }
+            EXPECT_EQ(run.result, PRT_ERR_NO_MEMORY);
+            const helper_state after = helper_state::of(printer->helper);
+            if (c.request_first) {
+              // The flushed request leaves its bytes behind the emptied length, as every flush does.
+              EXPECT_EQ(after.data_length, 0u);
+              EXPECT_EQ(after.capacity, before.capacity);
+            } else {
+              EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
+              EXPECT_EQ(zolt_io_memory_written(device, nullptr, 0), sent) << "something was sent";
+            }
+            EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
+          },
+      .persistent = persistent,
+      .most_sites = most_sites,
+  });
 }
 
 TEST(AllocationSweep, PrinterOperations) {
@@ -111,8 +114,9 @@ TEST(AllocationSweep, PrinterOperations) {
        {'_', '1', '.', '2', ' ', 0}},
   };
   for (const printer_case &c : cases) {
-    const uint64_t sites = sweep(c);
+    const uint64_t sites = sweep(c, false);
     EXPECT_GT(sites, 0u) << c.name;
+    EXPECT_EQ(sweep(c, true), sites) << c.name << ": the persistent sweep found other sites";
     zolt_hardening::report("allocation sites, printer operations", c.name, sites);
   }
   zolt_io_memory_remove(device);
@@ -124,37 +128,43 @@ TEST(AllocationSweep, PortCreation) {
                                 "usb:/dev/usb/lp0", "usb://0483:5720?serial=X1", "file:/tmp/zolt-sweep.bin",
                                 "memory:port-creation-sweep"};
   for (const char *description : descriptions) {
-    uint64_t n = 1;
-    for (; n <= most_sites; ++n) {
-      const int64_t live = zolt::io::io_live_blocks();
+    uint64_t sites[2] = {};
+    for (const bool persistent : {false, true}) {
       auto *untouched = reinterpret_cast<zolt_io_port *>(uintptr_t{0x10});
       zolt_io_port *port = untouched;
-      zolt::io::io_fail_nth(n);
-      const int32_t result = zolt_io_port_creator(&port, description);
-      zolt::io::io_fail_nth(0);
-      // A memory device lives on by design until its name is removed.
-      if (result != PRT_OK) zolt_io_memory_remove("port-creation-sweep");
-      if (result == PRT_OK) {
-        zolt_io_port_destroy(port);
-        zolt_io_memory_remove("port-creation-sweep");
-        EXPECT_EQ(zolt::io::io_live_blocks(), live) << description;
-        // The run that needed no nth allocation: one more than the sites.
-        const int64_t after = zolt::io::io_live_blocks();
-        zolt::io::io_fail_nth(n);
-        zolt_io_port *again = nullptr;
-        const bool still_fine = zolt_io_port_creator(&again, description) == PRT_OK;
-        zolt::io::io_fail_nth(0);
-        if (still_fine) zolt_io_port_destroy(again);
-        zolt_io_memory_remove("port-creation-sweep");
-        EXPECT_EQ(zolt::io::io_live_blocks(), after);
-        break;
-      }
-      EXPECT_EQ(result, PRT_ERR_NO_MEMORY) << description << ", allocation " << n;
-      EXPECT_EQ(port, untouched) << description << ", allocation " << n;
-      EXPECT_EQ(zolt::io::io_live_blocks(), live) << description << ", allocation " << n << ": leaked";
+      int64_t live = 0;
+      sites[persistent] = zolt_test::sweep_allocations({
+          .name = description,
+          .prepare =
+              [&] {
+                port = untouched;
+                live = zolt::io::io_live_blocks();
+              },
+          .run = [&] { return zolt_io_port_creator(&port, description); },
+          .check =
+              [&](const zolt_test::sweep_run &run) {
+                if (run.injected) {
+                  EXPECT_EQ(run.result, PRT_ERR_NO_MEMORY);
+                  EXPECT_EQ(port, untouched);
+                } else if (run.result == PRT_OK) {
+                  zolt_io_port_destroy(port);
+                } else {
+                  ADD_FAILURE() << "the run without an injected failure: " << run.result;
+                }
+                // A memory device lives on by design until its name is removed.
+                zolt_io_memory_remove("port-creation-sweep");
+                if (!run.injected) {
+                  EXPECT_EQ(zolt::io::io_live_blocks(), live) << "the destroyed port leaves nothing";
+                }
+              },
+          .faults = &zolt_test::io_allocations(),
+          .persistent = persistent,
+          .most_sites = most_sites,
+      });
     }
-    EXPECT_GT(n, 1u) << description << " allocates nothing?";
-    zolt_hardening::report("allocation sites, IO port creation", description, n - 1);
+    EXPECT_GT(sites[0], 0u) << description << " allocates nothing?";
+    EXPECT_EQ(sites[1], sites[0]) << description << ": the persistent sweep found other sites";
+    zolt_hardening::report("allocation sites, IO port creation", description, sites[0]);
   }
   zolt_io_memory_remove("port-creation-sweep");
 }

@@ -1,7 +1,8 @@
 // Every allocation of every operation that allocates, failed in turn (the 1st, the 2nd, ... until a
-// run completes with no failure injected): each failing run reports PRT_ERR_NO_MEMORY (or the
-// operation's specified absorbing behaviour), leaves the helper's buffer, length and capacity as they
-// were, keeps no allocation and no file descriptor.
+// run completes with no failure injected), once failing that allocation alone and once failing every
+// one from it on: each failing run reports PRT_ERR_NO_MEMORY (or the operation's specified absorbing
+// behaviour), leaves the helper's buffer, length and capacity as they were, keeps no allocation and
+// no file descriptor.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "image/image_files.h"
 #include "platform/memory.h"
 #include "printer/printer.h"
+#include "support/allocation_sweep.h"
 #include "support/bytes.h"
 #include "sweep.h"
 #include "zolt/zolt_prt.h"
@@ -86,44 +88,50 @@ std::function<subject()> nothing() {
   return [] { return subject{}; };
 }
 
-// Runs one case over every allocation it makes; returns the count of allocation sites.
-uint64_t sweep(const sweep_case &c) {
-  for (uint64_t n = 1; n <= most_sites; ++n) {
-    subject s = c.prepare();
-    const helper_state before = s.helper ? helper_state::of(s.helper.get()) : helper_state{};
-    const int64_t live = zolt_mem_live_blocks();
-    const int descriptors = zolt_hardening::open_descriptors();
-
-    zolt_mem_fail_nth(n);
-    const int32_t result = c.run(s);
-    const bool injected = zolt_mem_failure_injected();
-    zolt_mem_fail_nth(0);
-
-    if (!injected) {
-      EXPECT_EQ(result, c.success) << c.name << ": the run without an injected failure";
-      return n - 1;
-    }
-    SCOPED_TRACE(c.name + ", allocation " + std::to_string(n));
-    if (c.on_failure) {
-      c.on_failure(s, result, n);
-    } else {
-      EXPECT_EQ(result, PRT_ERR_NO_MEMORY);
-      if (s.helper) {
-        const helper_state after = helper_state::of(s.helper.get());
-        EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
-      }
-    }
-    EXPECT_EQ(zolt_mem_live_blocks(), live - c.released) << "leaked";
-    EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
-  }
-  ADD_FAILURE() << c.name << ": more than " << most_sites << " allocations";
-  return most_sites;
+// Runs one case over every allocation it makes, under a transient or a persistent countdown; returns
+// the count of allocation sites.
+uint64_t sweep(const sweep_case &c, bool persistent) {
+  subject s;
+  helper_state before;
+  int descriptors = 0;
+  return zolt_test::sweep_allocations({
+      .name = c.name,
+      .prepare =
+          [&] {
+            s = c.prepare();
+            before = s.helper ? helper_state::of(s.helper.get()) : helper_state{};
+            descriptors = zolt_hardening::open_descriptors();
+          },
+      .run = [&] { return c.run(s); },
+      .check =
+          [&](const zolt_test::sweep_run &run) {
+            if (!run.injected) {
+              EXPECT_EQ(run.result, c.success) << "the run without an injected failure";
+              return;
+            }
+            if (c.on_failure) {
+              c.on_failure(s, run.result, run.n);
+            } else {
+              EXPECT_EQ(run.result, PRT_ERR_NO_MEMORY);
+              if (s.helper) {
+                const helper_state after = helper_state::of(s.helper.get());
+                EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
+              }
+            }
+            EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
+          },
+      .persistent = persistent,
+      .released = c.released,
+      .most_sites = most_sites,
+  });
 }
 
+// Each case under both countdowns: a failure must also hold when nothing after it can allocate.
 void sweep_all(const std::string &title, const std::vector<sweep_case> &cases) {
   for (const sweep_case &c : cases) {
-    const uint64_t sites = sweep(c);
+    const uint64_t sites = sweep(c, false);
     EXPECT_GT(sites, 0u) << c.name << " allocates nothing: it does not belong in this sweep";
+    EXPECT_EQ(sweep(c, true), sites) << c.name << ": the persistent sweep found other sites";
     zolt_hardening::report(title, c.name, sites);
   }
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "image/image_files.h"
-#include "platform/memory.h"
 #include "platform/wide_file.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "sweep.h"
 

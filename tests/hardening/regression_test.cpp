@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "image/image_files.h"
-#include "platform/memory.h"
 #include "platform/wide_file.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "helper/command.h"
 #include "helper/fixed_command.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "helper/helper_internal.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 
 namespace {

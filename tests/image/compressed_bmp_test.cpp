@@ -4,7 +4,7 @@
 
 #include "image/bitmap_file.h"
 #include "image_files.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "image/dot_conversion.h"
 #include "image_files.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // Out of memory on every allocation of the image operations, and headers that claim huge sizes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "image_files.h"
-#include "platform/memory.h"
+#include "support/allocation_sweep.h"
 #include "support/bytes.h"
 
 namespace {
@@ -11,28 +13,28 @@ using zolt_test::file_operations;
 using zolt_test::image_files;
 using zolt_test::image_operation;
 
-// Fails the 1st, 2nd, ... allocation until one run goes through untouched; every injected failure must
-// give PRT_ERR_NO_MEMORY, keep the buffer's bytes and leak nothing.
+// Every allocation failed in turn, transiently and persistently: each failure must give
+// PRT_ERR_NO_MEMORY, keep the buffer's bytes and leak nothing.
 void fail_every_allocation(uint32_t model, const image_operation &operation, const zolt_wchar *path) {
-  auto helper = zolt_test::growable_helper(model);
-  ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), reinterpret_cast<const uint8_t *>("keep"), 0, 4), PRT_OK);
-  helper->data_length = helper->capacity - 20;  // so that the operation has to grow the buffer
-  const zolt_test::bytes before = zolt_test::data_of(helper.get());
-  for (uint64_t n = 1;; ++n) {
-    const int64_t live = zolt_mem_live_blocks();
-    zolt_mem_fail_nth(n);
-    const int32_t result = operation.run(helper.get(), path);
-    const bool injected = zolt_mem_failure_injected();
-    zolt_mem_fail_nth(0);
-    if (!injected) {
-      EXPECT_EQ(result, PRT_OK) << operation.name << " model " << std::hex << model;
-      EXPECT_GT(n, 1u) << operation.name << " allocates nothing?";
-      break;
-    }
-    EXPECT_EQ(result, PRT_ERR_NO_MEMORY) << operation.name << " allocation " << n;
-    EXPECT_EQ(zolt_test::data_of(helper.get()), before) << operation.name << " allocation " << n;
-    EXPECT_EQ(zolt_mem_live_blocks(), live) << operation.name << " allocation " << n;
-    ASSERT_LT(n, 20u);
+  for (const bool persistent : {false, true}) {
+    auto helper = zolt_test::growable_helper(model);
+    ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), reinterpret_cast<const uint8_t *>("keep"), 0, 4), PRT_OK);
+    helper->data_length = helper->capacity - 20;  // so that the operation has to grow the buffer
+    const zolt_test::bytes before = zolt_test::data_of(helper.get());
+    const uint64_t sites = zolt_test::sweep_allocations({
+        .name = std::string(operation.name) + ", model " + std::to_string(model),
+        .run = [&] { return operation.run(helper.get(), path); },
+        .check =
+            [&](const zolt_test::sweep_run &run) {
+              EXPECT_EQ(run.result, run.injected ? int32_t{PRT_ERR_NO_MEMORY} : int32_t{PRT_OK});
+              if (run.injected) {
+                EXPECT_EQ(zolt_test::data_of(helper.get()), before);
+              }
+            },
+        .persistent = persistent,
+        .most_sites = 20,
+    });
+    EXPECT_GT(sites, 0u) << operation.name << " allocates nothing?";
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation.h"
+#include "support/allocation_faults.h"
 #include "support/io_port.h"
 #include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_result.h"

@@ -1,4 +1,4 @@
-// Platform stand-ins: the allocation hook, sleeping, the last error, languages and wide-path files.
+// Platform stand-ins: sleeping, the last error, languages and wide-path files.
 #include <chrono>
 #include <clocale>
 #include <cerrno>
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/last_error.h"
-#include "platform/memory.h"
 #include "platform/sleep.h"
 #include "platform/user_language.h"
 #include "platform/wide_file.h"
@@ -21,26 +20,6 @@
 #include "zolt/zolt_helper.h"
 
 namespace {
-
-TEST(Platform, AllocationHookFailsExactlyTheNthAllocation) {
-  const int64_t live = zolt_mem_live_blocks();
-  zolt_mem_fail_nth(3);
-  void *a = zolt_mem_alloc(8);
-  void *b = zolt_mem_alloc_zeroed(8);
-  EXPECT_FALSE(zolt_mem_failure_injected());
-  void *c = zolt_mem_resize(a, 64);
-  EXPECT_EQ(c, nullptr) << "the third allocation fails";
-  EXPECT_TRUE(zolt_mem_failure_injected());
-  void *d = zolt_mem_alloc(8);
-  EXPECT_NE(d, nullptr) << "the countdown fires once";
-  EXPECT_EQ(zolt_mem_live_blocks(), live + 3);
-  zolt_mem_release(a);
-  zolt_mem_release(b);
-  zolt_mem_release(d);
-  zolt_mem_release(nullptr);
-  EXPECT_EQ(zolt_mem_live_blocks(), live);
-  zolt_mem_fail_nth(0);
-}
 
 TEST(Platform, LastErrorIsPerThread) {
   zolt_set_last_error(5);

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/catalogue.h"
-#include "platform/memory.h"
 #include "printer/printer.h"
+#include "support/allocation_faults.h"
 #include "support/bmp_writer.h"
 #include "support/bytes.h"
 #include "support/loopback_peer.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
 #include "printer/queries.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "support/connected_printer.h"
 #include "support/stream_record.h"

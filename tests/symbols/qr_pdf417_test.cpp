@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "support/stream_record.h"
 #include "zolt/zolt_helper.h"
