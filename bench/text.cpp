@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "zolt/zolt_text.h"
 
 namespace {
