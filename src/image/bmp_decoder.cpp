@@ -82,7 +82,8 @@ int32_t bmp_decoder::open(byte_source &source) noexcept {
   }
   width_ = header_.width;
   height_ = static_cast<int32_t>(rows);
-  stride_ = bitmap_stride(width_, header_.bit_count);
+  // Rows padded to whole 32-bit words (the specified reader's rounding suits only 8 and 24 bits).
+  stride_ = (uint64_t(width_) * header_.bit_count + 31) / 32 * 4;
   const bool run_length = header_.compression == rle8 || header_.compression == rle4;
   // Run-length rows are stored bottom-up only.
   if (run_length && !bottom_up_) return PRT_ERR_IMAGE_READ;

@@ -9,12 +9,15 @@
 namespace zolt {
 
 int32_t byte_source::open(const zolt_picture_source &source) noexcept {
-  if (source.data == nullptr) return PRT_ERR_PARAM;
   if (source.kind == ZOLT_PICTURE_ENCODED) {
-    memory_ = static_cast<const uint8_t *>(source.data);
+    // No bytes at all is an empty picture (a damaged one), wherever they are.
+    if (source.data == nullptr && source.size != 0) return PRT_ERR_PARAM;
+    static constexpr uint8_t nothing = 0;
+    memory_ = source.size == 0 ? &nothing : static_cast<const uint8_t *>(source.data);
     end_ = source.size;
     return PRT_OK;
   }
+  if (source.data == nullptr) return PRT_ERR_PARAM;
   if (source.kind == ZOLT_PICTURE_FILE) {
     file_.reset(zolt_open_path_buffered(static_cast<const char *>(source.data), stream_buffer_,
                                         sizeof stream_buffer_));

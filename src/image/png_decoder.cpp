@@ -22,6 +22,7 @@ void release_for_png(png_structp, png_voidp block) { zolt_mem_release(block); }
 
 // Chunks other than the image's own (text, profiles) are kept small: nothing they say is used.
 constexpr png_alloc_size_t largest_chunk = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 most_chunks = 256;
 
 }  // namespace
 
@@ -37,8 +38,11 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   info_ = png_create_info_struct(png_);
   if (info_ == nullptr) return PRT_ERR_NO_MEMORY;
   if (setjmp(png_jmpbuf(png_))) return PRT_ERR_IMAGE_READ;
-  png_set_user_limits(png_, ZOLT_PICTURE_MAX_SIDE, ZOLT_PICTURE_MAX_SIDE);
+  // The picture ceiling is tested below, before any row is allocated; libpng's own limits only
+  // keep it from refusing larger sizes first with a code of its own.
+  png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png_, largest_chunk);
+  png_set_chunk_cache_max(png_, most_chunks);
   png_set_read_fn(png_, &source, read_bytes);
   // A bad checksum in a chunk the picture needs is damage, as in any other chunk.
   png_set_crc_action(png_, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
@@ -47,7 +51,10 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colour = 0, interlace = 0;
   png_get_IHDR(png_, info_, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-  if (uint64_t{width} * height > ZOLT_PICTURE_MAX_PIXELS) return PRT_ERR_IMAGE_SIZE;
+  if (width > ZOLT_PICTURE_MAX_SIDE || height > ZOLT_PICTURE_MAX_SIDE ||
+      uint64_t{width} * height > ZOLT_PICTURE_MAX_PIXELS) {
+    return PRT_ERR_IMAGE_SIZE;
+  }
   width_ = static_cast<int32_t>(width);
   height_ = static_cast<int32_t>(height);
 

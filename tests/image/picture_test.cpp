@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
-#include "platform/memory.h"
+#include "support/allocation_faults.h"
 #include "support/bytes.h"
 #include "support/picture_writer.h"
 #include "zolt/zolt_image.h"

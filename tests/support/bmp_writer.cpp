@@ -58,7 +58,7 @@ bytes headers_of(const bmp_layout &layout, size_t pixel_bytes) {
 }  // namespace
 
 uint32_t bmp_stride(int32_t width, uint16_t bit_count) {
-  return static_cast<uint32_t>((uint64_t(width) * bit_count / 8 + 3) / 4 * 4);
+  return static_cast<uint32_t>((uint64_t(width) * bit_count + 31) / 32 * 4);
 }
 
 bytes bmp_24(int32_t width, int32_t height, const std::function<bgr(int32_t, int32_t)> &pixel) {

@@ -41,7 +41,7 @@ struct bmp_layout {
   std::vector<bgr> palette;  // written between the headers and the pixels
 };
 
-// Row stride of a file: each row padded to a multiple of 4 bytes.
+// Row stride of a file: each row padded to whole 32-bit words.
 uint32_t bmp_stride(int32_t width, uint16_t bit_count);
 
 // A 24-bit file; pixel(x, y) with y counted from the top of the image.
