@@ -195,7 +195,31 @@
          "LIBUSB错误：不支持当前操作。请检查当前操作！",                                                    \
          "libusb: the operation is not supported on this system")                                           \
   RESULT(PRT_ERR_LIBUSB_OTHER, -1199, "LIBUSB Unknow Error.", "LIBUSB未知错误。",                           \
-         "libusb: an error libusb does not name")
+         "libusb: an error libusb does not name")                                                           \
+  RESULT(PRT_ERR_STATUS_BACK_OFF, -1200,                                                                    \
+         "Automatic status back is not enabled.\nPlease enable status back first.",                         \
+         "未启用自动状态返回。\n请先启用自动状态返回！",                                                    \
+         "The state was asked for, but status back is not enabled on this port (PrtEnableStatusBack)")      \
+  RESULT(PRT_ERR_JOB_PAPER_END, -1201,                                                                      \
+         "The printer ran out of paper before the job was printed.\nPlease load paper.",                    \
+         "打印机缺纸，作业未能打印完。\n请装入纸张！",                                                      \
+         "A status packet said paper end while the job was confirmed; the rest prints after a refill")      \
+  RESULT(PRT_ERR_JOB_COVER_OPEN, -1202,                                                                     \
+         "The printer cover is open; the job was not printed.\nPlease close the cover.",                    \
+         "打印机盖已打开，作业未能打印完。\n请合上机盖！",                                                  \
+         "A status packet said the cover is open while the job was confirmed")                              \
+  RESULT(PRT_ERR_JOB_OFFLINE, -1203,                                                                        \
+         "The printer went off line before the job was printed.\nPlease check the printer.",                \
+         "打印机已脱机，作业未能打印完。\n请检查打印机！",                                                  \
+         "A status packet said off line (not while feeding by the button) while the job was confirmed")     \
+  RESULT(PRT_ERR_JOB_CUTTER_ERROR, -1204,                                                                   \
+         "The auto-cutter failed; the job was not finished.\nPlease check the cutter.",                     \
+         "自动切刀出错，作业未能完成。\n请检查切刀！",                                                      \
+         "A status packet reported an auto-cutter error while the job was confirmed")                       \
+  RESULT(PRT_ERR_JOB_PRINTER_ERROR, -1205,                                                                  \
+         "The printer reported an error; the job was not finished.\nPlease check the printer.",             \
+         "打印机报告错误，作业未能完成。\n请检查打印机！",                                                  \
+         "A status packet reported an unrecoverable or mechanical error while the job was confirmed")
 
 #define ZOLT_RESULT_ENUMERATOR(name, value, english, chinese, description) name = (value),
 enum zolt_result_code { ZOLT_RESULT_TABLE(ZOLT_RESULT_ENUMERATOR) };

@@ -2,6 +2,7 @@
 // failing parse leaves the record as it was. Like the wrappers they give an owned buffer its headroom
 // first, although they append nothing.
 #include "helper/command.h"
+#include "helper/status_forms.h"
 
 namespace {
 
@@ -11,11 +12,10 @@ bool receipt_set(const command_sink &sink) noexcept { return (sink.command_class
 uint8_t low_byte(uint32_t value) noexcept { return static_cast<uint8_t>(value & 0xFFu); }
 uint8_t flag(bool set) noexcept { return set ? 1 : 0; }
 
-bool real_time_form(uint8_t reply) noexcept { return (reply & 0x93) == 0x12; }
-bool transmit_form(uint8_t reply) noexcept { return (reply & 0x90) == 0; }
+namespace forms = zolt::status_forms;
 
 int32_t real_time_reply(uint8_t n, uint8_t reply, printer_status *status) noexcept {
-  if (n < 1 || n > 4 || !real_time_form(reply)) return PRT_ERR_PARAM;
+  if (n < 1 || n > 4 || !forms::real_time_reply(reply)) return PRT_ERR_PARAM;
   if (status == nullptr) return PRT_OK;
   switch (n) {
     case 1:
@@ -55,7 +55,7 @@ int32_t parse_transmit_status(const command_sink &sink, uint32_t kind, uint32_t 
                               printer_status *status) noexcept {
   const uint8_t n = low_byte(kind);
   const uint8_t byte = low_byte(reply);
-  if (!receipt_set(sink) || (n != 1 && n != 2) || !transmit_form(byte) || status == nullptr) {
+  if (!receipt_set(sink) || (n != 1 && n != 2) || !forms::transmit_reply(byte) || status == nullptr) {
     return PRT_ERR_PARAM;
   }
   if (n == 1) {
@@ -70,15 +70,12 @@ int32_t parse_transmit_status(const command_sink &sink, uint32_t kind, uint32_t 
 int32_t parse_automatic_status_back(const command_sink &sink, const uint8_t *replies,
                                     printer_status *status) noexcept {
   if (!receipt_set(sink) || replies == nullptr) return PRT_ERR_PARAM;
-  if ((replies[0] & 0x93) != 0x10 || !transmit_form(replies[1]) || !transmit_form(replies[2]) ||
-      !transmit_form(replies[3])) {
-    return PRT_ERR_PARAM;
-  }
+  if (!forms::status_packet(replies)) return PRT_ERR_PARAM;
   if (status != nullptr) {
-    status->offline = flag((replies[0] & 0x08) != 0);
-    status->cover_open = flag((replies[0] & 0x20) != 0);
-    status->paper_near_end = flag((replies[2] & 0x03) == 0x03);
-    status->paper_end = flag((replies[2] & 0x0C) == 0x0C);
+    status->offline = flag(forms::packet_offline(replies));
+    status->cover_open = flag(forms::packet_cover_open(replies));
+    status->paper_near_end = flag(forms::packet_paper_near_end(replies));
+    status->paper_end = flag(forms::packet_paper_end(replies));
   }
   return PRT_OK;
 }

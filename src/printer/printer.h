@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "helper/command.h"
+#include "printer/stream_reader.h"
 #include "zolt/zolt_helper.h"
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_printer.h"
@@ -15,6 +16,7 @@ struct zolt_printer {
   zolt_helper *helper;  // owned; always with a growable buffer
   zolt_io_port *port;   // owned; none until a port is opened
   uint8_t port_open;
+  zolt::stream_reader reader;  // every read goes through it
 };
 
 extern "C" {

@@ -19,6 +19,7 @@ void drop_port(zolt_printer *printer) noexcept {
     printer->port = nullptr;
   }
   printer->port_open = 0;
+  zolt::reset_stream(printer->reader);  // what came from the old connection belongs to nobody
 }
 
 // Steps shared by both open forms once the description is narrow.
@@ -85,6 +86,7 @@ int32_t zolt_printer_port_close(zolt_printer *printer) noexcept {
   if (printer->port_open == 0 || printer->port == nullptr) return PRT_ERR_IO_NOT_OPEN;
   printer->port_open = 0;
   (void)printer->port->methods->close(printer->port);
+  zolt::reset_stream(printer->reader);
   return PRT_OK;
 }
 

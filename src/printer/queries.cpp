@@ -12,10 +12,13 @@ constexpr uint32_t status_reply_wait_ms = 100;
 constexpr uint32_t drawer_request_wait_ms = 500;
 constexpr uint32_t all_four_requests = 0x0F;
 
+constexpr uint32_t one_byte_replies =
+    zolt::class_bit(zolt::reply_class::real_time) | zolt::class_bit(zolt::reply_class::one_byte);
+
 // One reply byte through the port's blocking read.
 int32_t read_one_byte(zolt_printer *printer, uint8_t *byte) noexcept {
   uint32_t got = 0;
-  ZOLT_TRY(printer->port->methods->read(printer->port, byte, 0, 1, &got));
+  ZOLT_TRY(zolt::stream_read(printer, one_byte_replies, byte, 1, &got, zolt::stream_wait::port_timeout));
   return got == 1 ? PRT_OK : PRT_ERR_IO_READ_TIMEOUT;
 }
 
@@ -23,7 +26,7 @@ int32_t read_one_byte(zolt_printer *printer, uint8_t *byte) noexcept {
 template <class Request>
 int32_t ask_status(zolt_printer *printer, Request &&request, uint8_t *reply) noexcept {
   ZOLT_TRY(request(printer->helper));
-  ZOLT_TRY(zolt_printer_flush(printer));
+  ZOLT_TRY(zolt::send_query(printer));
   zolt_sleep_ms(status_reply_wait_ms);
   return read_one_byte(printer, reply);
 }
@@ -95,7 +98,7 @@ int32_t zolt_printer_get_printer_version(zolt_printer *printer, int32_t *values,
   ZOLT_TRY(zolt::check_printer(printer));
   if (values == nullptr) return PRT_ERR_PARAM;
   ZOLT_TRY(zolt_helper_request_version(printer->helper));
-  ZOLT_TRY(zolt_printer_flush(printer));
+  ZOLT_TRY(zolt::send_query(printer));
   // A successful read has stored the terminator, so the parser always finds the reply's end.
   uint8_t reply[zolt::reply_buffer_size] = {};
   uint32_t stored = 0;
@@ -108,7 +111,7 @@ int32_t zolt_printer_get_drawer_state(zolt_printer *printer, uint32_t *state) no
   if (state == nullptr) return PRT_ERR_PARAM;
   ZOLT_TRY(zolt_helper_get_drawer_state(printer->helper));
   zolt_sleep_ms(drawer_request_wait_ms);
-  ZOLT_TRY(zolt_printer_flush(printer));
+  ZOLT_TRY(zolt::send_query(printer));
   uint8_t reply = 0;
   ZOLT_TRY(read_one_byte(printer, &reply));
   *state = reply == 0x01 ? 1 : 0;
@@ -130,7 +133,7 @@ int32_t zolt_printer_directio(zolt_printer *printer, const uint8_t *data, uint32
   }
   if (size == 0) return PRT_OK;
   *reply_length = 0;
-  return port->methods->read(port, reply, 0, size, reply_length);
+  return zolt::stream_read(printer, zolt::every_class, reply, size, reply_length, zolt::stream_wait::port_timeout);
 }
 
 }  // extern "C"

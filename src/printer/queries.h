@@ -19,4 +19,15 @@ namespace zolt {
 
 inline constexpr uint32_t reply_buffer_size = 32;
 
+// Sends a query's request (the helper's buffer): what was waiting before cannot be its answer and
+// is dropped first (stream_reader.h says which bytes).
+inline int32_t send_query(zolt_printer *printer) noexcept {
+  drop_stale_replies(printer);
+  return zolt_printer_flush(printer);
+}
+
+// The classes of the terminated replies the library reads (version, QR size).
+inline constexpr uint32_t terminated_replies =
+    class_bit(reply_class::printer_information) | class_bit(reply_class::symbol_information);
+
 }  // namespace zolt

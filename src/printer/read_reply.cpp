@@ -28,14 +28,13 @@ extern "C" int32_t zolt_printer_read_reply(zolt_printer *printer, uint8_t *buffe
     scratch = allocated.get();
   }
 
-  zolt_io_port *port = printer->port;
   bool collecting = leading == 0;
   bool complete = false;
   int32_t result = PRT_OK;
   uint32_t count = 0;
   for (int poll = 0; poll < reply_polls && !complete; ++poll) {
     uint32_t got = 0;
-    result = port->methods->read_nowait(port, scratch, 0, room, &got);
+    result = zolt::stream_read(printer, zolt::terminated_replies, scratch, room, &got, zolt::stream_wait::none);
     if (result != PRT_OK) break;
     if (got > room) got = room;  // a port never hands back more than asked; do not trust it to
     for (uint32_t i = 0; i < got && !complete; ++i) {

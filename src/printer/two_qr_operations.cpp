@@ -86,7 +86,7 @@ int32_t zolt_printer_measure_qr_code(zolt_printer *printer, const uint8_t *data,
                                      uint32_t module_size, int32_t *width, int32_t *height) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
   ZOLT_TRY(zolt_helper_add_qr_code_size_request(printer->helper, data, length, module_size));
-  ZOLT_TRY(zolt_printer_flush(printer));
+  ZOLT_TRY(zolt::send_query(printer));
   zolt_sleep_ms(size_reply_wait_ms);
   uint8_t reply[zolt::reply_buffer_size] = {};
   uint32_t stored = 0;

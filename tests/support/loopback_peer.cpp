@@ -118,6 +118,11 @@ void loopback_peer::reply_to(const bytes &request, const std::vector<piece> &rep
   rules_.push_back(rule{request, reply, times > 0 ? times : -1, received_base_ + received_.size()});
 }
 
+void loopback_peer::respond_to(const bytes &prefix, size_t extra, const responder &respond, int times) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rules_.push_back(rule{prefix, {}, times > 0 ? times : -1, received_base_ + received_.size(), extra, respond});
+}
+
 void loopback_peer::send(const std::vector<piece> &reply) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -193,10 +198,18 @@ void loopback_peer::match_rules_locked(clock_type::time_point now) {
       const auto found = std::search(received_.begin() + static_cast<std::ptrdiff_t>(from), received_.end(),
                                      candidate.request.begin(), candidate.request.end());
       if (found == received_.end()) break;
-      candidate.scan_from =
-          received_base_ + static_cast<size_t>(found - received_.begin()) + candidate.request.size();
+      const size_t start = static_cast<size_t>(found - received_.begin());
+      const size_t length = candidate.request.size() + candidate.extra;
+      if (start + length > received_.size()) break;  // the request's data is still coming
+      candidate.scan_from = received_base_ + start + length;
       if (candidate.times_left > 0) --candidate.times_left;
-      schedule_locked(candidate.reply, now);
+      if (candidate.respond) {
+        const bytes request(received_.begin() + static_cast<std::ptrdiff_t>(start),
+                            received_.begin() + static_cast<std::ptrdiff_t>(start + length));
+        schedule_locked(candidate.respond(request), now);
+      } else {
+        schedule_locked(candidate.reply, now);
+      }
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +65,10 @@ class loopback_peer {
   // often the rule fires (0: every time). Rules are tried in the order they were added. A peer
   // without rules stays silent.
   void reply_to(const bytes &request, const std::vector<piece> &reply, int times = 0);
+  // Like reply_to for a request that carries data: matches `prefix` followed by `extra` more bytes,
+  // and sends what `respond` makes of the whole request (the prefix and the extra bytes).
+  using responder = std::function<std::vector<piece>(const bytes &request)>;
+  void respond_to(const bytes &prefix, size_t extra, const responder &respond, int times = 0);
   // Sends pieces on the current connection (or the next one) without waiting for a request.
   void send(const std::vector<piece> &reply);
   void clear_rules();
@@ -84,6 +89,8 @@ class loopback_peer {
     std::vector<piece> reply;
     int times_left;  // -1: unlimited
     size_t scan_from;
+    size_t extra = 0;
+    responder respond{};
   };
   struct scheduled {
     std::chrono::steady_clock::time_point due;
