@@ -52,9 +52,25 @@ void check_headroom(const command_case &c, const bytes &expected) {
 
 }  // namespace
 
+// Every command of these tables belongs to the receipt set: a label-only model and a model without a
+// catalogue row (class word 0) refuse it before anything else and append nothing. A page-mode command
+// is refused for the missing page mode first, as a receipt model without page mode refuses it.
+void check_without_receipt_set(const command_case &c) {
+  auto without_page_mode = zolt_test::growable_helper(0x1011);
+  const int32_t refusal = c.operation(without_page_mode.get()) == PRT_ERR_UNSUPPORTED_PRINTER
+                              ? PRT_ERR_UNSUPPORTED_PRINTER
+                              : PRT_ERR_MODEL_TYPE;
+  for (uint32_t model : {0x3001u, 0x1004u}) {
+    auto other = zolt_test::growable_helper(model);
+    EXPECT_EQ(c.operation(other.get()), refusal) << "model " << model;
+    EXPECT_EQ(other->data_length, 0u) << "model " << model;
+  }
+}
+
 void check_cases(const std::vector<command_case> &cases) {
   for (const command_case &c : cases) {
     SCOPED_TRACE(c.name);
+    check_without_receipt_set(c);
     auto helper = zolt_test::growable_helper(c.model);
     EXPECT_EQ(c.operation(helper.get()), c.result);
     if (c.result != PRT_OK) {

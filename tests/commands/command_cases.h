@@ -23,7 +23,7 @@ struct command_case {
 
 // Runs every row: the exact stream on a new growable helper; on a caller's buffer, success with the
 // room asked for and PRT_ERR_BUFFER with one byte less; the 32-byte headroom rule; a refused row
-// appends nothing.
+// appends nothing; models without the receipt set refuse every row with PRT_ERR_MODEL_TYPE.
 void check_cases(const std::vector<command_case> &cases);
 
 // "1B 4A FF" repeated `times` times, for long streams.

@@ -195,19 +195,4 @@ TEST(PagePosition, ThirtyTwoTabStopsNeedMoreThanTheHeadroom) {
   EXPECT_EQ(helper->data_length, 256u - 31 + 35);
 }
 
-TEST(PagePosition, LabelOnlyModelRefusesPositionCommands) {
-  auto helper = growable_helper(0x3001);
-  const uint8_t stops[] = {8};
-  EXPECT_EQ(zolt_helper_set_absolute_horizontal_print_position(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_text_position(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_relative_print_position(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_left_margin(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_print_area_width(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_print_position_start_print_line(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_text_align(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_horizontal_tab(helper.get()), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(zolt_helper_set_horizontal_tab_positions(helper.get(), stops, 1), PRT_ERR_MODEL_TYPE);
-  EXPECT_EQ(helper->data_length, 0u);
-}
-
 }  // namespace

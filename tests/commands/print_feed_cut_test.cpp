@@ -87,24 +87,6 @@ TEST(PrintFeedCut, BadArgumentWithTooLittleRoomReportsTheRoom) {
   EXPECT_EQ(full->data_length, 1u);
 }
 
-TEST(PrintFeedCut, ModelsWithoutTheReceiptSetRefuseEveryCommand) {
-  for (uint32_t model : {0x3001u, 0x1004u}) {  // label only; no catalogue row
-    auto helper = growable_helper(model);
-    SCOPED_TRACE(model);
-    EXPECT_EQ(zolt_helper_print_and_line_feed(helper.get()), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_feed_paper(helper.get(), 10), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_feed_paper(helper.get(), -1), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_feed_n_line(helper.get(), 1), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_initialize_printer(helper.get()), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_partial_cut_one(helper.get()), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_partial_cut_three(helper.get()), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_cut_paper(helper.get(), 0), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_add_cut_and_feed_paper(helper.get(), 0, 0), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(zolt_helper_position_next_label(helper.get()), PRT_ERR_MODEL_TYPE);
-    EXPECT_EQ(helper->data_length, 0u);
-  }
-}
-
 // The page_mode flag: set by selecting page mode whatever the append gives, cleared by the return
 // to standard mode only when 1B 53 went out, and always by printing the page (0C).
 TEST(PageModeSwitches, FlagTransitions) {

@@ -109,20 +109,4 @@ TEST(TextStyle, RoomComesBeforeArguments) {
   EXPECT_EQ(helper->data_length, 0u);
 }
 
-TEST(TextStyle, LabelOnlyModelRefusesEveryCommand) {
-  auto helper = growable_helper(0x3001);
-  zolt_helper *h = helper.get();
-  for (int32_t result : {zolt_helper_set_default_line_spacing(h), zolt_helper_set_text_linespace(h, 1),
-                         zolt_helper_set_text_print_modes(h, 0), zolt_helper_set_text_bold(h, 0),
-                         zolt_helper_set_text_double_strike(h, 0), zolt_helper_set_text_font(h, 0),
-                         zolt_helper_set_text_size(h, 0), zolt_helper_set_text_rotate(h, 0),
-                         zolt_helper_set_text_upside_down(h, 0), zolt_helper_set_text_white_black_reverse(h, 0),
-                         zolt_helper_set_international_character(h, 0), zolt_helper_set_defined_charater_set(h, 0),
-                         zolt_helper_set_cancel_user_defined_characters(h, 0x41),
-                         zolt_helper_set_user_defined_characters(h, 0x41, 0x41, 0, nullptr, 0)}) {
-    EXPECT_EQ(result, PRT_ERR_MODEL_TYPE);
-  }
-  EXPECT_EQ(helper->data_length, 0u);
-}
-
 }  // namespace
