@@ -182,8 +182,9 @@ TEST(ImagePrinter, KeyCodesAreNarrowedByThePublicFunctions) {
 // A path of exactly `length` characters below the temporary directory, in subdirectories of at most 100.
 std::string path_of_length(const image_files &files, size_t length) {
   std::string path = files.dir().path().string();
-  while (path.size() + 1 + 100 < length) path += "/" + std::string(99, 'd');
-  path += "/" + std::string(length - path.size() - 1, 'f');
+  while (path.size() + 1 + 100 < length) path.append("/").append(99, 'd');
+  const size_t rest = length - path.size() - 1;
+  path.append("/").append(rest, 'f');
   EXPECT_EQ(path.size(), length);
   return path;
 }

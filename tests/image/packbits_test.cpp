@@ -81,7 +81,7 @@ bytes reference_encoding(const bytes &row) {
   bytes out;
   const auto literal = [&](size_t from, size_t to) {  // bytes from..to inclusive
     out.push_back(static_cast<uint8_t>(to - from));
-    out.insert(out.end(), row.begin() + static_cast<long>(from), row.begin() + static_cast<long>(to + 1));
+    for (size_t i = from; i <= to; ++i) out.push_back(row[i]);
   };
   const auto repeat = [&](size_t from, size_t to) {
     out.push_back(static_cast<uint8_t>(256 - (to - from)));
@@ -174,8 +174,8 @@ TEST(PackBits, NoRowEncodesBeyondItsBound) {
     uint32_t combinations = 1;
     for (uint32_t i = 0; i < width; ++i) combinations *= 3;
     for (uint32_t n = 0; n < combinations; ++n) {
-      bytes row(width);
-      for (uint32_t i = 0, v = n; i < width; ++i, v /= 3) row[i] = static_cast<uint8_t>(v % 3);
+      bytes row;
+      for (uint32_t i = 0, v = n; i < width; ++i, v /= 3) row.push_back(static_cast<uint8_t>(v % 3));
       check(row);
     }
   }

@@ -175,6 +175,7 @@ TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
     const bool compressed = c.model == 0x1101;
     bytes expected = {0x1D, 0x76, 0x30, static_cast<uint8_t>(compressed ? 0x20 : 0), static_cast<uint8_t>(width_bytes),
                       0, static_cast<uint8_t>(c.height), static_cast<uint8_t>(c.height >> 8)};
+    expected.reserve(expected.size() + 2 * dots.size());  // one allocation; also spares GCC 12 a false -Warray-bounds
     if (compressed) {
       bytes packed(dots.size() * 2);
       uint32_t count = 0;
