@@ -1,5 +1,6 @@
-// A picture of printer dots: one byte per dot, 1 for a printed dot, 0 for paper. The width is fixed
-// (the paper's), the height grows as the receipt is printed.
+// A picture of printer dots, one bit per dot (as the printer has them): rows of bytes, the first dot
+// in the top bit, 1 for a printed dot, 0 for paper, the bits past the width always 0. The width is
+// fixed (the paper's), the height grows as the receipt is printed.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,12 @@ class canvas {
 
   // Dots outside the picture read as paper; writes outside it are dropped.
   bool dot(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_ && dots_[index(x, y)] != 0;
+    return x >= 0 && y >= 0 && x < width_ && y < height_ && (bits_[index(x, y)] & mask(x)) != 0;
   }
   void set(int x, int y, bool on = true) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) dots_[index(x, y)] = on ? 1 : 0;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t &byte = bits_[index(x, y)];
+    byte = static_cast<uint8_t>(on ? byte | mask(x) : byte & ~mask(x));
   }
   void fill(int x, int y, int w, int h, bool on = true);
   // Makes the picture at least `height` dots high; new rows are paper.
@@ -41,15 +44,21 @@ class canvas {
   canvas part(int x, int y, int w, int h) const;
   void invert();
 
-  const std::vector<uint8_t> &dots() const { return dots_; }
+  // Bytes per row, and row y's bytes (a PNG row of 1-bit grey, once inverted).
+  std::size_t stride() const { return stride_; }
+  const uint8_t *row(int y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
+  // One byte per dot (1 printed, 0 paper), row by row: for tests that count.
+  std::vector<uint8_t> dots() const;
   bool operator==(const canvas &other) const = default;
 
  private:
-  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); }
+  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8); }
+  static uint8_t mask(int x) { return static_cast<uint8_t>(0x80u >> (x % 8)); }
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> dots_;
+  std::size_t stride_ = 0;
+  std::vector<uint8_t> bits_;
 };
 
 }  // namespace zolt::render

@@ -24,8 +24,22 @@ bool fail(std::string *error, const std::string &text) {
   return false;
 }
 
+void append(png_structp png, png_bytep data, png_size_t count) {
+  auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+  bool room = true;
+  try {
+    out->insert(out->end(), data, data + count);
+  } catch (const std::bad_alloc &) {
+    room = false;
+  }
+  if (!room) png_error(png, "out of memory");
+}
+
+void no_flush(png_structp) {}
+
 // libpng reports errors through longjmp; keep every C++ object out of the frames it jumps over.
-bool write_rows(FILE *file, int width, int height, png_bytepp rows) {
+// The canvas rows are 1-bit grey as they stand, once inverted (a printed dot is black).
+bool encode_rows(const canvas &picture, std::vector<uint8_t> &out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -33,13 +47,17 @@ bool write_rows(FILE *file, int width, int height, png_bytepp rows) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, &out, append, no_flush);
+  // Receipts are mostly paper: the fastest level packs them nearly as well, in a fraction of the time.
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 1,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // 203 dots per inch, as pixels per metre.
   png_set_pHYs(png, info, 7992, 7992, PNG_RESOLUTION_METER);
   png_write_info(png, info);
-  png_write_image(png, rows);
+  png_set_invert_mono(png);
+  // libpng copies each row before it transforms it: the canvas is only read.
+  for (int y = 0; y < picture.height(); ++y) png_write_row(png, const_cast<png_bytep>(picture.row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -78,17 +96,18 @@ bool read_rows(FILE *file, std::vector<uint8_t> &grey, int &width, int &height) 
 
 }  // namespace
 
-bool write_png(const std::string &path, const canvas &picture, std::string *error) {
+bool encode_png(const canvas &picture, std::vector<uint8_t> &out, std::string *error) {
+  out.clear();
   if (picture.empty()) return fail(error, "empty picture");
-  const int width = picture.width(), height = picture.height();
-  const size_t stride = (static_cast<size_t>(width) + 7) / 8;
-  std::vector<uint8_t> packed(stride * static_cast<size_t>(height), 0xFF);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    uint8_t *row = packed.data() + stride * static_cast<size_t>(y);
-    rows[static_cast<size_t>(y)] = row;
-    for (int x = 0; x < width; ++x)
-      if (picture.dot(x, y)) row[x / 8] = static_cast<uint8_t>(row[x / 8] & ~(0x80 >> (x % 8)));
+  if (!encode_rows(picture, out)) return fail(error, "PNG encoding failed (out of memory)");
+  return true;
+}
+
+bool write_png(const std::string &path, const canvas &picture, std::string *error) {
+  std::vector<uint8_t> encoded;
+  if (!encode_png(picture, encoded, error)) {
+    if (error) *error = path + ": " + *error;
+    return false;
   }
   // A regular file only: not through a link at the last step, and never a device or a FIFO.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -98,27 +117,21 @@ bool write_png(const std::string &path, const canvas &picture, std::string *erro
     ::close(fd);
     return fail(error, path + ": not a regular file");
   }
-  file_handle file(::fdopen(fd, "wb"));
-  if (!file) {
-    const int code = errno;
-    ::close(fd);
-    ::unlink(path.c_str());
-    return fail(error, path + ": " + std::strerror(code));
+  size_t written = 0;
+  int code = 0;
+  while (written < encoded.size()) {
+    const ssize_t n = ::write(fd, encoded.data() + written, encoded.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      code = n < 0 ? errno : EIO;
+      break;
+    }
+    written += static_cast<size_t>(n);
   }
-  errno = 0;
-  bool written = write_rows(file.get(), width, height, rows.data());
-  int code = errno;
-  if (written && std::fflush(file.get()) != 0) {
-    written = false;
-    code = errno;
-  }
-  if (std::fclose(file.release()) != 0 && written) {
-    written = false;
-    code = errno;
-  }
-  if (written) return true;
+  if (::close(fd) != 0 && code == 0) code = errno;
+  if (code == 0) return true;
   ::unlink(path.c_str());  // no picture at all rather than a cut one
-  return fail(error, path + ": " + (code != 0 ? std::strerror(code) : "PNG encoding failed"));
+  return fail(error, path + ": " + std::strerror(code));
 }
 
 bool read_png(const std::string &path, canvas &picture, std::string *error) {

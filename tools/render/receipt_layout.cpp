@@ -8,6 +8,9 @@ namespace {
 constexpr int cut_mark_height = 9;
 constexpr int dash_length = 8;
 constexpr int bridge_width = 24;
+// A page is held shorter than a receipt (2.5 m), so that its area, its turned copy, the page and the
+// paper fit in memory together at the widest paper.
+constexpr int page_length_limit = 20000;
 
 int clamp_width(int value, int limit) { return std::clamp(value, 0, limit); }
 
@@ -115,11 +118,13 @@ void receipt_layout::print_line(const line_setup &line, int minimum_advance) {
     int x = line.left_margin;
     if (line.alignment == 1) x += std::max((width - used) / 2, 0);
     if (line.alignment == 2) x += std::max(width - used, 0);
-    paper_.grow_to(cursor_ + height);
+    make_room(std::max(height, minimum_advance));
+    paper_.grow_to(std::min(cursor_ + height, length_limit_));
     paper_.draw(strip, x, cursor_);
+  } else {
+    make_room(minimum_advance);
   }
-  cursor_ += std::max(height, minimum_advance);
-  paper_.grow_to(cursor_);
+  advance(std::max(height, minimum_advance));
   line_.clear();
   line_x_ = 0;
 }
@@ -162,11 +167,12 @@ void receipt_layout::block(const canvas &picture, const line_setup &line, const 
   int x = line.left_margin;
   if (line.alignment == 1) x += std::max((width - picture.width()) / 2, 0);
   if (line.alignment == 2) x += std::max(width - picture.width(), 0);
-  paper_.grow_to(cursor_ + picture.height());
+  make_room(picture.height());
+  const int height = std::min(picture.height(), length_limit_ - cursor_);
+  paper_.grow_to(cursor_ + height);
   // What lies beyond the print area is not printed.
-  paper_.draw(picture.part(0, 0, std::min(picture.width(), line.left_margin + width - x), picture.height()), x,
-              cursor_);
-  cursor_ += picture.height();
+  paper_.draw(picture.part(0, 0, std::min(picture.width(), line.left_margin + width - x), height), x, cursor_);
+  advance(picture.height());
   line_x_ = 0;
 }
 
@@ -222,16 +228,30 @@ void receipt_layout::mark_cut(cut_kind kind, int points_left) {
 void receipt_layout::end_receipt(cut_kind kind, int points_left) {
   if (paper_.height() > 0) {
     if (kind != cut_kind::none) mark_cut(kind, points_left);
-    finished_.push_back({paper_, kind});
+    finished_.push_back({std::move(paper_), kind, at_limit_});
   }
   paper_ = canvas(paper_width_, 0);
   cursor_ = 0;
+  at_limit_ = false;
+}
+
+void receipt_layout::make_room(int height) {
+  if (cursor_ > 0 && cursor_ + height > length_limit_) {
+    at_limit_ = true;
+    end_receipt(cut_kind::none, 0);
+  }
+}
+
+void receipt_layout::advance(int dots) {
+  if (cursor_ + std::max(dots, 0) > length_limit_) at_limit_ = true;
+  cursor_ = std::min(cursor_ + std::max(dots, 0), length_limit_);
+  paper_.grow_to(cursor_);
 }
 
 void receipt_layout::cut(bool partial, int feed_dots, int points_left) {
   if (!line_.empty()) print_line({}, 0);
-  cursor_ += std::max(feed_dots, 0);
-  paper_.grow_to(cursor_);
+  make_room(std::max(feed_dots, 0));
+  advance(feed_dots);
   end_receipt(partial ? cut_kind::partial : cut_kind::full, points_left);
 }
 
@@ -276,6 +296,8 @@ void receipt_layout::page_begin() {
 
 int receipt_layout::region_width() const { return region_.width(); }
 
+int receipt_layout::page_limit() const { return std::min(length_limit_, page_length_limit); }
+
 void receipt_layout::ensure_region(const page_frame &frame) {
   if (region_frame_ && *region_frame_ == frame) return;
   flush_region();
@@ -286,7 +308,7 @@ void receipt_layout::ensure_region(const page_frame &frame) {
   // A direction across the paper runs along the area's height; without one, as far as the paper is wide.
   const int along = across ? (frame.height > 0 ? frame.height : paper_width_) : area_width;
   const int down = across ? area_width : frame.height;
-  region_ = canvas(std::max(along, 1), std::max(down, 0));
+  region_ = canvas(std::clamp(along, 1, page_limit()), std::clamp(down, 0, page_limit()));
   // A new area starts at its origin, unless positions were set for what comes next.
   if (!position_pending_) page_x_ = page_y_ = 0;
   page_line_height_ = page_extent_ = 0;
@@ -296,7 +318,7 @@ void receipt_layout::place_in_page(const canvas &cell) {
   const bool fixed_height = region_frame_ && region_frame_->height > 0 &&
                             !(region_frame_->direction == 1 || region_frame_->direction == 3);
   const bool across = region_frame_ && (region_frame_->direction == 1 || region_frame_->direction == 3);
-  if (!fixed_height && !across) region_.grow_to(page_y_ + cell.height());
+  if (!fixed_height && !across) region_.grow_to(std::min(page_y_ + cell.height(), page_limit()));
   region_.draw(cell, page_x_, page_y_);
   position_pending_ = false;
   page_x_ += cell.width();
@@ -321,7 +343,7 @@ void receipt_layout::flush_region() {
     default: placed = region_; break;
   }
   const int height = frame.height > 0 ? frame.height : placed.height();
-  page_.grow_to(frame.y + height);
+  page_.grow_to(std::min(frame.y + height, page_limit()));
   page_.draw(placed, frame.x, frame.y);
 }
 
@@ -329,9 +351,10 @@ void receipt_layout::page_print(bool back_to_standard) {
   if (!page_mode_) return;
   flush_region();
   if (page_.height() > 0) {
-    paper_.grow_to(cursor_ + page_.height());
+    make_room(page_.height());
+    paper_.grow_to(std::min(cursor_ + page_.height(), length_limit_));
     paper_.draw(page_, 0, cursor_);
-    cursor_ += page_.height();
+    advance(page_.height());
   }
   if (back_to_standard) {
     page_mode_ = false;

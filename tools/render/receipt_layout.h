@@ -3,6 +3,7 @@
 // positions in page mode; feeds, and cuts that end one receipt picture and begin the next.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -66,7 +67,11 @@ enum class cut_kind { none, partial, full };
 struct receipt_picture {
   canvas picture;
   cut_kind cut = cut_kind::none;
+  bool at_length_limit = false;  // ended (or cut off) at the layout's length limit
 };
+
+// A receipt is at most this long (10 m at 8 dots per millimetre) unless the layout is told otherwise.
+inline constexpr int default_length_limit = 80000;
 
 class receipt_layout {
  public:
@@ -89,6 +94,10 @@ class receipt_layout {
   void move_y(int dots);
 
   // ---- paper ----
+  // No receipt grows past `dots`: what would cross it begins the next receipt, and what is longer on
+  // its own is cut off there. Pages in page mode are held to it too.
+  void set_length_limit(int dots) { length_limit_ = std::max(dots, 1); }
+  int length_limit() const { return length_limit_; }
   void cut(bool partial, int feed_dots, int points_left);
   void next_label();
   void reset();
@@ -117,6 +126,10 @@ class receipt_layout {
   void place_in_line(const canvas &cell, const line_setup &line, bool upside_down);
   void print_line(const line_setup &line, int minimum_advance);
   void end_receipt(cut_kind kind, int points_left);
+  // Ends the receipt first when `height` more dots would take it past the length limit.
+  void make_room(int height);
+  // Moves the cursor down, no further than the length limit.
+  void advance(int dots);
   void mark_cut(cut_kind kind, int points_left);
 
   // page mode
@@ -124,6 +137,7 @@ class receipt_layout {
   void flush_region();
   void place_in_page(const canvas &cell);
   int region_width() const;
+  int page_limit() const;
   void page_newline(int spacing);
 
   glyph_source &glyphs_;
@@ -132,6 +146,8 @@ class receipt_layout {
 
   canvas paper_;
   int cursor_ = 0;  // dots fed so far on the current receipt
+  int length_limit_ = default_length_limit;
+  bool at_limit_ = false;  // the current receipt reached the length limit
   std::vector<piece> line_;
   int line_x_ = 0;
   bool line_upside_down_ = false;

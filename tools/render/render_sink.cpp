@@ -71,67 +71,94 @@ struct render_sink::adapter {
       l.user_defined = true;
       l.user_glyphs = &glyphs;
     }
-    sink.layout_.text(run.data, l, line(), frame());
+    // A long run is laid out a slice at a time, so that each receipt it fills is handed on (and
+    // dropped) before the next: a line of megabytes never holds more than a slice's characters.
+    const std::span<const uint8_t> data(run.data);
+    for (size_t at = 0; at < data.size();) {
+      const size_t end = slice_end(data, at, run.double_byte);
+      sink.layout_->text(data.subspan(at, end - at), l, line(), frame());
+      sink.collect();
+      at = end;
+    }
   }
-  void operator()(const vprinter::line_feed &) const { sink.layout_.line_feed(line(), frame()); }
+  // Slices end between characters: a double-byte pair is never split.
+  static size_t slice_end(std::span<const uint8_t> data, size_t from, bool double_byte) {
+    constexpr size_t slice = 4096;
+    if (!double_byte) return std::min(data.size(), from + slice);
+    size_t at = from;
+    while (at < data.size() && at - from < slice) at += data[at] >= 0x81 && data[at] <= 0xFE && at + 1 < data.size() ? 2 : 1;
+    return at;
+  }
+  void operator()(const vprinter::line_feed &) const { sink.layout_->line_feed(line(), frame()); }
   void operator()(const vprinter::carriage_return &) const {}
-  void operator()(const vprinter::horizontal_tab &) const { sink.layout_.tab(look(), line(), frame()); }
+  void operator()(const vprinter::horizontal_tab &) const { sink.layout_->tab(look(), line(), frame()); }
   void operator()(const vprinter::paper_feed &feed) const {
     if (feed.in_lines)
-      sink.layout_.feed_lines(feed.amount, line(), frame());
+      sink.layout_->feed_lines(feed.amount, line(), frame());
     else
-      sink.layout_.feed_dots(vertical(feed.amount), line(), frame());
+      sink.layout_->feed_dots(vertical(feed.amount), line(), frame());
   }
   void operator()(const vprinter::paper_cut &cut) const {
-    sink.layout_.cut(cut.partial, vertical(cut.feed), cut.points_left);
+    sink.layout_->cut(cut.partial, vertical(cut.feed), cut.points_left);
   }
-  void operator()(const vprinter::next_label &) const { sink.layout_.next_label(); }
-  void operator()(const vprinter::printer_reset &) const { sink.layout_.reset(); }
-  void operator()(const vprinter::page_begin &) const { sink.layout_.page_begin(); }
-  void operator()(const vprinter::page_print &print) const { sink.layout_.page_print(print.back_to_standard); }
+  void operator()(const vprinter::next_label &) const { sink.layout_->next_label(); }
+  void operator()(const vprinter::printer_reset &) const { sink.layout_->reset(); }
+  void operator()(const vprinter::page_begin &) const { sink.layout_->page_begin(); }
+  void operator()(const vprinter::page_print &print) const { sink.layout_->page_print(print.back_to_standard); }
   void operator()(const vprinter::page_discard &discard) const {
-    sink.layout_.page_discard(discard.back_to_standard);
+    sink.layout_->page_discard(discard.back_to_standard);
   }
+  // A picture of dots scaled up, built only as far as it can print: to the paper's width and the
+  // receipt's length limit (an image far larger than the paper costs no memory for what is lost).
+  template <typename dot_at>
+  canvas scaled_picture(int width, int height, int scale_x, int scale_y, const dot_at &dot) const {
+    scale_x = std::max(scale_x, 1);
+    scale_y = std::max(scale_y, 1);
+    const int shown_width = std::min(width, (sink.paper_width_ + scale_x - 1) / scale_x);
+    const int shown_height = std::min(height, (sink.layout_->length_limit() + scale_y - 1) / scale_y);
+    canvas picture(shown_width, shown_height);
+    for (int y = 0; y < shown_height; ++y)
+      for (int x = 0; x < shown_width; ++x)
+        if (dot(x, y)) picture.set(x, y);
+    return picture.scaled(scale_x, scale_y);
+  }
+
   void operator()(const vprinter::raster_image &image) const {
-    canvas picture(image.width, image.height);
-    const int stride = (image.width + 7) / 8;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x / 8);
-        if (at < image.rows.size() && (image.rows[at] & (0x80 >> (x % 8)))) picture.set(x, y);
-      }
-    sink.layout_.block(picture.scaled(image.scale_x, image.scale_y), line(), frame());
+    const size_t stride = (static_cast<size_t>(image.width) + 7) / 8;
+    sink.layout_->block(scaled_picture(image.width, image.height, image.scale_x, image.scale_y,
+                                       [&](int x, int y) {
+                                         const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8);
+                                         return at < image.rows.size() && (image.rows[at] & (0x80 >> (x % 8))) != 0;
+                                       }),
+                        line(), frame());
   }
   void operator()(const vprinter::graphic_print &print) const {
     if (!print.graphic) return;  // nothing stored under that name: the printer prints nothing
     const auto &graphic = *print.graphic;
-    canvas picture(graphic.width, graphic.height);
-    for (int y = 0; y < graphic.height; ++y)
-      for (int x = 0; x < graphic.width; ++x)
-        if (graphic.dot(x, y)) picture.set(x, y);
-    sink.layout_.block(picture.scaled(print.scale_x * graphic.scale_x, print.scale_y * graphic.scale_y), line(),
-                       frame());
+    sink.layout_->block(scaled_picture(graphic.width, graphic.height, print.scale_x * graphic.scale_x,
+                                       print.scale_y * graphic.scale_y, [&](int x, int y) { return graphic.dot(x, y); }),
+                        line(), frame());
   }
   void operator()(const vprinter::bar_code &code) const {
     if (!code.problem.empty()) return;
     const encoded_symbol symbol = encode_bar_code(code.type, code.data);
-    const canvas picture = bar_code_picture(symbol, code.module_width, code.height, code.hri_position, sink.layout_);
+    const canvas picture = bar_code_picture(symbol, code.module_width, code.height, code.hri_position, *sink.layout_);
     // A bar code wider than the print area is not printed at all.
     if (picture.empty() || picture.width() > line().area_width) return;
-    sink.layout_.block(picture, line(), frame());
+    sink.layout_->block(picture, line(), frame());
   }
   void operator()(const vprinter::qr_symbol &qr) const {
     if (!qr.problem.empty()) return;
     // Model 1 requests are printed as model 2: every current decoder reads that.
     const encoded_symbol symbol = encode_qr(qr.data, qr.error_correction);
     const canvas picture = qr_picture(symbol, qr.module_size);
-    if (!picture.empty()) sink.layout_.block(picture, line(), frame());
+    if (!picture.empty()) sink.layout_->block(picture, line(), frame());
   }
   void operator()(const vprinter::pdf417_symbol &pdf) const {
     const encoded_symbol symbol = encode_pdf417(pdf.data, pdf.columns, pdf.rows, pdf.error_correction_mode,
                                                 pdf.error_correction_value, pdf.truncated);
     const canvas picture = pdf417_picture(symbol, pdf.module_width, pdf.row_height);
-    if (!picture.empty()) sink.layout_.block(picture, line(), frame());
+    if (!picture.empty()) sink.layout_->block(picture, line(), frame());
   }
   // Drawer pulses, beeps, line drawings and test prints leave no dots of their own here.
   template <typename other>
@@ -141,8 +168,12 @@ struct render_sink::adapter {
 render_sink::render_sink(const vprinter::printer_setup &setup, render_options options)
     : options_(std::move(options)),
       glyphs_(options_.glyphs ? options_.glyphs : std::make_shared<glyph_source>(options_.font_path)),
-      layout_(*glyphs_, setup.paper_width),
-      vertical_unit_mm_(setup.vertical_unit_mm) {}
+      paper_width_(setup.paper_width),
+      vertical_unit_mm_(setup.vertical_unit_mm) {
+
+  layout_ = std::make_unique<receipt_layout>(*glyphs_, paper_width_);
+  layout_->set_length_limit(options_.length_limit);
+}
 
 render_sink::~render_sink() = default;
 
@@ -157,35 +188,47 @@ void render_sink::command(const vprinter::command_record &record) {
   auto horizontal = [&](int value) { return vprinter::horizontal_dots(value, motion_x_); };
   auto vertical = [&](int value) { return vprinter::vertical_dots(value, motion_y_, vertical_unit_mm_); };
   if (record.name == "ESC $")
-    layout_.set_x(horizontal(units));
+    layout_->set_x(horizontal(units));
   else if (record.name == "ESC \\")
-    layout_.move_x(horizontal(signed_word(data, 2)));
+    layout_->move_x(horizontal(signed_word(data, 2)));
   else if (record.name == "GS $")
-    layout_.set_y(vertical(units));
+    layout_->set_y(vertical(units));
   else if (record.name == "GS \\")
-    layout_.move_y(vertical(signed_word(data, 2)));
+    layout_->move_y(vertical(signed_word(data, 2)));
 }
 
 void render_sink::output(const vprinter::element &item, const vprinter::printer_state &state) {
   vertical_unit_mm_ = state.vertical_unit_mm;
   motion_x_ = state.device.motion_x;
   motion_y_ = state.device.motion_y;
-  std::visit(adapter{*this, state}, item);
+  try {
+    std::visit(adapter{*this, state}, item);
+  } catch (const std::bad_alloc &) {
+    // The receipt in progress is lost, not the printer: the next one starts on fresh paper.
+    layout_ = std::make_unique<receipt_layout>(*glyphs_, paper_width_);
+    layout_->set_length_limit(options_.length_limit);
+    if (notice_) notice_("out of memory while drawing: the receipt in progress is dropped");
+  }
   collect();
 }
 
 void render_sink::stream_end() { flush(); }
 
 void render_sink::flush() {
-  layout_.finish();
+  layout_->finish();
   collect();
 }
 
 void render_sink::collect() {
-  for (auto &receipt : layout_.take_receipts()) {
+  for (auto &receipt : layout_->take_receipts()) {
     finished_receipt done{receipt, {}, {}};
     if (options_.folder) options_.folder->write(receipt.picture, done.path, done.write_error);
     if (callback_) callback_(done);
+    if (receipt.at_length_limit && notice_) {
+      char limit[32];
+      std::snprintf(limit, sizeof limit, "%g m", options_.length_limit / 8000.0);
+      notice_("receipt " + (done.path.empty() ? std::string() : done.path + " ") + "cut at the length limit of " + limit);
+    }
   }
 }
 

@@ -38,6 +38,7 @@ struct render_options {
   std::shared_ptr<picture_folder> folder;  // where the pictures are written; none: nowhere
   std::shared_ptr<glyph_source> glyphs;    // shared by the sinks of every stream; none: a font of its own
   std::string font_path;                   // for a font of its own; empty: the system's CJK font
+  int length_limit = default_length_limit;  // dots; a longer receipt is cut there
 };
 
 struct finished_receipt {
@@ -58,6 +59,9 @@ class render_sink : public vprinter::event_sink {
 
   // Called with each finished receipt, after it was written.
   void on_receipt(std::function<void(const finished_receipt &)> callback) { callback_ = std::move(callback); }
+  // Called with what the renderer did of its own accord: a receipt cut at the length limit, a
+  // receipt dropped because there was no memory for it (the next one is drawn as usual).
+  void on_notice(std::function<void(const std::string &)> callback) { notice_ = std::move(callback); }
   // Ends the receipt in progress now (as the end of a stream does).
   void flush();
 
@@ -67,10 +71,12 @@ class render_sink : public vprinter::event_sink {
 
   render_options options_;
   std::shared_ptr<glyph_source> glyphs_;
-  receipt_layout layout_;
+  std::unique_ptr<receipt_layout> layout_;
+  int paper_width_;
   float vertical_unit_mm_;
   int motion_x_ = 0, motion_y_ = 0;
   std::function<void(const finished_receipt &)> callback_;
+  std::function<void(const std::string &)> notice_;
 };
 
 }  // namespace zolt::render

@@ -58,6 +58,8 @@ const char usage[] =
     "                      no listing)\n"
     "  --state FILE        keep the NV stores in FILE across runs\n"
     "  --png DIR           draw every receipt (up to each cut) as DIR/receipt-0001.png, ...\n"
+    "  --max-length MM     a receipt longer than MM millimetres is cut there, with a diagnostic\n"
+    "                      (default 10000: 10 m of paper)\n"
     "Outputs are regular files (or - for standard output); the program stops with exit status 2\n"
     "when one cannot be written. With --input the exit status is 1 when the stream had problems;\n"
     "with --replay when a stream had.\n";
@@ -75,6 +77,7 @@ struct options {
   std::vector<std::string> replay;
   std::string state_file;
   std::string png_directory;
+  int max_length_dots = zolt::render::default_length_limit;
   vp::tcp_server::settings server;
 };
 
@@ -156,6 +159,8 @@ options parse(int argc, char **argv) {
       o.diagnostics = value();
     } else if (arg == "--png") {
       o.png_directory = value();
+    } else if (arg == "--max-length") {
+      o.max_length_dots = static_cast<int>(number(arg, value(), 10, 100000) * 8);
     } else if (arg == "--state") {
       o.state_file = value();
     } else {
@@ -343,7 +348,7 @@ int replay(const options &o, std::ostream &diagnostics_out) {
 bool feed_file(vp::virtual_printer::stream &stream, int fd) {
   uint8_t chunk[65536];
   for (;;) {
-    if (stop_requested != 0 || !output_failure.empty()) return false;
+    if (stop_requested != 0 || !output_failure.empty() || stream.dropped()) return false;
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
@@ -438,7 +443,14 @@ int main(int argc, char **argv) {
     received.add(*diagnostics);
     if (diagnostics_out.is_open()) received.check(diagnostics_out);
   }
+  // What the server and the renderer did of their own accord goes with the problems.
+  const auto notice = [&](const std::string &text) {
+    if (problems_to == nullptr) return;
+    *problems_to << text << std::endl;
+    if (const std::string failure = diagnostics_out.failure(); !failure.empty()) output_failed(failure);
+  };
   zolt::render::render_options pictures;
+  pictures.length_limit = o.max_length_dots;
   if (!o.png_directory.empty()) {
     prepare_png_directory(o.png_directory);
     pictures.folder = std::make_shared<zolt::render::picture_folder>(o.png_directory);
@@ -453,9 +465,12 @@ int main(int argc, char **argv) {
       if (!done.write_error.empty()) output_failed(done.write_error);
       if (!done.path.empty()) say("receipt " + done.path);
     });
+    drawn->on_notice(notice);
     sinks.printed = std::move(drawn);
     return sinks;
   });
+
+  printer.on_notice = notice;
 
   if (!o.input.empty()) {
     int fd = STDIN_FILENO;
@@ -471,8 +486,8 @@ int main(int argc, char **argv) {
     if (fd != STDIN_FILENO) ::close(fd);
     save_state(o, *memory);
     if (!output_failure.empty()) return 2;
-    if (!whole && stop_requested == 0) fail("reading " + o.input + ": " + std::strerror(code));
-    return stream->problems() == 0 ? 0 : 1;
+    if (!whole && stop_requested == 0 && !stream->dropped()) fail("reading " + o.input + ": " + std::strerror(code));
+    return stream->problems() == 0 && !stream->dropped() ? 0 : 1;
   }
 
   vp::tcp_server server(printer);
@@ -481,9 +496,7 @@ int main(int argc, char **argv) {
     std::cerr << "zolt-vprinter: listening on " << o.server.bind << ", which is not a loopback address\n";
   }
   server.after_connection = [&]() { save_state(o, *memory); };
-  server.on_notice = [&](const std::string &notice) {
-    if (problems_to != nullptr) *problems_to << notice << std::endl;
-  };
+  server.on_notice = notice;
   server.watch(signal_pipe[0], [&] { return read_signals(printer, server); });
   control_reader control(printer);
   server.watch(STDIN_FILENO, [&] { return control.readable(); });

@@ -213,6 +213,7 @@ void tcp_server::read_from(connection &c) {
   }
   c.idle_deadline = print_clock::now() + std::chrono::milliseconds(settings_.idle_timeout_ms);
   c.stream->feed(std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
+  if (c.stream->dropped()) c.ended = true;
 }
 
 void tcp_server::close_connection(connection &c) {

@@ -124,15 +124,27 @@ virtual_printer::stream::~stream() {
 }
 
 void virtual_printer::stream::feed(std::span<const uint8_t> chunk) {
-  if (closed_) return;
+  if (closed_ || dropped_) return;
   received_ += chunk.size();
-  interpreter_.feed(chunk);
+  try {
+    interpreter_.feed(chunk);
+  } catch (const std::bad_alloc &) {
+    dropped_ = true;
+    if (printer_.on_notice) printer_.on_notice(source_ + ": out of memory: the rest of the stream is dropped");
+  }
   send_held_now();
 }
 
 void virtual_printer::stream::close() {
   if (closed_) return;
-  interpreter_.end_stream();
+  try {
+    if (dropped_)
+      printer_.queue_.stream_end(self());  // what was printed is finished; the interpreter is left as it was
+    else
+      interpreter_.end_stream();
+  } catch (const std::bad_alloc &) {
+    if (printer_.on_notice) printer_.on_notice(source_ + ": out of memory at the end of the stream");
+  }
   send_held_now();
   closed_ = true;
   writer_ = nullptr;

@@ -89,6 +89,8 @@ class virtual_printer {
 
   // Called after the conditions changed, by a person, by the drawer, or by the paper running out.
   std::function<void(const conditions &)> on_status;
+  // Called with what the printer did of its own accord ("connection 2 from ...: out of memory, ...").
+  std::function<void(const std::string &)> on_notice;
 
   const printer_setup &setup() const { return settings_.setup; }
   printer_memory &memory() { return *memory_; }
@@ -121,10 +123,13 @@ class virtual_printer::stream : public print_target,
   stream(virtual_printer &printer, std::string source, interpreter::reply_writer writer);
   ~stream() override;
 
+  // Without memory for it, the rest of the stream is dropped (a notice says so): dropped() is true,
+  // and the printer goes on with its other streams.
   void feed(std::span<const uint8_t> chunk);
   // The end of the stream (an unfinished command is reported); later calls do nothing.
   void close();
   bool closed() const { return closed_; }
+  bool dropped() const { return dropped_; }
   // False while too much of this stream waits to be printed: read no more of it until it is true.
   bool wants_input() const;
   const std::string &source() const { return source_; }
@@ -158,6 +163,7 @@ class virtual_printer::stream : public print_target,
   size_t received_ = 0;
   bool began_ = false;
   bool closed_ = false;
+  bool dropped_ = false;
 };
 
 }  // namespace zolt::vprinter
