@@ -12,7 +12,6 @@ int32_t staged_room::open(uint64_t needed, uint64_t growth) noexcept {
   capacity_ = helper_->capacity;
   length_ = helper_->data_length;
   const uint64_t room = buffer_ == nullptr ? 0 : uint64_t{capacity_} - length_;
-  touched_ = needed < room ? needed : room;
   if (helper_->owns_buffer == 0 || room >= needed) return PRT_OK;
   if (growth > UINT32_MAX) return PRT_ERR_NO_MEMORY;
   const uint64_t grown = zolt_helper_grown_capacity(helper_, static_cast<uint32_t>(growth));
@@ -25,6 +24,12 @@ int32_t staged_room::open(uint64_t needed, uint64_t growth) noexcept {
   capacity_ = static_cast<uint32_t>(grown);
   grown_ = true;
   return PRT_OK;
+}
+
+void staged_room::will_write(uint64_t count) noexcept {
+  const uint64_t end = uint64_t{length_} - helper_->data_length + count;
+  const uint64_t room = uint64_t{capacity_} - helper_->data_length;
+  touched_ = end < room ? end : room;
 }
 
 int32_t staged_room::keep() noexcept {
@@ -42,8 +47,10 @@ staged_room::~staged_room() {
   if (kept_ || buffer_ == nullptr) return;
   if (grown_) {
     zolt_mem_release(buffer_);
-  } else if (touched_ > 0) {
-    std::memset(helper_->buffer + helper_->data_length, 0, static_cast<size_t>(touched_));
+  } else {
+    const uint64_t appended = uint64_t{length_} - helper_->data_length;
+    const uint64_t written = appended > touched_ ? appended : touched_;
+    if (written > 0) std::memset(helper_->buffer + helper_->data_length, 0, static_cast<size_t>(written));
   }
 }
 

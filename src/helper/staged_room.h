@@ -28,6 +28,10 @@ class staged_room {
   uint32_t length() const noexcept { return length_; }
   void set_length(uint32_t length) noexcept { length_ = length; }
 
+  // Bytes about to be written beyond the length (scratch a command is built in): a failure zeroes
+  // them as well as what was appended.
+  void will_write(uint64_t count) noexcept;
+
   // The appended bytes stay. PRT_OK.
   int32_t keep() noexcept;
 
@@ -36,7 +40,7 @@ class staged_room {
   uint8_t *buffer_ = nullptr;
   uint32_t capacity_ = 0;
   uint32_t length_ = 0;
-  uint64_t touched_ = 0;  // bytes from the old length on that may have been written
+  uint64_t touched_ = 0;  // bytes from the old length on that were written beyond the length
   bool grown_ = false;
   bool kept_ = false;
 };

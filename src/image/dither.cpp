@@ -18,6 +18,22 @@ constexpr uint8_t bayer[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
+// Atkinson passes on three quarters of the error, so by itself it turns the darkest and the lightest
+// eighth of linear light solid and steepens the rest. Its mean light on flat areas, measured at these
+// inputs (and mirrored about mid-grey), is inverted here, so that the tone it is given comes out.
+constexpr float atkinson_made[] = {0.0f, 0.0496f, 0.0894f, 0.123f, 0.1729f, 0.249f, 0.3752f, 0.5f};
+constexpr float atkinson_given[] = {0.125f, 0.15f, 0.175f, 0.2f, 0.25f, 0.3f, 0.4f, 0.5f};
+
+float atkinson_input(float light) noexcept {
+  const bool upper = light > 0.5f;
+  const float want = upper ? 1.0f - light : light < 0 ? 0 : light;
+  uint32_t k = 1;
+  while (k + 1 < sizeof atkinson_made / sizeof atkinson_made[0] && atkinson_made[k] < want) ++k;
+  const float f = (want - atkinson_made[k - 1]) / (atkinson_made[k] - atkinson_made[k - 1]);
+  const float given = atkinson_given[k - 1] + f * (atkinson_given[k] - atkinson_given[k - 1]);
+  return upper ? 1.0f - given : given;
+}
+
 inline void set_dot(uint8_t *dots, uint32_t at) noexcept { dots[at >> 3] |= static_cast<uint8_t>(0x80u >> (at & 7)); }
 
 }  // namespace
@@ -82,7 +98,7 @@ void ditherer::row(float *light, uint8_t *dots, uint32_t pad) noexcept {
     }
     case ZOLT_DITHER_ATKINSON:
       for (int32_t i = 0, x = start; i < w; ++i, x += step) {
-        const float v = light[x] + now[x];
+        const float v = atkinson_input(light[x]) + now[x];
         const float out = v < 0.5f ? 0.0f : 1.0f;
         if (out == 0.0f) set_dot(dots, pad + uint32_t(x));
         const float e = (v - out) * 0.125f;

@@ -101,6 +101,7 @@ int32_t add_compressed_in_place(zolt_helper *helper, const admitted_image &image
     return PRT_OK;
   }
   declined = false;
+  room.will_write(slack + size);
   uint8_t *rows = room.end();
   uint8_t *dots = rows + slack;
   ZOLT_TRY(converter.convert(dot_arrangement::rows, dots));
