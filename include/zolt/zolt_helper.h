@@ -84,7 +84,7 @@ typedef struct zolt_helper {
 
 /* ---- The helper object ---------------------------------------------------------------------- */
 
-/* A helper on the caller's buffer (never grown or released by the library); none without memory. */
+/* A helper on the caller's buffer (never grown or released by the library); NULL without memory. */
 ZOLT_API zolt_helper *zolt_helper_creator(uint32_t model_id, uint8_t *buffer, uint32_t capacity) ZOLT_NOEXCEPT;
 /* A helper with its own growable 256-byte buffer. */
 ZOLT_API int32_t zolt_helper_creator2(zolt_helper **out, uint32_t model_id) ZOLT_NOEXCEPT;

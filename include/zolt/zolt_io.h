@@ -29,7 +29,7 @@
  * Creation refuses, with nothing opened: a malformed description, an unknown scheme or option, a
  * bad number or port (-301); a host or memory name over 255 bytes or a path over PATH_MAX (-302);
  * a baud rate without a termios speed (-351); an unknown flow control (-361); a usb: path outside
- * /dev/ (-371); no memory (-9). Operations report: a port of none -308, not open -309, already
+ * /dev/ (-371); no memory (-9). Operations report: a NULL port -308, not open -309, already
  * open -310, open failed -311, a device that is no terminal -312, write failed -321 (a vanished
  * peer; never SIGPIPE), write timeout -322, read failed -331 (also at once when the peer closed or
  * hung up), read timeout -332, network connection failed -352, USB device not found -372, busy
@@ -68,12 +68,12 @@ struct zolt_io_port {
 
 /* Makes a closed port from a description. 0 and *out set, or an IO result code and *out untouched. */
 ZOLT_API int32_t zolt_io_port_creator(zolt_io_port **out, const char *description) ZOLT_NOEXCEPT;
-/* Releases the port, open or not (an open connection is dropped). A port of none is ignored. */
+/* Releases the port, open or not (an open connection is dropped). A NULL port is ignored. */
 ZOLT_API int32_t zolt_io_port_destroy(zolt_io_port *port) ZOLT_NOEXCEPT;
 
 /* Like the port's read, but waits up to `timeout_ms` (0: looks once) instead of the port's read
  * timeout: 0 with *got > 0, PRT_ERR_IO_READ_TIMEOUT when nothing came, or an IO result code.
- * PRT_ERR_IO_INVALID_HANDLE for a port of none or one not made by this library. */
+ * PRT_ERR_IO_INVALID_HANDLE for a NULL port or one not made by this library. */
 ZOLT_API int32_t zolt_io_port_read_within(zolt_io_port *port, uint8_t *buffer, uint32_t size, uint32_t *got,
                                           uint32_t timeout_ms) ZOLT_NOEXCEPT;
 

@@ -15,8 +15,8 @@
  *   zolt_io_memory_remove("printer");
  *
  * Names are 1 to 255 bytes. Functions returning int32_t give 0, PRT_ERR_IO_SETTING (-301) for a
- * name of none or an empty name, PRT_ERR_IO_NAME_TOO_LONG (-302), PRT_ERR_PARAM (-1) for an out
- * argument or bytes of none, or PRT_ERR_NO_MEMORY (-9). */
+ * NULL name or an empty name, PRT_ERR_IO_NAME_TOO_LONG (-302), PRT_ERR_PARAM (-1) for a NULL out
+ * argument or NULL bytes, or PRT_ERR_NO_MEMORY (-9). */
 #ifndef ZOLT_IO_MEMORY_H
 #define ZOLT_IO_MEMORY_H
 
@@ -65,7 +65,7 @@ ZOLT_API int32_t zolt_io_memory_fail_read(const char *name, uint32_t nth, int32_
 ZOLT_API int32_t zolt_io_memory_fail_open(const char *name, int32_t code) ZOLT_NOEXCEPT;
 
 /* The number of bytes recorded since the last reset; the first min(that, size) of them are copied
- * to `out` (which may be none when size is 0). An unknown name has recorded 0 bytes. */
+ * to `out` (which may be NULL when size is 0). An unknown name has recorded 0 bytes. */
 ZOLT_API uint32_t zolt_io_memory_written(const char *name, uint8_t *out, uint32_t size) ZOLT_NOEXCEPT;
 
 /* Fills *out with the device's counters (all 0 for an unknown name, which is not created). */

@@ -14,7 +14,7 @@ ZOLT_EXTERN_C_BEGIN
 typedef struct zolt_printer zolt_printer;
 
 /* A printer for a model id (one the catalogue does not know gives a printer that accepts no
- * command); none without memory. Released through PrtPrinterDestroy. */
+ * command); NULL without memory. Released through PrtPrinterDestroy. */
 ZOLT_API zolt_printer *zolt_printer_creator(uint32_t model_id) ZOLT_NOEXCEPT;
 
 /* ---- Print, feed and cut ---------------------------------------------------------------------- */
@@ -71,7 +71,7 @@ ZOLT_API int32_t zolt_printer_set_speed(zolt_printer *printer, uint32_t n) ZOLT_
 
 /* ---- Text output and code pages ---------------------------------------------------------------- */
 
-/* Text up to its terminating NUL (none counts as empty), with alignment, style flags and size as in
+/* Text up to its terminating NUL (NULL counts as empty), with alignment, style flags and size as in
  * zolt_helper_add_text; the _wchar forms convert the UTF-16 text to the ANSI code set first. */
 ZOLT_API int32_t zolt_printer_print_text(zolt_printer *printer, const char *text, uint32_t alignment, uint32_t style,
                                          uint32_t size) ZOLT_NOEXCEPT;

@@ -27,7 +27,7 @@ int32_t convert_narrow_to_wide_exact(zolt_wchar *target, int32_t size, const cha
 
 namespace zolt {
 
-// Characters of a NUL-terminated wide string (a string of none has 0); INT32_MAX caps the count.
+// Characters of a NUL-terminated wide string (a NULL string has 0); INT32_MAX caps the count.
 inline int32_t wide_length(const zolt_wchar *text) noexcept {
   if (text == nullptr) return 0;
   int32_t length = 0;

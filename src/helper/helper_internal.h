@@ -7,7 +7,7 @@
 
 extern "C" {
 // Grows an owned buffer by n rounded up to whole 128-byte steps; new room is zero-filled.
-// PRT_ERR_HANDLE for a helper of none, PRT_ERR_NO_MEMORY when the buffer cannot grow (unchanged).
+// PRT_ERR_HANDLE for a NULL helper, PRT_ERR_NO_MEMORY when the buffer cannot grow (unchanged).
 int32_t zolt_helper_grow(zolt_helper *helper, uint32_t n) noexcept;
 // The capacity zolt_helper_grow(helper, n) makes (it may not fit 32 bits).
 uint64_t zolt_helper_grown_capacity(const zolt_helper *helper, uint32_t n) noexcept;

@@ -54,7 +54,7 @@ int32_t parse_printer_state(const zolt::command_sink &sink, const uint8_t *packe
 extern "C" {
 
 int32_t zolt_helper_request_process_id(zolt_helper *helper, const uint8_t *id) noexcept {
-  // An ID of none is refused in the convention's order, as bytes outside the range would be.
+  // A NULL ID is refused in the convention's order, as bytes outside the range would be.
   const uint8_t none[forms::process_id_size] = {};
   const uint8_t *d = id != nullptr ? id : none;
   return zolt::add_fixed(helper, process_id_request, d[0], d[1], d[2], d[3]);

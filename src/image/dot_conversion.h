@@ -52,7 +52,7 @@ extern "C" {
 
 // Width from 1 to the model's dots per line (576 without a capability record), height at least 1
 // (at most 900 on model 0x1721), and no more than image_pixel_ceiling of 24-bit pixel data.
-// PRT_OK or PRT_ERR_IMAGE_SIZE; PRT_ERR_HANDLE for a helper of none.
+// PRT_OK or PRT_ERR_IMAGE_SIZE; PRT_ERR_HANDLE for a NULL helper.
 int32_t image_size_admit(const zolt_helper *helper, int32_t width, int32_t height) noexcept;
 
 // Convert the file's pixels into `image->data` (allocated zero-filled by the caller, in row format

@@ -16,7 +16,7 @@ const char *zolt_utf16_code_set() noexcept;
 
 // Converts in_bytes bytes from one code set to another. A character the target cannot show, or a
 // malformed input unit (in_unit bytes), becomes `replacement` (replacement_bytes long), a default
-// character rather than a failure; with a replacement of none it fails the conversion (EILSEQ), for
+// character rather than a failure; with a NULL replacement it fails the conversion (EILSEQ), for
 // text that must convert exactly, such as a path. With out == nullptr nothing is written and only the
 // size is counted. Returns 0 with *produced bytes, E2BIG when out_size is too small, or another
 // errno value when the conversion cannot be made at all.

@@ -14,7 +14,7 @@ inline constexpr uint32_t zolt_printer_magic = 1184;
 struct zolt_printer {
   uint32_t magic;
   zolt_helper *helper;  // owned; always with a growable buffer
-  zolt_io_port *port;   // owned; none until a port is opened
+  zolt_io_port *port;   // owned; NULL until a port is opened
   uint8_t port_open;
   zolt::stream_reader reader;  // every read goes through it
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-// A printer-level text ends at its NUL (none is empty); one too long for a 32-bit count is refused.
+// A printer-level text ends at its NUL (NULL is empty); one too long for a 32-bit count is refused.
 int32_t add_terminated_text(zolt_helper *helper, const char *text, uint32_t alignment, uint32_t style,
                             uint32_t size) noexcept {
   const size_t length = text == nullptr ? 0 : std::strlen(text);

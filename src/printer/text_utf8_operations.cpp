@@ -6,7 +6,7 @@
 
 namespace {
 
-// A printer-level text ends at its NUL (none is empty); one too long for a 32-bit count is refused.
+// A printer-level text ends at its NUL (NULL is empty); one too long for a 32-bit count is refused.
 int32_t terminated_length(const char *text, uint32_t &length) noexcept {
   const size_t count = text == nullptr ? 0 : std::strlen(text);
   if (count > UINT32_MAX) return PRT_ERR_PARAM;

@@ -36,7 +36,7 @@ bool is_digit(uint8_t byte) noexcept { return byte >= '0' && byte <= '9'; }
 
 // Code-set-C packing of CODE128 data: a segment runs from one '{' to the next (the first from the
 // data's first byte); one whose second byte is 'C' keeps those two bytes and carries its digits in
-// pairs, one byte each. An odd count or a non-digit there is refused. With `out` of none the packed
+// pairs, one byte each. An odd count or a non-digit there is refused. With `out` NULL the packed
 // length is only counted.
 bool pack_code128(const uint8_t *data, uint32_t length, uint8_t *out, uint32_t *packed) noexcept {
   uint32_t written = 0;

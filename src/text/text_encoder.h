@@ -23,7 +23,7 @@ struct encoder_setup {
   uint64_t tables = 0;          // the printer's tables, by table index
   int order[table_count] = {};  // the same, in the order ties are broken: the default first
   int order_count = 0;
-  const double_byte_table *double_byte = nullptr;  // none: no double-byte mode
+  const double_byte_table *double_byte = nullptr;  // NULL: no double-byte mode
   uint32_t replacement = '?';
   bool replace_invalid = false;
 };
