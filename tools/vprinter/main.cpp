@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/catalogue.h"
 #include "render/render_sink.h"
 #include "vprinter/interpreter.h"
 #include "vprinter/listing.h"
@@ -28,6 +27,8 @@
 #include "vprinter/panel.h"
 #include "vprinter/tcp_server.h"
 #include "vprinter/virtual_printer.h"
+#include "zolt/zolt_catalogue.h"
+#include "zolt/zolt_helper.h"
 
 namespace vp = zolt::vprinter;
 
@@ -294,11 +295,10 @@ std::vector<std::string> replay_files(const std::vector<std::string> &names) {
 std::vector<std::string> replay_models(const std::string &first) {
   std::vector<std::string> models{first};
   std::set<uint32_t> seen;
-  size_t count = 0;
-  const model_entry *rows = zolt::catalogue_rows(&count);
-  for (size_t i = 0; i < count; ++i) {
-    if ((rows[i].class_flags & 0x0001u) == 0 || rows[i].model_id == 0xFFFFFFFFu) continue;
-    if (seen.insert(rows[i].model_id).second) models.emplace_back(rows[i].model_name);
+  for (uint32_t i = 0; i < zolt_model_count(); ++i) {
+    const zolt_model_info *model = zolt_model_at(i);
+    if ((model->class_flags & CMD_CLASS_RECEIPT) == 0 || (model->features & ZOLT_MODEL_CATCH_ALL) != 0) continue;
+    if (seen.insert(model->model_id).second) models.emplace_back(model->model_name);
   }
   return models;
 }

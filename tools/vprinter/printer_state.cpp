@@ -4,37 +4,31 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/capabilities.h"
-#include "foundation/catalogue.h"
+#include "zolt/zolt_catalogue.h"
+#include "zolt/zolt_helper.h"
 
 namespace zolt::vprinter {
 
+// From the library's public catalogue, as an application sees it.
 bool setup_for_model(const std::string &name_or_id, printer_setup &setup) {
-  const model_entry *row = model_find_by_name(name_or_id.c_str());
-  if (row == nullptr && name_or_id.size() > 2 && name_or_id[0] == '0' && (name_or_id[1] == 'x' || name_or_id[1] == 'X')) {
+  const zolt_model_info *model = zolt_model_find(name_or_id.c_str());
+  if (model == nullptr && name_or_id.size() > 2 && name_or_id[0] == '0' && (name_or_id[1] == 'x' || name_or_id[1] == 'X')) {
     char *end = nullptr;
     errno = 0;
     const unsigned long id = std::strtoul(name_or_id.c_str() + 2, &end, 16);
-    if (errno == 0 && end != nullptr && *end == '\0' && id <= 0xFFFFFFFFul) row = model_find_by_id(static_cast<uint32_t>(id));
+    if (errno == 0 && end != nullptr && *end == '\0' && id <= 0xFFFFFFFFul) model = zolt_model_find_id(static_cast<uint32_t>(id));
   }
-  if (row == nullptr) return false;
+  if (model == nullptr) return false;
 
-  setup.model = row;
-  setup.model_id = row->model_id;
-  setup.model_name = row->model_name;
-  setup.paper_width = row->dots_per_line > 0 ? static_cast<int>(row->dots_per_line) : 576;
-  setup.usb_control = (row->class_flags & CMD_CLASS_USB_CONTROL) != 0;
-  setup.long_print_area = row->model_id == 0x1102;
-  setup.page_mode_supported = false;
-  setup.raster_compression = false;
-  setup.vertical_unit_mm = 0.125f;
-  model_capabilities *record = nullptr;
-  if (model_capabilities_create(row->model_id, &record) == PRT_OK && record != nullptr) {
-    setup.page_mode_supported = record->page_mode_supported != 0;
-    setup.raster_compression = record->raster_compression != 0;
-    setup.vertical_unit_mm = record->vertical_unit_mm;
-    model_capabilities_free(record);
-  }
+  setup.model = model;
+  setup.model_id = model->model_id;
+  setup.model_name = model->model_name;
+  setup.paper_width = model->dots_per_line > 0 ? static_cast<int>(model->dots_per_line) : 576;
+  setup.usb_control = (model->class_flags & CMD_CLASS_USB_CONTROL) != 0;
+  setup.long_print_area = model->model_id == 0x1102;
+  setup.page_mode_supported = (model->features & ZOLT_MODEL_PAGE_MODE) != 0;
+  setup.raster_compression = (model->features & ZOLT_MODEL_RASTER_COMPRESSION) != 0;
+  setup.vertical_unit_mm = model->vertical_unit_mm > 0 ? model->vertical_unit_mm : 0.125f;
   return true;
 }
 

@@ -14,7 +14,7 @@
 
 #include "vprinter/events.h"
 
-struct model_entry;
+struct zolt_model_info;
 
 namespace zolt::vprinter {
 
@@ -31,7 +31,7 @@ struct conditions {
 
 // What the printer is: chosen once, before the first stream.
 struct printer_setup {
-  const model_entry *model = nullptr;
+  const zolt_model_info *model = nullptr;  // the library's catalogue row
   uint32_t model_id = 0;
   std::string model_name;
   int paper_width = 576;           // dots per line
