@@ -225,6 +225,30 @@ TEST_F(StatusBack, DirectIoGetsItsBytesInOrderWithoutThePackets) {
   EXPECT_EQ(states().size(), 2u);
 }
 
+// Over real TCP: the reply with packets before, inside and after it, in two reads cut at every byte.
+TEST(StatusBackOverTcp, VersionReplyWithPacketsCutAtEveryByte) {
+  const bytes stream = hex("18 00 00 00 5F 32 2E 1C 00 0C 00 34 2E 36 20 00 10 00 03 00");
+  zolt_test::connected_printer k(0x1001);
+  ASSERT_EQ(zolt_printer_enable_status_back(k.printer, ZOLT_STATUS_BACK_ALL), PRT_OK);
+  uint32_t packets = 0;
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    k.peer.clear_rules();
+    k.peer.reply_to(hex("1D 49 41"), {{bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)), 0},
+                                      {bytes(stream.begin() + static_cast<std::ptrdiff_t>(cut), stream.end()), 25}});
+    int32_t values[3] = {};
+    ASSERT_EQ(zolt_printer_get_printer_version(k.printer, values, 2), PRT_OK);
+    EXPECT_EQ(std::vector<int32_t>(values, values + 3), (std::vector<int32_t>{2, 4, 6}));
+    // The last packet may still be on its way when the reply is complete.
+    packets += 3;
+    zolt_printer_state state{};
+    for (int wait = 0; wait < 20 && k.printer->reader.packets < packets; ++wait) {
+      ASSERT_EQ(zolt_printer_status(k.printer, 50, &state), PRT_OK);
+    }
+    EXPECT_EQ(k.printer->reader.packets, packets);
+  }
+}
+
 // A late answer is not taken for the next question. Without status back, whatever waits is dropped
 // before the request; with it, late replies are dropped and the caller's other bytes kept.
 TEST(StaleReplies, ALateVersionReplyIsNotTakenByTheNextStateCheck) {

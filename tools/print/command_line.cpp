@@ -1,9 +1,13 @@
 #include "command_line.h"
 
+#include "job_status.h"
+
 #include <algorithm>
 
 namespace zolt::print {
 namespace {
+
+const value_rule confirm_timeout_rule{"--confirm-timeout", 1, 3600000};
 
 bool contains(const std::vector<std::string> &list, const std::string &word) {
   return std::find(list.begin(), list.end(), word) != list.end();
@@ -27,7 +31,9 @@ Prints through the zolt library. Several commands may follow one another; they s
   --port DESCRIPTION    socket://HOST[:PORT], serial:/dev/ttyUSB0?baud=115200, usb:/dev/usb/lp0,
                         usb://VVVV:PPPP, file:PATH (default socket://127.0.0.1:9100)
   --help                this text
-
+)";
+  text += confirm_usage;
+  text += R"(
 Commands:
 )";
   for (const command_entry *entry : command_table()) text += entry->usage;
@@ -58,6 +64,18 @@ bool parse(const std::vector<std::string> &words, invocation &out, std::string &
       if (!value_after(word, out.model)) return false;
     } else if (word == "--port") {
       if (!value_after(word, out.port)) return false;
+    } else if (word == "--confirm") {
+      out.confirm = true;
+    } else if (word == "--confirm-timeout") {
+      std::string value;
+      if (!value_after(word, value)) return false;
+      if (const std::string refused = confirm_timeout_rule.refusal(value); !refused.empty()) {
+        error = refused;
+        return false;
+      }
+      int64_t ms = 0;
+      whole_number(value, ms);
+      out.confirm_timeout_ms = static_cast<uint32_t>(ms);
     } else if (const command_entry *entry = find_command(word)) {
       command next{word, {}, {}};
       for (++i; i < words.size() && !find_command(words[i]); ++i) {

@@ -2,10 +2,12 @@
 // arguments and its own options. Parsing knows nothing of printers; running needs a handle.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "job_status.h"
 
 namespace zolt::print {
 
@@ -13,6 +15,8 @@ struct invocation {
   std::string model = "K1001-A";
   std::string port = "socket://127.0.0.1:9100";
   bool help = false;
+  bool confirm = false;                // --confirm: wait until the job is printed
+  uint32_t confirm_timeout_ms = default_confirm_timeout_ms;
   std::vector<command> commands;
 };
 

@@ -7,7 +7,7 @@ extern const command_entry text_command;
 extern const command_entry image_command;
 extern const command_entry barcode_command, qr_command, pdf417_command;
 extern const command_entry cut_command, feed_command, drawer_command;
-extern const command_entry status_command, version_command;
+extern const command_entry status_command, version_command, watch_command;
 extern const command_entry raw_command;
 extern const command_entry models_command;
 
@@ -23,6 +23,7 @@ const std::vector<const command_entry *> &command_table() {
       &drawer_command,
       &status_command,
       &version_command,
+      &watch_command,
       &raw_command,
       &models_command,
   };

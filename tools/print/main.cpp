@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "command_support.h"
+#include "job_status.h"
 
 int main(int argc, char **argv) {
   namespace print = zolt::print;
@@ -40,13 +41,17 @@ int main(int argc, char **argv) {
     if (!print::report("model " + invocation.model, created)) return 1;
     ok = print::report("port " + invocation.port, PrtPortOpenA(printer, invocation.port.c_str()));
   }
+  const bool confirm = invocation.confirm && printer != nullptr;
+  if (ok && confirm) ok = print::prepare_confirmation(printer);
   for (const auto &c : invocation.commands) {
     if (!ok) break;
     ok = print::find_command(c.name)->run(printer, c);
   }
+  int exit_status = ok ? 0 : 1;
+  if (ok && confirm) exit_status = print::confirm_job(printer, invocation.confirm_timeout_ms);
   if (printer) {
     PrtPortClose(printer);
     PrtPrinterDestroy(printer);
   }
-  return ok ? 0 : 1;
+  return exit_status;
 }
