@@ -1,6 +1,6 @@
 // barcode, qr and pdf417: one-dimensional bar codes and the two-dimensional symbols.
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 
 #include "command_support.h"
 
@@ -19,9 +19,8 @@ bool bar_code_type(const std::string &name, int32_t &type) {
     type = found->second;
     return true;
   }
-  char *end = nullptr;
-  const long number = std::strtol(name.c_str(), &end, 10);
-  if (name.empty() || *end != '\0' || number < 0 || number > 255) return false;
+  int64_t number = 0;
+  if (!whole_number(name, number) || number < 0 || number > 255) return false;
   type = static_cast<int32_t>(number);
   return true;
 }
