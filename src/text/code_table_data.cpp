@@ -2662,6 +2662,42 @@ const uint8_t pair_bytes[] = {
 
 const uint64_t full_ascii_tables = 0x1FFDFFFFF;
 
+const char *const ascii_gaps[table_count] = {
+    "",  // PC437
+    "",  // KATAKANA
+    "",  // PC850
+    "",  // PC860
+    "",  // PC863
+    "",  // PC865
+    "",  // PC851
+    "",  // PC853
+    "",  // PC857
+    "",  // PC737
+    "",  // ISO8859_7
+    "",  // WPC1252
+    "",  // PC866
+    "",  // PC852
+    "",  // PC858
+    "",  // THAI11
+    "",  // PC720
+    "",  // WPC775
+    "",  // PC855
+    "",  // PC861
+    "",  // PC862
+    "\x25",  // PC864
+    "",  // PC869
+    "",  // ISO8859_2
+    "",  // ISO8859_15
+    "",  // WPC1250
+    "",  // WPC1251
+    "",  // WPC1253
+    "",  // WPC1254
+    "",  // WPC1255
+    "",  // WPC1256
+    "",  // WPC1257
+    "",  // WPC1258
+};
+
 const code_range double_width_ranges[] = {
     {0x01100, 0x0115F}, {0x0231A, 0x0231B}, {0x02329, 0x0232A}, {0x023E9, 0x023EC}, {0x023F0, 0x023F0},
     {0x023F3, 0x023F3}, {0x025FD, 0x025FE}, {0x02614, 0x02615}, {0x02648, 0x02653}, {0x0267F, 0x0267F},

@@ -36,8 +36,10 @@ extern const uint8_t page_index[256];
 extern const uint16_t character_pages[][256];
 extern const uint8_t single_bytes[];
 extern const uint8_t pair_bytes[];
-// The tables whose bytes 20-7E are the ASCII characters.
+// The tables whose bytes 20-7E are the ASCII characters, and per table the printable ASCII bytes it
+// reads otherwise (PC864 has no '%').
 extern const uint64_t full_ascii_tables;
+extern const char *const ascii_gaps[table_count];
 
 // The double-width characters (East Asian Wide and Fullwidth: wcwidth 2 in the C library's UTF-8
 // locale), as sorted ranges.

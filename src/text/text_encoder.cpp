@@ -25,14 +25,6 @@ class encoder {
   encoder(const encoder_setup &setup, const uint8_t *text, size_t length, printer_side side, byte_output &out) noexcept
       : setup_(setup), text_(text), length_(length), side_(side), out_(out) {
     all_slots_ = setup.tables | (setup.double_byte != nullptr ? double_byte_bit : 0);
-    // The few tables that lack some printable ASCII (PC864 has no '%'), and what they lack.
-    for (uint64_t partial = setup.tables & ~full_ascii_tables; partial != 0; partial &= partial - 1) {
-      ascii_gaps &g = gaps_[gap_count_++];
-      g.table = std::countr_zero(partial);
-      for (uint32_t c = 0x20; c < 0x7F; ++c) {
-        if ((tables_holding(c) & table_bit(g.table)) == 0) g.bytes[g.count++] = static_cast<uint8_t>(c);
-      }
-    }
   }
 
   int32_t run() noexcept {
@@ -137,19 +129,18 @@ class encoder {
     return std::countr_zero(tables);
   }
 
-  // The slots among `partial` that lack a byte of the plain ASCII run.
+  // The slots among `partial` (tables lacking some ASCII, or the double-byte mode reading through
+  // one) that lack a byte of the plain ASCII run.
   uint64_t lacking(uint64_t partial, int base, const uint8_t *run, size_t length) const noexcept {
     uint64_t out = 0;
-    for (int i = 0; i < gap_count_; ++i) {
-      const ascii_gaps &g = gaps_[i];
-      const bool as_table = (partial & table_bit(g.table)) != 0;
-      const bool as_base = (partial & double_byte_bit) != 0 && g.table == base;
-      if (!as_table && !as_base) continue;
-      for (int b = 0; b < g.count; ++b) {
-        if (std::memchr(run, g.bytes[b], length) == nullptr) continue;
-        if (as_table) out |= table_bit(g.table);
-        if (as_base) out |= double_byte_bit;
-        break;
+    for (uint64_t slots = partial; slots != 0; slots &= slots - 1) {
+      const int slot = std::countr_zero(slots);
+      const int table = slot == double_byte_slot ? base : slot;
+      for (const char *gap = ascii_gaps[table]; *gap != '\0'; ++gap) {
+        if (std::memchr(run, *gap, length) != nullptr) {
+          out |= uint64_t{1} << slot;
+          break;
+        }
       }
     }
     return out;
@@ -235,16 +226,26 @@ class encoder {
   byte_output &out_;
   uint64_t all_slots_ = 0;
   encode_counts counts_;
-  struct ascii_gaps {
-    int table = 0;
-    int count = 0;
-    uint8_t bytes[0x7F - 0x20] = {};
-  };
-  ascii_gaps gaps_[table_count];
-  int gap_count_ = 0;
 };
 
 }  // namespace
+
+character_width measure(const encoder_setup &setup, uint32_t c) noexcept {
+  for (int round = 0; round < 2; ++round) {
+    if (passes_through(c)) return {0, false};
+    if (!is_control(c)) {
+      const character_entry &e = entry_of(c);
+      const uint64_t tables = (e.single_tables | e.pair_tables) & setup.tables;
+      if (setup.double_byte != nullptr && c >= 0x80 && (tables == 0 || is_double_width(c)) &&
+          double_byte_code_of(*setup.double_byte, c) != 0) {
+        return {2, true};
+      }
+      if (tables != 0) return {(e.single_tables & setup.tables) != 0 ? e.cells : 1u, false};
+    }
+    c = setup.replacement;  // unshowable: what stands for it, which is showable
+  }
+  return {1, false};
+}
 
 int32_t encode(const encoder_setup &setup, const uint8_t *text, size_t length, printer_side &side, byte_output &out,
                encode_counts &counts) noexcept {

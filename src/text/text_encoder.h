@@ -84,6 +84,15 @@ class byte_output {
   void *context_;
 };
 
+// What a character takes when encoded: cells (0 for a combining mark and for tab, line feed and
+// carriage return) and whether it goes out in the double-byte mode. An unshowable character is
+// measured as the replacement that stands for it.
+struct character_width {
+  uint32_t cells;
+  bool double_byte;
+};
+character_width measure(const encoder_setup &setup, uint32_t c) noexcept;
+
 struct encode_counts {
   uint32_t unshowable = 0;
   uint64_t cells = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "helper/command.h"
+#include "text/helper_output.h"
 #include "text/text_encoder.h"
 #include "text/text_format.h"
 
@@ -15,27 +16,6 @@ void report(zolt_text_options *options, const zolt::text::encode_counts &counts)
   if (options == nullptr) return;
   options->unshowable = counts.unshowable;
   options->cells = clamped(counts.cells);
-}
-
-// A helper's growable buffer grows by half again (at least what is asked), so that a text needing
-// more than its own length (many switches) costs few growths; a caller's buffer cannot grow.
-int32_t helper_room(void *context, byte_output &out, size_t needed) noexcept {
-  auto *helper = static_cast<zolt_helper *>(context);
-  if (helper->owns_buffer == 0) return PRT_ERR_BUFFER;
-  helper->data_length = static_cast<uint32_t>(out.length());
-  ZOLT_TRY(zolt::ensure_room(helper, std::max<uint64_t>(needed, helper->capacity / 2)));
-  out.rebind(helper->buffer, helper->capacity);
-  return PRT_OK;
-}
-
-// A caller's block that is too small: the rest is only counted, to report the size needed.
-struct counting_on {
-  bool overflowed = false;
-};
-int32_t count_the_rest(void *context, byte_output &out, size_t) noexcept {
-  static_cast<counting_on *>(context)->overflowed = true;
-  out.rebind(nullptr, 0);
-  return PRT_OK;
 }
 
 struct text_format {
@@ -58,7 +38,7 @@ int32_t add_utf8(zolt_helper *helper, const char *text, uint32_t length, const t
 
   zolt::text::printer_side side = zolt::text::side_of(helper->text_state);
   zolt::text::encode_counts counts;
-  byte_output out(helper->buffer, helper->capacity, helper->data_length, helper_room, helper);
+  byte_output out = zolt::text::helper_output(helper);
   const int32_t result = zolt::text::encode(setup, reinterpret_cast<const uint8_t *>(text), length, side, out, counts);
   // The rollback point clears what was written, up to the length the helper knows.
   helper->data_length = static_cast<uint32_t>(out.length());
@@ -87,13 +67,12 @@ int32_t zolt_text_encode(const model_capabilities *capabilities, zolt_text_state
 
   zolt::text::printer_side side = state != nullptr ? zolt::text::side_of(*state) : zolt::text::printer_side{};
   zolt::text::encode_counts counts;
-  counting_on counting;
-  byte_output bytes(out, out_size, 0, count_the_rest, &counting);
-  ZOLT_TRY(zolt::text::encode(setup, reinterpret_cast<const uint8_t *>(text), length, side, bytes, counts));
+  zolt::text::counted_block block(out, out_size);
+  ZOLT_TRY(zolt::text::encode(setup, reinterpret_cast<const uint8_t *>(text), length, side, block.out, counts));
   report(options, counts);
-  if (bytes.length() > UINT32_MAX) return PRT_ERR_BUFFER;
-  *out_length = static_cast<uint32_t>(bytes.length());
-  if (counting.overflowed) return PRT_ERR_BUFFER;
+  if (block.out.length() > UINT32_MAX) return PRT_ERR_BUFFER;
+  *out_length = static_cast<uint32_t>(block.out.length());
+  if (block.overflowed) return PRT_ERR_BUFFER;
   if (out != nullptr && state != nullptr) *state = zolt::text::state_of(side);
   return PRT_OK;
 }

@@ -397,6 +397,19 @@ std::string single_byte_source(std::string *error) {
   std::snprintf(mask, sizeof mask, "const uint64_t full_ascii_tables = 0x%llX;", static_cast<unsigned long long>(full_ascii));
   out.line(mask);
   out.line("");
+  out.line("const char *const ascii_gaps[table_count] = {");
+  for (size_t t = 0; t < count; ++t) {
+    std::string gaps = "    \"";
+    for (int byte = first_byte; byte < 0x7F; ++byte) {
+      if (maps[t][static_cast<size_t>(byte)] == static_cast<uint32_t>(byte)) continue;
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      gaps += escaped;
+    }
+    out.line(gaps + "\",  // " + table_rows[t].name);
+  }
+  out.line("};");
+  out.line("");
 
   write_ranges(out, "double_width", width_ranges(2));
   out.line("}  // namespace zolt::text");

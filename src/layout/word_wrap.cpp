@@ -1,0 +1,90 @@
+#include "layout/word_wrap.h"
+
+#include "text/utf8.h"
+
+namespace zolt::layout {
+namespace {
+
+bool is_blank(uint32_t c) noexcept { return c == ' ' || c == '\t'; }
+bool is_hyphen(uint32_t c) noexcept { return c == '-' || c == 0x2010; }
+
+uint32_t character_at(const wrap_context &w, const uint8_t *text, size_t length, size_t at, uint32_t &bytes) noexcept {
+  const text::decoded d = text::decode_utf8(text + at, length - at);
+  bytes = d.length;
+  return d.valid ? d.character : w.setup->replacement;
+}
+
+}  // namespace
+
+uint32_t character_dots(const wrap_context &w, uint32_t c) noexcept {
+  if (c == '\r') return 0;
+  return dots_of(*w.metrics, w.look, text::measure(*w.setup, is_blank(c) ? ' ' : c));
+}
+
+wrapped_line next_line(const wrap_context &w, const uint8_t *text, size_t length, size_t at,
+                       uint32_t capacity) noexcept {
+  uint32_t bytes = 0;
+  while (at < length && is_blank(character_at(w, text, length, at, bytes))) at += bytes;
+  const size_t begin = at;
+  // What the line holds up to its last character that is not a blank, and the last place it may end.
+  size_t content_end = begin;
+  uint32_t content_dots = 0;
+  wrapped_line last_break{begin, begin, 0, begin, false};
+  bool can_break = false;
+  uint32_t dots = 0;
+  size_t pos = begin;
+  while (pos < length) {
+    const uint32_t c = character_at(w, text, length, pos, bytes);
+    if (c == '\n') return {begin, content_end, content_dots, pos + bytes, false};
+    const uint32_t width = character_dots(w, c);
+    const bool blank = is_blank(c);
+    const bool wide = width > 0 && text::measure(*w.setup, c).double_byte;
+    if (blank) {
+      last_break = {begin, content_end, content_dots, pos + bytes, false};
+      can_break = true;
+    } else if (wide && pos > begin) {
+      last_break = {begin, content_end, content_dots, pos, false};
+      can_break = true;
+    }
+    if (width > 0 && dots + width > capacity) {
+      if (blank || (can_break && last_break.end > begin)) return last_break;
+      if (pos == begin) return {begin, pos + bytes, capacity, pos + bytes, true};
+      return {begin, content_end, content_dots, pos, false};
+    }
+    dots += width;
+    pos += bytes;
+    if (!blank) {
+      content_end = pos;
+      content_dots = dots;
+      if (width == 0 && can_break && last_break.next == pos - bytes) {
+        // A combining mark stays with the character before it.
+        last_break = {begin, pos, dots, pos, false};
+      } else if (is_hyphen(c) || wide) {
+        last_break = {begin, pos, dots, pos, false};
+        can_break = true;
+      }
+    }
+  }
+  return {begin, content_end, content_dots, length, false};
+}
+
+wrapped_line cut_line(const wrap_context &w, const uint8_t *text, const wrapped_line &line, uint32_t capacity) noexcept {
+  wrapped_line cut{line.begin, line.begin, 0, line.next, false};
+  size_t pos = line.begin;
+  uint32_t dots = 0;
+  while (pos < line.end) {
+    uint32_t bytes = 0;
+    const uint32_t c = character_at(w, text, line.end, pos, bytes);
+    const uint32_t width = character_dots(w, c);
+    if (dots + width > capacity) break;
+    dots += width;
+    pos += bytes;
+    if (!is_blank(c)) {
+      cut.end = pos;
+      cut.dots = dots;
+    }
+  }
+  return cut;
+}
+
+}  // namespace zolt::layout
