@@ -68,7 +68,9 @@ TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
         ASSERT_EQ(receipts.size(), 1u);
         const ink printed = ink_of(receipts[0].picture, static_cast<int>(options.lines));
         EXPECT_EQ(printed.lines, std::vector<bool>(options.lines, true));
-        if (p.dots < 1680) EXPECT_GE(options.lines, 2u);  // the name wraps
+        if (p.dots < 1680) {
+          EXPECT_GE(options.lines, 2u);  // the name wraps
+        }
         // The right-aligned price ends in the last character cell of the line, not beyond it.
         const int column = (font == 1 ? 9 : 12) * static_cast<int>(width);
         const int line = p.dots / (font == 1 ? 9 : 12) * (font == 1 ? 9 : 12);
