@@ -39,7 +39,8 @@ TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
     const char *model;
     int dots;
   };
-  const std::vector<zolt_layout_cell> row = {{"Sourdough toast with butter and jam", rest, 0, 0, 0, 0, 0},
+  const std::vector<zolt_layout_cell> row = {
+      {"Sourdough toast with salted butter, apricot jam and a pot of English tea", rest, 0, 0, 0, 0, 0},
                                              {"鸡丁", cols, 5, 1, 0, 0, 0},
                                              {"12.50", cols, 6, 2, TEXT_STYLE_BOLD, 0, 0}};
   for (const paper p : {paper{"K1011-A", 384}, paper{"K1001-A", 576}, paper{"K1191-A", 1680}}) {
