@@ -1,4 +1,6 @@
-// The shared library exports exactly the names on the export lists, and nothing internal.
+// The shared library exports exactly the names on the export lists, and nothing internal. The linker
+// already holds the library to its lists (cmake/ZoltExports.cmake); this reads the built library as
+// a program sees it, so that a link without the version script, or a name listed by mistake, shows.
 #include <filesystem>
 #include <set>
 #include <string>
