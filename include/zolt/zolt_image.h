@@ -93,9 +93,11 @@ ZOLT_API zolt_picture_source zolt_picture_pixels(uint32_t format, int32_t width,
 #define ZOLT_PICTURE_ALIGN_CENTER 1 /* the default */
 #define ZOLT_PICTURE_ALIGN_RIGHT 2
 
-#define ZOLT_PICTURE_OUTPUT_AUTO 0              /* compressed raster where the model takes it, else raster */
-#define ZOLT_PICTURE_OUTPUT_RASTER 1            /* GS v 0 bands */
-#define ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED 2 /* GS v 0 with PackBits rows (at most 1024 dots wide) */
+#define ZOLT_PICTURE_OUTPUT_AUTO 0              /* compressed raster where the model takes it, else raster;
+                                                  graphics for paper wider than 1024 dots */
+#define ZOLT_PICTURE_OUTPUT_RASTER 1            /* GS v 0 bands (at most 1024 dots wide) */
+#define ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED 2 /* GS v 0 with PackBits rows (at most 1024 dots wide;
+                                                  models that read them only: PRT_ERR_MODEL_TYPE) */
 #define ZOLT_PICTURE_OUTPUT_GRAPHICS 3          /* GS ( L: store in the print buffer (112), print (50) */
 #define ZOLT_PICTURE_OUTPUT_COLUMN_24 4         /* ESC * 33: 24-dot double density stripes */
 #define ZOLT_PICTURE_OUTPUT_COLUMN_8 5          /* ESC * 1: 8-dot double density stripes */

@@ -11,10 +11,10 @@ namespace zolt {
 namespace {
 
 constexpr uint32_t model_with_short_heights = 0x1721;
+constexpr uint32_t catch_all_model = 0xFFFFFFFF;
 constexpr uint32_t short_band = 900;
 constexpr uint32_t buffer_graphics_tallest = 1662;
 constexpr uint32_t buffer_graphics_widest = 2047;
-constexpr uint32_t widest_raster_bytes = 0xFFFF;
 constexpr uint32_t compressed_mode = 0x20;
 
 struct form_rules {
@@ -120,11 +120,17 @@ int32_t write_dots(const command_sink &sink, const zolt_dot_image &dots, uint32_
 
 }  // namespace
 
+bool takes_compressed_rows(const zolt_helper *helper) noexcept {
+  return (helper->capabilities != nullptr && helper->capabilities->raster_compression == 1) ||
+         helper->model_id == catch_all_model;
+}
+
 uint32_t output_form_of(const zolt_helper *helper, uint32_t asked, uint32_t stride) noexcept {
   if (asked != ZOLT_PICTURE_OUTPUT_AUTO) return asked;
+  // Raster bands carry at most 128 bytes a row: wider paper takes print-buffer graphics.
+  if (stride > uint32_t(raster_widest_bytes)) return ZOLT_PICTURE_OUTPUT_GRAPHICS;
   const bool compresses = helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
-  return compresses && stride <= uint32_t(raster_widest_bytes) ? ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED
-                                                                : ZOLT_PICTURE_OUTPUT_RASTER;
+  return compresses ? ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED : ZOLT_PICTURE_OUTPUT_RASTER;
 }
 
 uint32_t band_limit(const zolt_helper *helper, uint32_t form) noexcept {
@@ -135,12 +141,17 @@ uint32_t band_limit(const zolt_helper *helper, uint32_t form) noexcept {
 
 int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t form, uint32_t band,
                     uint32_t raster_mode) noexcept {
-  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return PRT_ERR_MODEL_TYPE;
+  // Compressed rows are sent only to models that read them (the catch-all model takes anything).
+  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0 ||
+      (form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED && !takes_compressed_rows(helper))) {
+    return PRT_ERR_MODEL_TYPE;
+  }
   const bool columns = form == ZOLT_PICTURE_OUTPUT_COLUMN_24 || form == ZOLT_PICTURE_OUTPUT_COLUMN_8;
   if (columns) band = rules_of(form).tallest_band;
-  if ((form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED && dots.stride > uint32_t(raster_widest_bytes)) ||
+  const bool raster = form == ZOLT_PICTURE_OUTPUT_RASTER || form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED;
+  if ((raster && dots.stride > uint32_t(raster_widest_bytes)) ||
       (form == ZOLT_PICTURE_OUTPUT_GRAPHICS && uint32_t(dots.width) > buffer_graphics_widest) ||
-      (columns && dots.width > 0xFFFF) || dots.stride > widest_raster_bytes) {
+      (columns && dots.width > 0xFFFF)) {
     return PRT_ERR_IMAGE_SIZE;
   }
   const uint64_t needed = room_for(dots, form, band);

@@ -8,6 +8,9 @@
 
 namespace zolt {
 
+// Whether the model reads PackBits rows in raster bands.
+bool takes_compressed_rows(const zolt_helper *helper) noexcept;
+
 // The form the options ask for, or the model's when they leave it (ZOLT_PICTURE_OUTPUT_AUTO).
 uint32_t output_form_of(const zolt_helper *helper, uint32_t asked, uint32_t stride) noexcept;
 
@@ -15,7 +18,8 @@ uint32_t output_form_of(const zolt_helper *helper, uint32_t asked, uint32_t stri
 uint32_t band_limit(const zolt_helper *helper, uint32_t form) noexcept;
 
 // Appends `dots` in `form`, `band` rows a command (1 to band_limit): all of it or nothing, and a
-// failure leaves the helper exactly as it was. PRT_ERR_MODEL_TYPE without the receipt commands,
+// failure leaves the helper exactly as it was. PRT_ERR_MODEL_TYPE without the receipt commands (or
+// compressed rows for a model that does not read them),
 // PRT_ERR_BUFFER when a caller's buffer is too small, PRT_ERR_IMAGE_SIZE when the dots are too wide
 // for the form, PRT_ERR_NO_MEMORY.
 int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t form, uint32_t band,

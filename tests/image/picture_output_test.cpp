@@ -119,6 +119,10 @@ TEST(PictureOutput, EveryFormCarriesTheRenderedDots) {
       zolt_picture_options_init(&options);
       options.output = form;
       auto helper = zolt_test::growable_helper(model);
+      if (form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED && model != 0x1101u) {
+        EXPECT_EQ(zolt_helper_add_picture(helper.get(), &source, &options), PRT_ERR_MODEL_TYPE) << "reads no PackBits";
+        helper->capabilities->raster_compression = 1;
+      }
       zolt_dot_image dots{};
       ASSERT_EQ(zolt_picture_render(helper.get(), &source, &options, &dots), PRT_OK);
       ASSERT_EQ(zolt_helper_add_picture(helper.get(), &source, &options), PRT_OK);
@@ -167,13 +171,17 @@ TEST(PictureOutput, RefusalsLeaveTheHelperAsItWas) {
   auto label = zolt_test::growable_helper(0x3102);
   EXPECT_EQ(zolt_helper_add_picture(label.get(), &source, nullptr), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(label->data_length, 0u);
-  // PackBits rows wider than 1024 dots, and print-buffer graphics wider than 2047, are not sent.
+  // Raster rows are at most 1024 dots: the 1680 dots of K1191 go as print-buffer graphics, unless
+  // raster is asked for.
   auto wide = zolt_test::growable_helper(0x1191);
-  zolt_picture_options compressed;
-  zolt_picture_options_init(&compressed);
-  compressed.output = ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED;
-  EXPECT_EQ(zolt_helper_add_picture(wide.get(), &source, &compressed), PRT_ERR_IMAGE_SIZE);
+  zolt_picture_options raster;
+  zolt_picture_options_init(&raster);
+  raster.output = ZOLT_PICTURE_OUTPUT_RASTER;
+  EXPECT_EQ(zolt_helper_add_picture(wide.get(), &source, &raster), PRT_ERR_IMAGE_SIZE);
   EXPECT_EQ(wide->data_length, 0u);
+  ASSERT_EQ(zolt_helper_add_picture(wide.get(), &source, nullptr), PRT_OK);
+  EXPECT_EQ(zolt_test::to_hex(bytes(wide->buffer, wide->buffer + 3)), "1D 38 4C");  // the long frame
+  EXPECT_EQ(zolt_test::to_hex(bytes(wide->buffer + 7, wide->buffer + 10)), "30 70 30");
 }
 
 TEST(PictureOutput, DotsOfTheCallersOwnArePaddedToTheAlignment) {
