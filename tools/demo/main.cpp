@@ -20,12 +20,9 @@
 
 namespace {
 
-std::string message_of(int32_t code) {
-  char16_t text[256] = {};
-  PrtFormatError(code, 0x0409, text, 0, sizeof text - sizeof(char16_t));
-  std::string out;
-  for (const char16_t *c = text; *c; ++c) out += *c < 0x80 ? static_cast<char>(*c) : '?';
-  return out;
+// "PRT_ERR_NET_CONNECT (-352): ..." as zolt-print shows results.
+std::string result_text(int32_t code) {
+  return std::string(zolt_result_name(code)) + " (" + std::to_string(code) + "): " + zolt_result_describe(code);
 }
 
 // Counts the streams that ended and the problems found, so the program knows when the printer has
@@ -118,7 +115,7 @@ int main(int argc, char **argv) {
   int32_t code = PrtPrinterCreatorA(&printer, model.c_str());
   if (code == PRT_OK) code = PrtPortOpenA(printer, port.c_str());
   if (code != PRT_OK) {
-    std::cerr << "zolt-demo: opening " << port << ": " << code << " " << message_of(code) << "\n";
+    std::cerr << "zolt-demo: opening " << port << ": " << result_text(code) << "\n";
     exit_code = 1;
   } else if (!zolt_demo::write_logos(directory, logo, nv_logo)) {
     std::cerr << "zolt-demo: cannot write the logos into " << directory << "\n";
@@ -127,7 +124,7 @@ int main(int argc, char **argv) {
     const zolt_demo::demo_result result = zolt_demo::print_demo_receipt(printer, logo, nv_logo);
     std::cout << "printer state: " << zolt_demo::status_text(result.status) << "\n";
     if (result.code != PRT_OK) {
-      std::cerr << "zolt-demo: " << result.failed_call << ": " << result.code << " " << message_of(result.code) << "\n";
+      std::cerr << "zolt-demo: " << result.failed_call << ": " << result_text(result.code) << "\n";
       exit_code = 1;
     }
     PrtPortClose(printer);
