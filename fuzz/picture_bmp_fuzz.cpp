@@ -1,0 +1,8 @@
+// BMP bytes of every depth and compression through the whole picture path (see picture_fuzz.h).
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static constexpr uint8_t signature[] = {'B', 'M'};
+  fuzz::run_picture(data, size, signature, sizeof signature);
+  return 0;
+}
