@@ -70,7 +70,7 @@ TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
   const run_result help = zolt_print("--help");
   EXPECT_EQ(help.exit_status, 0);
   for (const char *command :
-       {"text", "image", "barcode", "qr", "pdf417", "cut", "feed", "drawer", "status", "version", "raw", "models"})
+       {"text", "columns", "image", "barcode", "qr", "pdf417", "cut", "feed", "drawer", "status", "version", "raw", "models"})
     EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
 }
 
@@ -208,6 +208,30 @@ TEST(ZoltPrint, TextTakesUtf8IntoTheCodeTables) {
     std::fclose(file);
     const std::string hex = zolt_test::to_hex(sent);
     EXPECT_EQ(hex.substr(hex.size() - c.sent.size()), c.sent) << hex;
+  }
+}
+
+TEST(ZoltPrint, ColumnsLayOutRowsTheVirtualPrinterUnderstands) {
+  zolt_test::served_printer printer;
+  const run_result run = zolt_print("--port " + printer.description() +
+                                    " columns 'Flat white|2|7.00' 'Sourdough toast with butter and jam|1|4.50'"
+                                    " '宫保鸡丁|2|76.00' --widths 0.6,0.1,0.3 --align left,right,right"
+                                    " columns 'TOTAL|16.65' --widths '*,10' --align left,right --bold --size 2x1 cut");
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  ASSERT_TRUE(printer.wait_for_streams(1));
+  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "print and feed a line").size(), 5u);
+  struct refusal {
+    std::string arguments, message;
+  };
+  for (const refusal &r : {refusal{"columns 'a|b' --widths 0.6", "--widths gives 1 widths for a row of 2 cells"},
+                           refusal{"columns 'a|b' --align left,middle", "--align takes left, centre or right"},
+                           refusal{"columns 'a|b' --widths 0.9,0.9", "row 1 does not fit"},
+                           refusal{"columns 'a' --widths 1.5", "--widths takes widths separated by commas"}}) {
+    SCOPED_TRACE(r.arguments);
+    const run_result refused = zolt_print("--port " + printer.description() + " " + r.arguments);
+    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_NE(refused.out.find(r.message), std::string::npos) << refused.out;
   }
 }
 

@@ -84,15 +84,15 @@ struct session {
   void utf8(const char *line, uint32_t alignment = 0, uint32_t style = 0, uint32_t size = 0) {
     step("PrtPrintTextUtf8", PrtPrintTextUtf8(printer, line, alignment, style, size));
   }
+  // An item: the name wraps in what the quantity and the price leave; both are right-aligned.
+  // Widths count the row's font columns, so a font B row keeps the same proportions.
+  void item(const char *name, const char *quantity, const char *price, uint32_t style = 0) {
+    const zolt_layout_cell cells[] = {{name, ZOLT_WIDTH_REST, 0, ZOLT_ALIGN_LEFT, style, 0, 0},
+                                      {quantity, ZOLT_WIDTH_FRACTION, 80, ZOLT_ALIGN_RIGHT, style, 0, 0},
+                                      {price, ZOLT_WIDTH_FRACTION, 200, ZOLT_ALIGN_RIGHT, style, 0, 0}};
+    step("PrtPrintColumns", PrtPrintColumns(printer, cells, 3, (style & TEXT_STYLE_FONT_B) != 0 ? 1 : 0));
+  }
 };
-
-// One item line of 48 font-A columns: name on the left, price on the right.
-std::string item_line(const char *name, const char *price) {
-  std::string line = name;
-  const std::string right = price;
-  line.append(line.size() + right.size() < 48 ? 48 - line.size() - right.size() : 1, ' ');
-  return line + right + "\n";
-}
 
 }  // namespace
 
@@ -123,17 +123,19 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   s.text("\nZOLT CAFE\n", 1, TEXT_STYLE_BOLD, 0x11);
   s.text("12 Harbour Street, Portsmouth\n", 1, TEXT_STYLE_FONT_B, 0);
   s.text("Tel 023 9200 0000   VAT 123 4567 89\n", 1, TEXT_STYLE_FONT_B, 0);
-  s.text("------------------------------------------------\n", 0, 0, 0);
-  s.text("Receipt 0042          2026-12-22 09:41   Till 2\n", 0, 0, 0);
-  s.text("------------------------------------------------\n", 0, 0, 0);
-  s.text(item_line("Flat white x2", "7.00").c_str());
-  s.text(item_line("Almond croissant", "3.20").c_str());
-  s.text(item_line("Sourdough toast, butter", "4.50").c_str());
-  s.text(item_line("Orange juice (large)", "3.80").c_str());
-  s.text(item_line("  Loyalty discount 10%", "-1.85").c_str());
-  s.text("------------------------------------------------\n", 0, 0, 0);
-  s.text(item_line("TOTAL", "16.65").c_str(), 0, TEXT_STYLE_BOLD, 0x01);
-  s.text(item_line("Card  **** 4421", "16.65").c_str());
+  // The items in columns: long names wrap, quantities and prices stay right-aligned, whatever the
+  // paper, the font or the script.
+  s.step("PrtPrintRule", PrtPrintRule(printer, '-', 0, 0));
+  s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "Receipt 0042", "2026-12-22 09:41  Till 2", 0, 0, 0));
+  s.step("PrtPrintRule", PrtPrintRule(printer, '-', 0, 0));
+  s.item("Flat white", "2", "7.00");
+  s.item("Almond croissant", "1", "3.20");
+  s.item("Sourdough toast with salted butter and apricot jam", "1", "4.50");
+  s.item("豆浆 Soy milk (large)", "1", "3.80");
+  s.item("Loyalty discount 10%", "", "-1.85", TEXT_STYLE_FONT_B);
+  s.step("PrtPrintRule", PrtPrintRule(printer, 0, 0, 0));
+  s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, 0x10));
+  s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "Card  **** 4421", "16.65", '.', 0, 0));
   s.text("Thank you!\n", 1, TEXT_STYLE_UNDERLINE, 0x10);
   s.text("Open daily 7:00-18:00\n", 1, TEXT_STYLE_REVERSE, 0);
 

@@ -3,7 +3,7 @@
 namespace zolt::print {
 
 // Defined by the family files: one line here and one file there add a command.
-extern const command_entry text_command;
+extern const command_entry text_command, columns_command;
 extern const command_entry image_command;
 extern const command_entry barcode_command, qr_command, pdf417_command;
 extern const command_entry cut_command, feed_command, drawer_command;
@@ -14,6 +14,7 @@ extern const command_entry models_command;
 const std::vector<const command_entry *> &command_table() {
   static const std::vector<const command_entry *> table = {
       &text_command,
+      &columns_command,
       &image_command,
       &barcode_command,
       &qr_command,
