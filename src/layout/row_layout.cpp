@@ -66,12 +66,21 @@ class style_tracker {
         {TEXT_STYLE_REVERSE, rows::text_white_black_reverse},
         {TEXT_STYLE_DOUBLE_STRIKE, rows::text_double_strike},
     };
+    if (!known_) {
+      // Font, emphasis and underline in one print-mode byte (ESC !); reverse and double strike apart.
+      const int32_t modes = ((style & TEXT_STYLE_FONT_B) != 0 ? 0x01 : 0) | ((style & TEXT_STYLE_BOLD) != 0 ? 0x08 : 0) |
+                            ((style & TEXT_STYLE_UNDERLINE) != 0 ? 0x80 : 0);
+      ZOLT_TRY(put_command(row, rows::print_modes, modes));
+      style_ = style & (TEXT_STYLE_FONT_B | TEXT_STYLE_BOLD | TEXT_STYLE_UNDERLINE);
+      style_ |= ~style & (TEXT_STYLE_REVERSE | TEXT_STYLE_DOUBLE_STRIKE);  // not yet sent: differs
+      known_ = true;
+    }
     for (const attribute &a : attributes) {
-      if (known_ && (style_ & a.flag) == (style & a.flag)) continue;
+      if ((style_ & a.flag) == (style & a.flag)) continue;
       ZOLT_TRY(put_command(row, a.command, (style & a.flag) != 0 ? 1 : 0));
     }
-    if (!known_ || size_ != size) ZOLT_TRY(put_command(row, rows::text_size, static_cast<int32_t>(size)));
-    known_ = true;
+    if (!size_known_ || size_ != size) ZOLT_TRY(put_command(row, rows::text_size, static_cast<int32_t>(size)));
+    size_known_ = true;
     style_ = style;
     size_ = size;
     return PRT_OK;
@@ -79,6 +88,7 @@ class style_tracker {
 
  private:
   bool known_ = false;
+  bool size_known_ = false;
   uint32_t style_ = 0;
   uint32_t size_ = 0;
 };
@@ -137,11 +147,6 @@ uint32_t line_count(const cell_text &t) noexcept {
   return lines == 0 && t.cell->fill != 0 ? 1 : lines;
 }
 
-// Whether anything but blanks is left from `at` on.
-bool text_left(const cell_text &t, size_t at) noexcept {
-  return next_line(t.wrap, t.cell->text, t.cell->length, at, t.capacity).begin < t.cell->length;
-}
-
 // One printed line of a cell: its place, its style, its text, then its ellipsis or its fill.
 int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, size_t &cursor) noexcept {
   wrapped_line line = next_line(t.wrap, t.cell->text, t.cell->length, cursor, t.capacity);
@@ -150,7 +155,7 @@ int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, si
   bool with_ellipsis = false;
   uint32_t ellipsis_character = ellipsis;
   uint32_t ellipsis_count = 1;
-  if (t.cell->truncate && text_left(t, line.next)) {
+  if (t.cell->truncate && text_left(t.cell->text, t.cell->length, line.next)) {
     const bool single = (text::tables_holding(ellipsis) & row.setup.tables) != 0;
     if (!single) {
       ellipsis_character = '.';
@@ -178,7 +183,11 @@ int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, si
 
   const uint32_t spare = t.capacity > text_dots ? t.capacity - text_dots : 0;
   const uint32_t offset = t.cell->alignment == 2 ? spare : t.cell->alignment == 1 ? spare / 2 : 0;
-  ZOLT_TRY(put_command(row, rows::absolute_horizontal_position, static_cast<int32_t>(t.cell->x + offset)));
+  // A line starts at position 0: its first piece there needs no ESC $.
+  const uint32_t x = t.cell->x + offset;
+  if (x != 0 || row.out.length() != row.line_start) {
+    ZOLT_TRY(put_command(row, rows::absolute_horizontal_position, static_cast<int32_t>(x)));
+  }
   ZOLT_TRY(style.apply(row, t.cell->style, t.cell->size));
   if (line.too_wide) {
     ++row.unshowable;
@@ -274,24 +283,41 @@ int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::enco
 
 int32_t emit_row(row_output &row, const placed_cell *cells, uint32_t count) noexcept {
   if (!row.page_mode) ZOLT_TRY(put_command(row, rows::text_align, 0));
+  row.line_start = row.out.length();
   cell_text texts[ZOLT_LAYOUT_MAX_CELLS];
   uint32_t lines[ZOLT_LAYOUT_MAX_CELLS] = {};
   size_t cursors[ZOLT_LAYOUT_MAX_CELLS] = {};
-  uint32_t total = 1;
+  // Only cells that end with the row need the row's line count before the first line.
+  bool bottom = false;
   for (uint32_t i = 0; i < count; ++i) {
     texts[i] = {&cells[i], {&row.setup, &row.metrics, look_of(cells[i].style, cells[i].size)}, cells[i].dots};
-    lines[i] = line_count(texts[i]);
-    total = std::max(total, lines[i]);
+    bottom = bottom || cells[i].bottom;
+  }
+  uint32_t total = 1;
+  if (bottom) {
+    for (uint32_t i = 0; i < count; ++i) {
+      lines[i] = line_count(texts[i]);
+      total = std::max(total, lines[i]);
+    }
   }
   style_tracker style;
-  for (uint32_t line = 0; line < total; ++line) {
+  for (uint32_t line = 0; bottom ? line < total : true; ++line) {
+    bool more = false;
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t first = cells[i].bottom ? total - lines[i] : 0;
-      if (line < first || line >= first + lines[i]) continue;
+      const placed_cell &cell = cells[i];
+      if (bottom) {
+        const uint32_t first = cell.bottom ? total - lines[i] : 0;
+        if (line < first || line >= first + lines[i]) continue;
+      } else if (line > 0 && (cell.truncate || !text_left(cell.text, cell.length, cursors[i]))) {
+        continue;
+      }
       ZOLT_TRY(emit_piece(row, style, texts[i], cursors[i]));
+      more = more || (!cell.truncate && text_left(cell.text, cell.length, cursors[i]));
     }
     ZOLT_TRY(put_command(row, rows::print_and_line_feed));
+    row.line_start = row.out.length();
     ++row.lines;
+    if (!bottom && !more) break;
   }
   return PRT_OK;
 }

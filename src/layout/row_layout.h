@@ -35,6 +35,7 @@ struct row_output {
   text::byte_output &out;
   uint32_t lines = 0;
   uint32_t unshowable = 0;
+  size_t line_start = 0;  // the output's length where the current line began
 };
 
 // The cells of a caller's row placed across the line, columns counted in `font`: PRT_ERR_PARAM for

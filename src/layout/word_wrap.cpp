@@ -33,12 +33,37 @@ wrapped_line next_line(const wrap_context &w, const uint8_t *text, size_t length
   bool can_break = false;
   uint32_t dots = 0;
   size_t pos = begin;
+  // Printable ASCII takes one cell of the look wherever a table reads it as it is.
+  const uint32_t ascii_dots =
+      (w.setup->tables & text::full_ascii_tables) != 0 ? w.metrics->font_dots[w.look.font] * w.look.width : 0;
   while (pos < length) {
+    const uint8_t byte = text[pos];
+    if (ascii_dots != 0 && byte > 0x20 && byte < 0x7F) {
+      if (dots + ascii_dots > capacity) {
+        if (can_break && last_break.end > begin) return last_break;
+        if (pos == begin) return {begin, pos + 1, capacity, pos + 1, true};
+        return {begin, content_end, content_dots, pos, false};
+      }
+      dots += ascii_dots;
+      ++pos;
+      content_end = pos;
+      content_dots = dots;
+      if (byte == '-') {
+        last_break = {begin, pos, dots, pos, false};
+        can_break = true;
+      }
+      continue;
+    }
     const uint32_t c = character_at(w, text, length, pos, bytes);
     if (c == '\n') return {begin, content_end, content_dots, pos + bytes, false};
-    const uint32_t width = character_dots(w, c);
     const bool blank = is_blank(c);
-    const bool wide = width > 0 && text::measure(*w.setup, c).double_byte;
+    uint32_t width = 0;
+    bool wide = false;
+    if (c != '\r') {
+      const text::character_width measured = text::measure(*w.setup, blank ? ' ' : c);
+      width = dots_of(*w.metrics, w.look, measured);
+      wide = width > 0 && measured.double_byte;
+    }
     if (blank) {
       last_break = {begin, content_end, content_dots, pos + bytes, false};
       can_break = true;

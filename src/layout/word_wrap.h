@@ -32,6 +32,12 @@ uint32_t character_dots(const wrap_context &w, uint32_t c) noexcept;
 wrapped_line next_line(const wrap_context &w, const uint8_t *text, size_t length, size_t at,
                        uint32_t capacity) noexcept;
 
+// Whether anything but blanks is left from `at` on (a line would start there).
+inline bool text_left(const uint8_t *text, size_t length, size_t at) noexcept {
+  while (at < length && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at < length;
+}
+
 // The start of `line` that fits in `capacity` dots, cut between any two characters.
 wrapped_line cut_line(const wrap_context &w, const uint8_t *text, const wrapped_line &line, uint32_t capacity) noexcept;
 

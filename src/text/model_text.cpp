@@ -1,5 +1,7 @@
 #include "text/model_text.h"
 
+#include <cstring>
+
 #include "text/character_lookup.h"
 #include "zolt/zolt_text.h"
 
@@ -51,33 +53,60 @@ void walk_groups(const char *text, Visit &&visit) noexcept {
   }
 }
 
+// What a record's code-page text says, read once per text: the layout and the encoder ask for
+// every row and every text. Kept per thread, keyed by the text itself (not its address).
+struct parsed_code_pages {
+  char text[256] = {};
+  bool valid = false;
+  int tables[table_count] = {};
+  int table_count_found = 0;
+  font_cell cells[2] = {};
+  bool has_cell[2] = {};
+};
+
+const parsed_code_pages *parsed(const char *text) noexcept {
+  if (text == nullptr) return nullptr;
+  thread_local parsed_code_pages cache;
+  const size_t length = std::strlen(text);
+  if (length >= sizeof cache.text) return nullptr;
+  if (cache.valid && std::memcmp(cache.text, text, length + 1) == 0) return &cache;
+  cache = parsed_code_pages{};
+  std::memcpy(cache.text, text, length + 1);
+  uint64_t seen = 0;
+  walk_groups(text, [&](char letter, int position, uint32_t number) {
+    const int font = letter == 'A' ? 0 : letter == 'B' ? 1 : -1;
+    if (position < 2) {
+      if (font < 0) return;
+      (position == 0 ? cache.cells[font].width : cache.cells[font].height) = number;
+      return;
+    }
+    const int index = table_index_of_code_page(number);
+    if (index == no_table || (seen & table_bit(index)) != 0) return;
+    seen |= table_bit(index);
+    cache.tables[cache.table_count_found++] = index;
+  });
+  for (int font = 0; font < 2; ++font) cache.has_cell[font] = cache.cells[font].width != 0 && cache.cells[font].height != 0;
+  cache.valid = true;
+  return &cache;
+}
+
 }  // namespace
 
 bool font_cell_of(const model_capabilities *capabilities, char letter, font_cell &cell) noexcept {
-  if (capabilities == nullptr) return false;
-  font_cell found{0, 0};
-  walk_groups(capabilities->code_pages, [&](char group, int position, uint32_t number) {
-    if (group != letter) return;
-    if (position == 0) found.width = number;
-    if (position == 1) found.height = number;
-  });
-  if (found.width == 0 || found.height == 0) return false;
-  cell = found;
+  if (capabilities == nullptr || (letter != 'A' && letter != 'B')) return false;
+  const parsed_code_pages *p = parsed(capabilities->code_pages);
+  const int font = letter == 'A' ? 0 : 1;
+  if (p == nullptr || !p->has_cell[font]) return false;
+  cell = p->cells[font];
   return true;
 }
 
 int model_tables(const model_capabilities *capabilities, int out[table_count]) noexcept {
   if (capabilities == nullptr) return 0;
-  int count = 0;
-  uint64_t seen = 0;
-  walk_groups(capabilities->code_pages, [&](char, int position, uint32_t number) {
-    if (position < 2) return;
-    const int index = table_index_of_code_page(number);
-    if (index == no_table || (seen & table_bit(index)) != 0) return;
-    seen |= table_bit(index);
-    out[count++] = index;
-  });
-  return count;
+  const parsed_code_pages *p = parsed(capabilities->code_pages);
+  if (p == nullptr) return 0;
+  for (int i = 0; i < p->table_count_found; ++i) out[i] = p->tables[i];
+  return p->table_count_found;
 }
 
 const double_byte_table *named_double_byte_set(const model_capabilities *capabilities) noexcept {

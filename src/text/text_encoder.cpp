@@ -231,6 +231,8 @@ class encoder {
 }  // namespace
 
 character_width measure(const encoder_setup &setup, uint32_t c) noexcept {
+  // Printable ASCII, nearly all of a receipt, from any table that reads it as it is.
+  if (c >= 0x20 && c < 0x7F && (setup.tables & full_ascii_tables) != 0) return {1, false};
   for (int round = 0; round < 2; ++round) {
     if (passes_through(c)) return {0, false};
     if (!is_control(c)) {

@@ -76,9 +76,10 @@ inline laid_out read_layout(const bytes &stream, int column_dots) {
         continue;
       }
       if (b == 0x1B && command == 'M') font = n;
+      if (b == 0x1B && command == '!') font = n & 0x01;
       if (b == 0x1B && command == 't') table = n;
       if (b == 0x1D && command == '!') width = (n >> 4) + 1;
-      const bool known = b == 0x1B ? std::string("aMEG-t").find(static_cast<char>(command)) != std::string::npos
+      const bool known = b == 0x1B ? std::string("aMEG-t!").find(static_cast<char>(command)) != std::string::npos
                                    : command == '!' || command == 'B';
       if (!known) return out.malformed = true, out;
       i += 2;
