@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "program_run.h"
 #include "support/bmp_writer.h"
 #include "support/picture_writer.h"
 #include "support/vprinter/served_printer.h"
@@ -133,6 +134,41 @@ TEST(PicturesEndToEnd, ColumnImagesDotForDot) {
     SCOPED_TRACE(model.name);
     if (!print_and_compare(model, column_forms)) GTEST_SKIP() << "the virtual printer does not draw ESC * yet";
   }
+}
+
+TEST(PicturesEndToEnd, ZoltPrintImageTakesPngJpegAndBmp) {
+  zolt_test::temp_dir files;
+  // A frame and a diagonal, one pixel a dot at the left edge, thresholded: exactly the file.
+  const auto frame = [](int32_t x, int32_t y) { return x == 0 || y == 0 || x == 29 || y == 14 || x == 2 * y; };
+  const std::string png = files.write("frame.png", zolt_test::png_rgb(30, 15, [&](int32_t x, int32_t y) {
+    return frame(x, y) ? 0x000000u : 0xFFFFFFu;
+  }));
+  served_printer printer;
+  const zolt_test::run_result exact = zolt_test::zolt_print("--port " + printer.description() + " image " + png +
+                                                            " --width 0 --align left --threshold 128 cut");
+  ASSERT_EQ(exact.exit_status, 0) << exact.out;
+  // The same picture at the paper's width, dithered, and a JPEG and a BMP by their default road.
+  const std::string jpeg = files.write("shade.jpg", zolt_test::jpeg_file(64, 32, false, 80, [](int32_t x, int32_t) {
+    return uint32_t(x * 4) * 0x010101u;
+  }));
+  const std::string bmp = files.write("box.bmp", zolt_test::bmp_picture({"####", "#..#", "####"}));
+  const zolt_test::run_result defaults = zolt_test::zolt_print("--port " + printer.description() + " image " + png +
+                                                               " --dither atkinson image " + jpeg + " image " + bmp +
+                                                               " --align right --width 100 cut");
+  ASSERT_EQ(defaults.exit_status, 0) << defaults.out;
+  ASSERT_TRUE(printer.wait_for_streams(2));
+  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+  const auto receipts = printer.receipts();
+  ASSERT_EQ(receipts.size(), 2u);
+  const canvas &paper = receipts[0].picture;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(paper.dot(x, y), x < 30 && frame(x, y)) << x << "," << y;
+  // 576 wide for the first two, 100 at the right for the box: 576 x 288, 576 x 288, 100 x 75.
+  EXPECT_GE(receipts[1].picture.height(), 288 + 288 + 75);
+
+  const zolt_test::run_result wrong = zolt_test::zolt_print("image " + png + " --dither ordered");
+  EXPECT_EQ(wrong.exit_status, 2);
+  EXPECT_NE(wrong.out.find("--dither"), std::string::npos) << wrong.out;
 }
 
 }  // namespace

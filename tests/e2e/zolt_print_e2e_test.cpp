@@ -242,7 +242,9 @@ TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {
   }));
   const std::string raw = files.write("raw.bin", zolt_test::bytes{0x1B, 0x61, 0x02, 'R', 'A', 'W', 0x0A});
   zolt_test::served_printer printer;
-  const run_result run = zolt_print("--port " + printer.description() + " image " + image + " raw " + raw +
+  // One pixel a dot, at the left edge, thresholded: the frame as the file has it.
+  const run_result run = zolt_print("--port " + printer.description() + " image " + image +
+                                    " --width 0 --align left --threshold 128 raw " + raw +
                                     " drawer --pin 1 --on 20 --off 40 cut --partial --feed 8");
   ASSERT_EQ(run.exit_status, 0) << run.out;
   ASSERT_TRUE(printer.wait_for_streams(1));

@@ -1,5 +1,7 @@
 #include "demo_receipt.h"
 
+#include <png.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -39,21 +41,57 @@ bool write_bmp(const std::string &path, int width, int height, const std::functi
   return std::fclose(out) == 0 && ok;
 }
 
-// A steaming cup in a ring: the cafe's logo.
-bool cup(int x, int y) {
-  const double cx = 80, cy = 80, r = std::hypot(x - cx, y - cy);
-  if (r >= 72 && r <= 78) return true;                                          // the ring
-  if (y >= 70 && y <= 118 && x >= 46 && x <= 104) {                             // the cup's body
-    const double inset = (y - 70) * 0.25;
-    if (x >= 46 + inset && x <= 104 - inset) return !(y > 74 && y < 112 && x > 52 + inset && x < 98 - inset);
+// An 8-bit grey PNG; grey(x, y) from 0 (black) to 255 (white), y from the top.
+bool write_png(const std::string &path, int width, int height, const std::function<uint8_t(int, int)> &grey) {
+  FILE *out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(static_cast<size_t>(width));
+  bool ok = info != nullptr;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = grey(x, y);
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+  } else {
+    ok = false;
   }
-  if (std::hypot(x - 106, y - 88) <= 11 && std::hypot(x - 106, y - 88) >= 6 && x > 102) return true;  // handle
-  if (y >= 121 && y <= 125 && x >= 38 && x <= 112) return true;                 // the saucer
-  for (int s = 0; s < 3; ++s) {                                                 // steam
-    const double sx = 62 + s * 14 + 4 * std::sin((y - 30) / 6.0);
-    if (y >= 34 && y <= 62 && std::fabs(x - sx) <= 2) return true;
+  png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  return std::fclose(out) == 0 && ok;
+}
+
+// A steaming cup of coffee in a ring, shaded: the cafe's logo, 240 pixels square.
+uint8_t cup(int x, int y) {
+  const double cx = 120, cy = 120, r = std::hypot(x - cx, y - cy);
+  if (r >= 108 && r <= 117) return 0;                                           // the ring
+  if (r > 117) return 255;
+  // The saucer, lit from the left, with the cup's shadow on it.
+  const double saucer = std::hypot((x - 120) / 78.0, (y - 186) / 9.0);
+  if (saucer <= 1.0) return static_cast<uint8_t>(110 + 90 * (x - 42) / 156.0 * (1 - saucer * 0.4));
+  // The cup's body narrows downwards; shaded as a cylinder lit from the left.
+  if (y >= 100 && y <= 178) {
+    const double inset = (y - 100) * 0.28;
+    const double left = 64 + inset, right = 176 - inset;
+    if (x >= left && x <= right) {
+      if (y <= 108) return static_cast<uint8_t>(60 + 40 * std::fabs(x - 120) / 56.0);  // coffee in the rim
+      const double across = (x - left) / (right - left);
+      return static_cast<uint8_t>(40 + 190 * std::pow(std::sin(3.14159 * (0.15 + 0.7 * across)), 2) * (1 - across * 0.6));
+    }
   }
-  return false;
+  const double handle = std::hypot(x - 178, y - 128);
+  if (handle <= 17 && handle >= 9 && x > 172) return 70;
+  // Steam, fading as it rises.
+  for (int s = 0; s < 3; ++s) {
+    const double sx = 96 + s * 24 + 6 * std::sin((y - 40) / 9.0);
+    if (y >= 44 && y <= 92 && std::fabs(x - sx) <= 3.5) return static_cast<uint8_t>(120 + (92 - y) * 2.5);
+  }
+  return 255;
 }
 
 // "NV": a small stamp for the logo kept in the printer's memory.
@@ -97,9 +135,9 @@ struct session {
 }  // namespace
 
 bool write_logos(const std::string &directory, std::string &logo_path, std::string &nv_logo_path) {
-  logo_path = directory + "/demo-logo.bmp";
+  logo_path = directory + "/demo-logo.png";
   nv_logo_path = directory + "/demo-nv-logo.bmp";
-  return write_bmp(logo_path, 160, 160, cup) && write_bmp(nv_logo_path, 96, 48, stamp);
+  return write_png(logo_path, 240, 240, cup) && write_bmp(nv_logo_path, 96, 48, stamp);
 }
 
 const char *status_text(uint32_t status) {
@@ -118,8 +156,11 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   // The logo goes into the printer's NV memory once; receipts then print it by its key.
   s.step("PrtDefineNVImageA", PrtDefineNVImageA(printer, nv_logo_path.c_str(), 'Z', '1'));
 
-  s.step("zolt_printer_set_text_align", zolt_printer_set_text_align(printer, 1));
-  s.step("PrtPrintImageA", PrtPrintImageA(printer, logo_path.c_str(), 0));
+  // The logo is a PNG with grey tones: scaled to 200 dots, dithered, centred by the picture itself.
+  zolt_picture_options logo;
+  zolt_picture_options_init(&logo);
+  logo.width = 200;
+  s.step("PrtPrintPictureA", PrtPrintPictureA(printer, logo_path.c_str(), &logo));
   s.text("\nZOLT CAFE\n", 1, TEXT_STYLE_BOLD, 0x11);
   s.text("12 Harbour Street, Portsmouth\n", 1, TEXT_STYLE_FONT_B, 0);
   s.text("Tel 023 9200 0000   VAT 123 4567 89\n", 1, TEXT_STYLE_FONT_B, 0);

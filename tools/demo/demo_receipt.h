@@ -9,7 +9,8 @@
 
 namespace zolt_demo {
 
-// Writes the two logos the receipt prints (24-bit BMP files) into `directory`; false when it cannot.
+// Writes the two logos the receipt prints (a grey PNG and a 24-bit BMP) into `directory`; false when
+// it cannot.
 bool write_logos(const std::string &directory, std::string &logo_path, std::string &nv_logo_path);
 
 struct demo_result {
