@@ -1,0 +1,137 @@
+#include "device_schemes.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "model_families.h"
+#include "printer_state.h"
+#include "receipt_commands.h"
+
+namespace zolt_app {
+namespace {
+
+struct device_link {
+  PRT_HANDLE printer = nullptr;
+};
+
+std::mutex registry_lock;
+std::map<std::string, uint32_t> model_of_uri;
+// Open links: PAPPL's own devices carry data of their own, so ours are known by address.
+std::set<const device_link *> open_links;
+
+uint32_t model_for(const char *uri) {
+  std::lock_guard<std::mutex> hold(registry_lock);
+  const auto found = model_of_uri.find(uri);
+  if (found != model_of_uri.end()) return found->second;
+  // A device opened before any printer names it (device listing, a test): the first family.
+  return receipt_families().empty() ? 0x1001u : receipt_families().front().model_id;
+}
+
+device_link *link_of(pappl_device_t *device) {
+  auto *link = static_cast<device_link *>(papplDeviceGetData(device));
+  std::lock_guard<std::mutex> hold(registry_lock);
+  return open_links.count(link) ? link : nullptr;
+}
+
+bool open_device(pappl_device_t *device, const char *device_uri, const char *) {
+  PRT_HANDLE printer = zolt_printer_creator(model_for(device_uri));
+  if (printer == nullptr) {
+    papplDeviceError(device, "No memory for a printer on %s.", device_uri);
+    return false;
+  }
+  const int32_t result = PrtPortOpenA(printer, device_uri);
+  if (result != PRT_OK) {
+    papplDeviceError(device, "Unable to open %s: %d %s", device_uri, static_cast<int>(result),
+                     result_text(result).c_str());
+    PrtPrinterDestroy(printer);
+    return false;
+  }
+  auto *link = new device_link{printer};
+  {
+    std::lock_guard<std::mutex> hold(registry_lock);
+    open_links.insert(link);
+  }
+  papplDeviceSetData(device, link);
+  return true;
+}
+
+void close_device(pappl_device_t *device) {
+  device_link *link = link_of(device);
+  if (link == nullptr) return;
+  {
+    std::lock_guard<std::mutex> hold(registry_lock);
+    open_links.erase(link);
+  }
+  PrtPrinterDestroy(link->printer);
+  delete link;
+  papplDeviceSetData(device, nullptr);
+}
+
+ssize_t read_device(pappl_device_t *device, void *buffer, size_t bytes) {
+  device_link *link = link_of(device);
+  if (link == nullptr) return -1;
+  uint32_t got = 0;
+  const uint32_t size = bytes > 0xFFFFu ? 0xFFFFu : static_cast<uint32_t>(bytes);
+  const int32_t result = PrtDirectIO(link->printer, nullptr, 0, static_cast<uint8_t *>(buffer), size, &got);
+  if (result == PRT_ERR_IO_READ_TIMEOUT) return 0;
+  return result == PRT_OK ? static_cast<ssize_t>(got) : -1;
+}
+
+ssize_t write_device(pappl_device_t *device, const void *buffer, size_t bytes) {
+  device_link *link = link_of(device);
+  if (link == nullptr) return -1;
+  const auto *data = static_cast<const uint8_t *>(buffer);
+  size_t left = bytes;
+  while (left > 0) {
+    const uint32_t chunk = left > (1u << 30) ? (1u << 30) : static_cast<uint32_t>(left);
+    const int32_t result = PrtDirectIO(link->printer, data, chunk, nullptr, 0, nullptr);
+    if (result != PRT_OK) {
+      papplDeviceError(device, "Unable to send %u bytes: %d %s", chunk, static_cast<int>(result),
+                       result_text(result).c_str());
+      return -1;
+    }
+    data += chunk;
+    left -= chunk;
+  }
+  return static_cast<ssize_t>(bytes);
+}
+
+pappl_preason_t device_status(pappl_device_t *device) {
+  device_link *link = link_of(device);
+  if (link == nullptr) return PAPPL_PREASON_NONE;
+  uint32_t status = 0;
+  PrtCheckPrinterState(link->printer, &status);
+  return reasons_of_status(status);
+}
+
+}  // namespace
+
+void register_device_schemes() {
+  // The IO library's kinds, by the scheme of their descriptions.
+  static const struct {
+    const char *scheme;
+    pappl_devtype_t type;
+  } schemes[] = {
+      {"socket", PAPPL_DEVTYPE_SOCKET},
+      {"tcp", PAPPL_DEVTYPE_SOCKET},
+      {"serial", PAPPL_DEVTYPE_CUSTOM_LOCAL},
+      {"usb", PAPPL_DEVTYPE_USB},
+  };
+  for (const auto &s : schemes) {
+    papplDeviceAddScheme(s.scheme, s.type, nullptr, open_device, close_device, read_device, write_device,
+                         device_status, nullptr);
+  }
+}
+
+void remember_model_of_device(const std::string &device_uri, uint32_t model_id) {
+  std::lock_guard<std::mutex> hold(registry_lock);
+  model_of_uri[device_uri] = model_id;
+}
+
+PRT_HANDLE printer_of_device(pappl_device_t *device) {
+  device_link *link = link_of(device);
+  return link ? link->printer : nullptr;
+}
+
+}  // namespace zolt_app

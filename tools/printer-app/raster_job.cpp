@@ -1,0 +1,171 @@
+#include "raster_job.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "model_families.h"
+#include "page_image.h"
+#include "printer_state.h"
+#include "receipt_commands.h"
+
+namespace zolt_app {
+namespace {
+
+struct job_state {
+  const model_family *family = nullptr;
+  receipt_options options;
+  page_image page;
+  command_bytes pending;  // job start commands wait for the first whole page
+  bool failed = false;
+};
+
+job_state *state_of(pappl_job_t *job) { return static_cast<job_state *>(papplJobGetData(job)); }
+
+// Ends the job with a message in the log and on the job; nothing more is sent for it.
+bool fail(pappl_job_t *job, job_state *state, const std::string &why) {
+  papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", why.c_str());
+  papplJobSetMessage(job, "%s", why.c_str());
+  if (state != nullptr) state->failed = true;
+  return false;
+}
+
+receipt_options options_of(const model_family &, const pappl_pr_options_t *options) {
+  receipt_options out;
+  for (const keyword_option &option : keyword_options()) apply_keyword(out, option.name, option.keywords.front());
+  for (int i = 0; i < options->num_vendor; ++i) apply_keyword(out, options->vendor[i].name, options->vendor[i].value);
+  // print-darkness (-100 .. 100) shifts the printer's configured darkness (0 .. 100).
+  const int percent = options->darkness_configured + options->print_darkness / 2;
+  out.darkness_level = darkness_level_of(percent);
+  out.set_darkness = out.darkness_level != 0;
+  out.threshold = options->print_color_mode == PAPPL_COLOR_MODE_BI_LEVEL;
+  return out;
+}
+
+bool tone_of(const cups_page_header2_t &header, raster_tone &tone) {
+  if (header.cupsBitsPerPixel == 1 && header.cupsBitsPerColor == 1) {
+    tone = raster_tone::black_one_bit;
+    return true;
+  }
+  if (header.cupsBitsPerPixel != 8 || header.cupsBitsPerColor != 8) return false;
+  switch (header.cupsColorSpace) {
+    case CUPS_CSPACE_W:
+    case CUPS_CSPACE_SW:
+      tone = raster_tone::grey_eight_bit;
+      return true;
+    case CUPS_CSPACE_K:
+      tone = raster_tone::black_eight_bit;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool send(pappl_job_t *job, job_state *state, pappl_device_t *device, command_bytes &bytes) {
+  if (bytes.empty()) return true;
+  if (papplDeviceWrite(device, bytes.data(), bytes.size()) < 0) {
+    return fail(job, state, "The printer took only part of the job; see the device messages above.");
+  }
+  papplDeviceFlush(device);
+  bytes.clear();
+  return true;
+}
+
+}  // namespace
+
+bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *) {
+  const model_family *family = family_by_driver(papplPrinterGetDriverName(papplJobGetPrinter(job)));
+  if (family == nullptr) return fail(job, nullptr, "The printer's driver is not one of this application's.");
+  auto *state = new job_state;
+  state->family = family;
+  state->options = options_of(*family, options);
+  papplJobSetData(job, state);
+  std::string error;
+  if (!append_job_start(family->model_id, state->options, state->pending, error)) return fail(job, state, error);
+  return true;
+}
+
+bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *, unsigned page) {
+  job_state *state = state_of(job);
+  if (state == nullptr || state->failed) return false;
+  const cups_page_header2_t &header = options->header;
+  raster_format format;
+  format.width = header.cupsWidth;
+  format.height = header.cupsHeight;
+  format.bytes_per_line = header.cupsBytesPerLine;
+  format.dots_per_inch = header.HWResolution[1] == header.HWResolution[0] ? header.HWResolution[0] : 0;
+  if (!tone_of(header, format.tone)) {
+    return fail(job, state,
+                "Page " + std::to_string(page + 1) + " has " + std::to_string(header.cupsBitsPerPixel) +
+                    "-bit colour space " + std::to_string(header.cupsColorSpace) +
+                    "; the printer takes 1-bit black or 8-bit grey pages.");
+  }
+  std::string error;
+  if (!state->page.start(format, state->family->dots_per_line, state->family->dots_per_inch, error)) {
+    return fail(job, state, "Page " + std::to_string(page + 1) + " refused: " + error + ".");
+  }
+  return true;
+}
+
+bool raster_write_line(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned y,
+                       const unsigned char *line) {
+  job_state *state = state_of(job);
+  if (state == nullptr || state->failed) return false;
+  std::string error;
+  if (!state->page.add_row(y, line, error)) return fail(job, state, "Raster refused: " + error + ".");
+  return true;
+}
+
+bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device, unsigned page) {
+  job_state *state = state_of(job);
+  if (state == nullptr || state->failed) return false;
+  std::string error;
+  if (!state->page.complete(error)) {
+    return fail(job, state, "Page " + std::to_string(page + 1) + " is incomplete: " + error + "; nothing of it was sent.");
+  }
+  const uint32_t model = state->family->model_id;
+  if (!append_page(model, state->page, state->options, state->pending, error) ||
+      !append_page_end(model, state->options, state->pending, error)) {
+    return fail(job, state, "Page " + std::to_string(page + 1) + " could not be converted: " + error + ".");
+  }
+  if (!send(job, state, device, state->pending)) return false;
+  papplJobSetImpressionsCompleted(job, 1);
+  return true;
+}
+
+bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
+  job_state *state = state_of(job);
+  if (state == nullptr) return false;
+  papplJobSetData(job, nullptr);
+  bool ok = !state->failed;
+  std::string error;
+  if (ok && !append_job_end(state->family->model_id, state->options, state->pending, error)) {
+    ok = fail(job, state, "The end of the job could not be built: " + error + ".");
+  }
+  // Job start commands of a job without a whole page stay unsent.
+  if (ok) ok = send(job, state, device, state->pending) && wait_until_printed(job, device);
+  delete state;
+  return ok;
+}
+
+bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
+  const int fd = open(papplJobGetFilename(job), O_RDONLY);
+  if (fd < 0) return fail(job, nullptr, std::string("Unable to open the job's file: ") + std::strerror(errno));
+  char buffer[65536];
+  ssize_t got = 0;
+  bool ok = true;
+  while (ok && (got = read(fd, buffer, sizeof buffer)) > 0) {
+    ok = papplDeviceWrite(device, buffer, static_cast<size_t>(got)) >= 0;
+  }
+  close(fd);
+  if (!ok || got < 0) return fail(job, nullptr, "The job could not be sent whole.");
+  papplDeviceFlush(device);
+  papplJobSetImpressions(job, 1);
+  if (!wait_until_printed(job, device)) return false;
+  papplJobSetImpressionsCompleted(job, 1);
+  return true;
+}
+
+}  // namespace zolt_app

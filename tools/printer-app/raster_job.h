@@ -1,0 +1,19 @@
+// PAPPL's job callbacks: each raster page (PWG or Apple raster, or a JPEG or PNG PAPPL decoded)
+// is collected, checked and turned into the printer's commands; a page goes out only when it is
+// whole, and the job is complete only when the printer has printed it.
+#pragma once
+
+#include <pappl/pappl.h>
+
+namespace zolt_app {
+
+bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
+bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned page);
+bool raster_write_line(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned y,
+                       const unsigned char *line);
+bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned page);
+bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
+// A document already in the printer's commands, sent as it is.
+bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
+
+}  // namespace zolt_app
