@@ -106,7 +106,8 @@ bool setup_driver(pappl_system_t *, const char *driver_name, const char *device_
   copy(data->make_and_model, sizeof data->make_and_model, family->description);
   data->ppm = 60;
   data->kind = PAPPL_KIND_RECEIPT | PAPPL_KIND_ROLL;
-  data->orient_default = IPP_ORIENT_NONE;
+  // Pictures are not turned to fit a wide picture on the roll.
+  data->orient_default = IPP_ORIENT_PORTRAIT;
   data->quality_default = IPP_QUALITY_NORMAL;
   data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_MONOCHROME | PAPPL_COLOR_MODE_BI_LEVEL;
   data->color_default = PAPPL_COLOR_MODE_MONOCHROME;

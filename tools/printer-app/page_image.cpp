@@ -30,6 +30,7 @@ bool page_image::start(const raster_format &format, unsigned dots_per_line, unsi
                        std::string &error) {
   format_ = format;
   rows_received_ = 0;
+  first_inked_ = -1;
   last_inked_ = -1;
   grey_.clear();
   if (format.width == 0 || format.height == 0) {
@@ -83,7 +84,10 @@ bool page_image::add_row(unsigned y, const unsigned char *line, std::string &err
     out[x] = grey_at(format_, line, static_cast<unsigned>(source));
     inked = inked || out[x] < blank_level;
   }
-  if (inked) last_inked_ = static_cast<int>(y);
+  if (inked) {
+    if (first_inked_ < 0) first_inked_ = static_cast<int>(y);
+    last_inked_ = static_cast<int>(y);
+  }
   ++rows_received_;
   return true;
 }

@@ -37,16 +37,19 @@ class page_image {
   // Whether every row announced came; false with the reason.
   bool complete(std::string &error) const;
 
-  // The rows up to the last one with ink: trailing blank paper is not fed.
-  unsigned printed_rows() const { return last_inked_ + 1; }
+  // The rows from the first to the last one with ink: blank paper before and after them is not fed
+  // (a short receipt on a long page, or centred on it, takes only its own length). Row 0 is the
+  // first printed one.
+  unsigned printed_rows() const { return last_inked_ < 0 ? 0 : unsigned(last_inked_ - first_inked_ + 1); }
   unsigned width() const { return width_; }
-  const uint8_t *row(unsigned y) const { return grey_.data() + size_t(y) * width_; }
+  const uint8_t *row(unsigned y) const { return grey_.data() + (size_t(first_inked_) + y) * width_; }
   size_t stride() const { return width_; }
 
  private:
   raster_format format_{};
   unsigned width_ = 0;
   unsigned rows_received_ = 0;
+  int first_inked_ = -1;
   int last_inked_ = -1;
   int source_offset_ = 0;  // first source dot of row dot 0 (negative: the page is centred)
   std::vector<uint8_t> grey_;

@@ -130,9 +130,7 @@ bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *dev
       !append_page_end(model, state->options, state->pending, error)) {
     return fail(job, state, "Page " + std::to_string(page + 1) + " could not be converted: " + error + ".");
   }
-  if (!send(job, state, device, state->pending)) return false;
-  papplJobSetImpressionsCompleted(job, 1);
-  return true;
+  return send(job, state, device, state->pending);
 }
 
 bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
