@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render/render_sink.h"
 #include "support/bytes.h"
 #include "vprinter/interpreter.h"
@@ -76,26 +78,31 @@ page_image patterned_page(unsigned width, unsigned height) {
   return page;
 }
 
-TEST(ReceiptCommands, APageIsDrawnDotForDotWithoutAProblem) {
-  const page_image page = patterned_page(576, 700);
-  receipt_options options;
+// The job's stream interpreted and drawn by the virtual printer; no problem may be reported.
+zolt::render::receipt_picture drawn_job(const page_image &page, const receipt_options &options) {
   command_bytes job;
   std::string error;
-  ASSERT_TRUE(append_job_start(k1001, options, job, error)) << error;
-  ASSERT_TRUE(append_page(k1001, page, options, job, error)) << error;
-  ASSERT_TRUE(append_job_end(k1001, options, job, error)) << error;
+  EXPECT_TRUE(append_job_start(k1001, options, job, error)) << error;
+  EXPECT_TRUE(append_page(k1001, page, options, job, error)) << error;
+  EXPECT_TRUE(append_job_end(k1001, options, job, error)) << error;
 
   zolt::vprinter::printer_setup setup;
-  ASSERT_TRUE(zolt::vprinter::setup_for_model("K1001-A", setup));
+  EXPECT_TRUE(zolt::vprinter::setup_for_model("K1001-A", setup));
   zolt::render::render_sink pictures(setup);
   zolt::vprinter::interpreter printer(setup, pictures);
   printer.begin_stream("job");
   printer.feed(job);
   printer.end_stream();
   EXPECT_EQ(printer.problems(), 0u);
+  EXPECT_EQ(pictures.receipts().size(), 1u);
+  return pictures.receipts().empty() ? zolt::render::receipt_picture{} : pictures.receipts().front();
+}
 
-  ASSERT_EQ(pictures.receipts().size(), 1u);
-  const auto &drawn = pictures.receipts().front().picture;
+TEST(ReceiptCommands, ABiLevelPageIsDrawnDotForDot) {
+  const page_image page = patterned_page(576, 700);
+  receipt_options options;
+  options.threshold = true;
+  const auto drawn = drawn_job(page, options).picture;
   ASSERT_GE(drawn.height(), 700);
   size_t differing = 0;
   for (unsigned y = 0; y < 700; ++y) {
@@ -104,6 +111,33 @@ TEST(ReceiptCommands, APageIsDrawnDotForDotWithoutAProblem) {
     }
   }
   EXPECT_EQ(differing, 0u);
+}
+
+TEST(ReceiptCommands, AGreyPageKeepsTheDarknessOfEveryArea) {
+  // Bands of grey from paper to black; each 8 x 8 block of dots is as dark as the light it stands
+  // for (sRGB decoded), within 6 %.
+  page_image page;
+  std::string error;
+  ASSERT_TRUE(page.start({576, 256, 576, 203, raster_tone::grey_eight_bit}, 576, 203, error));
+  std::vector<uint8_t> row(576);
+  for (unsigned y = 0; y < 256; ++y) {
+    for (unsigned x = 0; x < 576; ++x) row[x] = static_cast<uint8_t>((x / 64) * 255 / 8);
+    ASSERT_TRUE(page.add_row(y, row.data(), error));
+  }
+  const auto drawn = drawn_job(page, receipt_options{}).picture;
+  ASSERT_GE(drawn.height(), 256);
+  double worst = 0;
+  for (int by = 8; by < 248; by += 8) {
+    for (int bx = 0; bx < 576; bx += 8) {
+      const double v = page.row(by)[bx] / 255.0;
+      const double light = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      int dots = 0;
+      for (int y = by; y < by + 8; ++y)
+        for (int x = bx; x < bx + 8; ++x) dots += drawn.dot(x, y);
+      worst = std::max(worst, std::fabs(dots / 64.0 - (1.0 - light)));
+    }
+  }
+  EXPECT_LE(worst, 0.06);
 }
 
 TEST(ReceiptCommands, AFailedPageLeavesTheJobAsItWas) {

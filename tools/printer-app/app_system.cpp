@@ -61,6 +61,21 @@ pappl_loglevel_t log_level(const std::string &name) {
   return PAPPL_LOGLEVEL_INFO;
 }
 
+// Documents that begin with a command (ESC, FS, GS or DLE: a raw queue's receipt from a point-of-sale
+// program) go to the printer as they are.
+const char *raw_receipt_type(const unsigned char *header, size_t size, void *) {
+  if (size == 0) return nullptr;
+  switch (header[0]) {
+    case 0x10:
+    case 0x1B:
+    case 0x1C:
+    case 0x1D:
+      return raw_receipt_format;
+    default:
+      return nullptr;
+  }
+}
+
 bool save_state(pappl_system_t *system, void *file) {
   return papplSystemSaveState(system, static_cast<const char *>(file));
 }
@@ -107,6 +122,7 @@ pappl_system_t *create_system(int count, cups_option_t *options, void *) {
   std::vector<pappl_pr_driver_t> &drivers = driver_list();
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), driver_for_device, nullptr,
                                setup_driver, nullptr);
+  papplSystemSetMIMECallback(system, raw_receipt_type, nullptr);
   papplSystemSetMaxImageSize(system, largest_picture_bytes, widest_picture, tallest_picture);
   papplSystemSetFooterHTML(system, "Receipt printers through the zolt printer library.");
   papplSystemLoadState(system, state_file.c_str());

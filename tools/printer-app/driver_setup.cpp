@@ -14,8 +14,6 @@
 namespace zolt_app {
 namespace {
 
-constexpr const char *raw_format = "application/vnd.zolt-receipt";
-
 void copy(char *to, size_t size, const std::string &from) {
   std::strncpy(to, from.c_str(), size - 1);
   to[size - 1] = '\0';
@@ -101,7 +99,7 @@ bool setup_driver(pappl_system_t *, const char *driver_name, const char *device_
   data->identify_cb = identify;
   data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
   data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
-  data->format = raw_format;
+  data->format = raw_receipt_format;
 
   copy(data->make_and_model, sizeof data->make_and_model, family->description);
   data->ppm = 60;

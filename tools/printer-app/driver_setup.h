@@ -8,6 +8,9 @@
 
 namespace zolt_app {
 
+// The printer's own commands, sent as they are (raw queues, point-of-sale programs).
+inline constexpr const char *raw_receipt_format = "application/vnd.zolt-receipt";
+
 // One entry per receipt family; the texts live as long as the program.
 std::vector<pappl_pr_driver_t> &driver_list();
 
