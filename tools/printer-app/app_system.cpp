@@ -100,8 +100,9 @@ pappl_system_t *create_system(int count, cups_option_t *options, void *) {
   make_parent_directory(state_file);
   make_parent_directory(spool + "/");
 
+  // Plain IPP, as network printers speak it; no passwords of its own (see the README's security notes).
   const pappl_soptions_t system_options =
-      PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG;
+      PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS;
   pappl_system_t *system =
       papplSystemCreate(system_options, "Receipt printers", static_cast<int>(port), "_print,_universal",
                         spool.c_str(), log_file.c_str(),
@@ -163,6 +164,7 @@ void print_usage(void *) {
       "Printer options (web interface, or -o with add/modify/submit):\n"
       "  cut-after=job|each-page|never  cut-type=partial|full\n"
       "  cash-drawer=none|before-job|after-job  printer-darkness-configured=0..100\n"
+      "  dithering=floyd-steinberg|threshold (grey pages; print-color-mode=bi-level thresholds too)\n"
       "  media=roll_receipt-80mm_80x297mm (receipts of any length: blank paper at the end is not fed)\n"
       "\n"
       "Example: %s add -d tills -v socket://192.168.1.20:9100 -m k1001\n",

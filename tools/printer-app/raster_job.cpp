@@ -19,6 +19,7 @@ struct job_state {
   receipt_options options;
   page_image page;
   command_bytes pending;  // job start commands wait for the first whole page
+  unsigned pages = 0;     // started so far; the one in progress is number `pages`
   bool failed = false;
 };
 
@@ -32,15 +33,29 @@ bool fail(pappl_job_t *job, job_state *state, const std::string &why) {
   return false;
 }
 
-receipt_options options_of(const model_family &, const pappl_pr_options_t *options) {
+// The options of a job: each keyword's own default, then the printer's defaults (set in the web
+// interface or with Set-Printer-Attributes), then what the job asked for; and the darkness.
+receipt_options options_of(pappl_job_t *job, const pappl_pr_options_t *options) {
   receipt_options out;
-  for (const keyword_option &option : keyword_options()) apply_keyword(out, option.name, option.keywords.front());
-  for (int i = 0; i < options->num_vendor; ++i) apply_keyword(out, options->vendor[i].name, options->vendor[i].value);
+  ipp_t *driver_attributes = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+  for (const keyword_option &option : keyword_options()) {
+    apply_keyword(out, option.name, option.keywords.front());
+    const std::string default_name = std::string(option.name) + "-default";
+    ipp_attribute_t *printer_default = ippFindAttribute(driver_attributes, default_name.c_str(), IPP_TAG_KEYWORD);
+    if (printer_default != nullptr) apply_keyword(out, option.name, ippGetString(printer_default, 0, nullptr));
+  }
+  ippDelete(driver_attributes);
+  for (int i = 0; i < options->num_vendor; ++i) {
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "%s=%s", options->vendor[i].name, options->vendor[i].value);
+    if (!apply_keyword(out, options->vendor[i].name, options->vendor[i].value)) {
+      papplLogJob(job, PAPPL_LOGLEVEL_WARN, "Ignoring %s=%s.", options->vendor[i].name, options->vendor[i].value);
+    }
+  }
   // print-darkness (-100 .. 100) shifts the printer's configured darkness (0 .. 100).
   const int percent = options->darkness_configured + options->print_darkness / 2;
   out.darkness_level = darkness_level_of(percent);
   out.set_darkness = out.darkness_level != 0;
-  out.threshold = options->print_color_mode == PAPPL_COLOR_MODE_BI_LEVEL;
+  if (options->print_color_mode == PAPPL_COLOR_MODE_BI_LEVEL) out.threshold = true;
   return out;
 }
 
@@ -80,17 +95,20 @@ bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_devic
   if (family == nullptr) return fail(job, nullptr, "The printer's driver is not one of this application's.");
   auto *state = new job_state;
   state->family = family;
-  state->options = options_of(*family, options);
+  state->options = options_of(job, options);
   papplJobSetData(job, state);
   std::string error;
   if (!append_job_start(family->model_id, state->options, state->pending, error)) return fail(job, state, error);
   return true;
 }
 
-bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *, unsigned page) {
+bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *, unsigned) {
   job_state *state = state_of(job);
   if (state == nullptr || state->failed) return false;
+  const unsigned page = ++state->pages;
   const cups_page_header2_t &header = options->header;
+  papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Page %u header: %ux%u, %u bytes a row, %u bits", page, header.cupsWidth,
+              header.cupsHeight, header.cupsBytesPerLine, header.cupsBitsPerPixel);
   raster_format format;
   format.width = header.cupsWidth;
   format.height = header.cupsHeight;
@@ -98,13 +116,13 @@ bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_devi
   format.dots_per_inch = header.HWResolution[1] == header.HWResolution[0] ? header.HWResolution[0] : 0;
   if (!tone_of(header, format.tone)) {
     return fail(job, state,
-                "Page " + std::to_string(page + 1) + " has " + std::to_string(header.cupsBitsPerPixel) +
+                "Page " + std::to_string(page) + " has " + std::to_string(header.cupsBitsPerPixel) +
                     "-bit colour space " + std::to_string(header.cupsColorSpace) +
                     "; the printer takes 1-bit black or 8-bit grey pages.");
   }
   std::string error;
   if (!state->page.start(format, state->family->dots_per_line, state->family->dots_per_inch, error)) {
-    return fail(job, state, "Page " + std::to_string(page + 1) + " refused: " + error + ".");
+    return fail(job, state, "Page " + std::to_string(page) + " refused: " + error + ".");
   }
   return true;
 }
@@ -118,17 +136,18 @@ bool raster_write_line(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *,
   return true;
 }
 
-bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device, unsigned page) {
+bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device, unsigned) {
   job_state *state = state_of(job);
   if (state == nullptr || state->failed) return false;
+  const unsigned page = state->pages;
   std::string error;
   if (!state->page.complete(error)) {
-    return fail(job, state, "Page " + std::to_string(page + 1) + " is incomplete: " + error + "; nothing of it was sent.");
+    return fail(job, state, "Page " + std::to_string(page) + " is incomplete: " + error + "; nothing of it was sent.");
   }
   const uint32_t model = state->family->model_id;
   if (!append_page(model, state->page, state->options, state->pending, error) ||
       !append_page_end(model, state->options, state->pending, error)) {
-    return fail(job, state, "Page " + std::to_string(page + 1) + " could not be converted: " + error + ".");
+    return fail(job, state, "Page " + std::to_string(page) + " could not be converted: " + error + ".");
   }
   return send(job, state, device, state->pending);
 }

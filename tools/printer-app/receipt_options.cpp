@@ -8,6 +8,7 @@ namespace {
 // In the order of the keywords below.
 constexpr cut_moment cut_moments[] = {cut_moment::job, cut_moment::each_page, cut_moment::never};
 constexpr cut_kind cut_kinds[] = {cut_kind::partial, cut_kind::full};
+constexpr bool thresholds[] = {false, true};
 constexpr drawer_moment drawer_moments[] = {drawer_moment::never, drawer_moment::before_job,
                                             drawer_moment::after_job};
 
@@ -24,6 +25,9 @@ const std::vector<keyword_option> &keyword_options() {
       {"cash-drawer",
        {"none", "before-job", "after-job"},
        [](receipt_options &o, size_t i) { o.drawer = drawer_moments[i]; }},
+      {"dithering",
+       {"floyd-steinberg", "threshold"},
+       [](receipt_options &o, size_t i) { o.threshold = thresholds[i]; }},
   };
   return options;
 }

@@ -17,7 +17,9 @@ struct receipt_options {
   drawer_moment drawer = drawer_moment::never;
   int darkness_level = 0;  // -6 (lightest) .. +6; 0 leaves the printer's own setting
   bool set_darkness = false;
-  bool threshold = false;  // bi-level pages: dots where the page is darker than half, no dithering
+  // Grey is dithered (Floyd-Steinberg: photographs and logos keep their tones) unless the printer or
+  // the job asks for a threshold: dots where the page is darker than half (crisp text, bar codes).
+  bool threshold = false;
 };
 
 // One vendor attribute: its IPP name, its keywords (the first is the default) and what choosing the
@@ -28,8 +30,8 @@ struct keyword_option {
   void (*choose)(receipt_options &options, size_t index);
 };
 
-// "cut-after" (each-page, job, never), "cut-type" (partial, full), "cash-drawer" (none,
-// before-job, after-job).
+// "cut-after" (job, each-page, never), "cut-type" (partial, full), "cash-drawer" (none,
+// before-job, after-job), "dithering" (floyd-steinberg, threshold).
 const std::vector<keyword_option> &keyword_options();
 
 // Applies one attribute value; false when the name or keyword is not ours (the option stays).
