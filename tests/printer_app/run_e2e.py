@@ -162,16 +162,19 @@ def linear(grey):
 # ---- Documents the test makes ------------------------------------------------------------------
 
 
-def make_receipt_pdf(path, qr_png, text_lines, logo_grey):
+def make_receipt_pdf(path, qr_png, text_lines, logo_grey, margin=0.0):
     """A receipt for 80 mm paper: text, a QR code (from qrencode, drawn module for module) on
     page 1; a grey logo (a ramp and a disk) on page 2. The page is 226 x 283 points (79.7 x 99.8 mm):
     CUPS gives custom sizes in whole points, and a page it had to centre on a smaller one would be
-    moved by a fraction of a dot, which no comparison of two rasterisers could tell from a fault."""
+    moved by a fraction of a dot, which no comparison of two rasterisers could tell from a fault.
+    With a margin (points), the page is its printable area only, as CUPS renders it for the printer:
+    the same drawing, moved left by the margin on a page that much narrower each side."""
     import cairo
 
     mm = 72 / 25.4
-    surface = cairo.PDFSurface(path, *RECEIPT_POINTS)
+    surface = cairo.PDFSurface(path, RECEIPT_POINTS[0] - 2 * margin, RECEIPT_POINTS[1])
     c = cairo.Context(surface)
+    c.translate(-margin, 0)
     c.set_source_rgb(1, 1, 1)
     c.paint()
     c.set_source_rgb(0, 0, 0)
@@ -183,10 +186,12 @@ def make_receipt_pdf(path, qr_png, text_lines, logo_grey):
         c.show_text(line)
         y += 7
     qr = cairo.ImageSurface.create_from_png(qr_png)
-    scale = 4  # qrencode writes one pixel a module; four points a module
+    # qrencode writes one pixel a module; a module here is four of the printer's dots, its corner on a
+    # dot, so that no rasteriser has a module edge to round.
+    dot = 72 / 203
     c.save()
-    c.translate(20 * mm, (y + 2) * mm)
-    c.scale(scale, scale)
+    c.translate(round(20 * mm / dot) * dot, round((y + 2) * mm / dot) * dot)
+    c.scale(4 * dot, 4 * dot)
     pattern = cairo.SurfacePattern(qr)
     pattern.set_filter(cairo.FILTER_NEAREST)
     c.set_source(pattern)
@@ -270,6 +275,31 @@ def pwg_white_rows(bytes_per_line, rows):
     return bytes(row) * rows
 
 
+def ipp_attribute(tag, name, value):
+    return bytes([tag]) + struct.pack(">H", len(name)) + name + struct.pack(">H", len(value)) + value
+
+
+def print_cut_short(port, resource, document, keep, format_name):
+    """A Print-Job whose client goes away after `keep` bytes of the document it announced whole."""
+    printer_uri = ("ipp://127.0.0.1:%d%s" % (port, resource)).encode()
+    body = (struct.pack(">BBHI", 2, 0, 0x0002, 1) + b"\x01" +
+            ipp_attribute(0x47, b"attributes-charset", b"utf-8") +
+            ipp_attribute(0x48, b"attributes-natural-language", b"en") +
+            ipp_attribute(0x45, b"printer-uri", printer_uri) +
+            ipp_attribute(0x42, b"requesting-user-name", b"e2e") +
+            ipp_attribute(0x49, b"document-format", format_name.encode()) + b"\x03")
+    head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Type: application/ipp\r\n"
+            "Content-Length: %d\r\n\r\n" % (resource, port, len(body) + len(document))).encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
+        s.sendall(head + body + document[:keep])
+        s.shutdown(socket.SHUT_WR)
+        try:
+            while s.recv(65536):
+                pass
+        except OSError:
+            pass
+
+
 # ---- The test ------------------------------------------------------------------------------------
 
 
@@ -314,6 +344,7 @@ class EndToEnd:
             "log-level=debug"
         ], env=env)
         check(wait_for(lambda: port_open(self.app_port), 15), "the application did not listen on its port")
+        self.app_started = time.monotonic()
 
     def add_printer(self, name, port, driver="k1001"):
         self.app("add", "-d", name, "-v", "socket://127.0.0.1:%d" % port, "-m", driver)
@@ -410,6 +441,17 @@ class EndToEnd:
         m = re.search(r"job-state \(enum\) = (\S+)", out)
         return m.group(1) if m else ""
 
+    def newest_job(self, uri):
+        test = os.path.join(self.work, "get-jobs-%d.test" % next(self.test_files))
+        with open(test, "w") as f:
+            f.write('{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n'
+                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
+                    ' ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n'
+                    ' ATTR keyword requested-attributes job-id\n STATUS successful-ok\n}\n')
+        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+        ids = [int(i) for i in re.findall(r"job-id \(integer\) = (\d+)", out)]
+        return max(ids) if ids else 0
+
     def set_printer_default(self, uri, name, keyword):
         test = os.path.join(self.work, "set-default.test")
         with open(test, "w") as f:
@@ -457,6 +499,8 @@ class EndToEnd:
     # -- the checks --
 
     def test_conformance(self):
+        # printer-up-time must be above 0: a printer counts its first second as 0.
+        wait_for(lambda: time.monotonic() - self.app_started > 1.2, 2)
         document = os.path.join(self.work, "conformance.png")
         make_png(document, 200, 80, lambda c: (c.set_source_rgb(0, 0, 0), c.rectangle(10, 10, 180, 60), c.fill()))
         for suite in ("ipp-1.1.test", "ipp-2.0.test"):
@@ -493,8 +537,14 @@ class EndToEnd:
         pictures = self.wait_new_receipts(self.vp, before, 2)
         self.note("PDF receipt, two pages through CUPS: %.1fs" % (time.monotonic() - started))
 
+        # The reference is the printable area CUPS renders for the printer: the page less the margins the
+        # printer announces (media-left-margin, hundredths of a millimetre), at the printer's resolution.
+        default_media = self.printer_attributes(self.printer_uri, ["media-col-default"])["media-col-default"]
+        margin = int(re.search(r"media-left-margin=(\d+)", default_media).group(1)) * 72 / 2540
+        reference_pdf = os.path.join(self.work, "receipt-printable-area.pdf")
+        make_receipt_pdf(reference_pdf, qr_png, text, logo_grey, margin)
         reference = os.path.join(self.work, "reference")
-        run(["pdftoppm", "-gray", "-r", "203", pdf, reference])
+        run(["pdftoppm", "-gray", "-r", "203", reference_pdf, reference])
         pages = sorted(p for p in os.listdir(self.work) if p.startswith("reference") and p.endswith(".pgm"))
         check(len(pages) == 2, "pdftoppm made %d pages" % len(pages))
 
@@ -513,10 +563,18 @@ class EndToEnd:
         check(self.problems(self.vp) == "", "the virtual printer reported: %s" % self.problems(self.vp)[:500])
 
     def rendered_reference(self, pgm, width):
-        """pdftoppm's page cut to the printer's dots as the application cuts a page: its centre."""
+        """pdftoppm's page at the printer's width as the application takes a page: its centre, or
+        the page centred on paper (the offset is truncated towards zero, as the application's)."""
         page_width, page_height, rows = read_pgm(pgm)
-        offset = (page_width - width) // 2
-        return [row[offset:offset + width] for row in rows]
+        offset = int((page_width - width) / 2)
+        out = []
+        for row in rows:
+            line = bytearray([255]) * width
+            for x in range(width):
+                if 0 <= x + offset < page_width:
+                    line[x] = row[x + offset]
+            out.append(bytes(line))
+        return out
 
     def best_alignment(self, printed, reference, y0, x_shifts=(-2, -1, 0, 1, 2), y_shifts=range(-3, 4)):
         """The printed picture against the reference, each from its first inked row; the offsets of a
@@ -678,29 +736,37 @@ class EndToEnd:
         os.makedirs(folder, exist_ok=True)
         documents = []
 
-        def pwg(name, header, rows, kind="image/pwg-raster"):
+        def pwg(name, header, rows, cut_short_at=None):
             path = os.path.join(folder, name)
             with open(path, "wb") as f:
                 f.write(b"RaS2" + header + rows)
-            documents.append((name, path, kind))
+            documents.append((name, path, "image/pwg-raster", cut_short_at))
 
-        # The stream ends after 200 of the 400 rows the header announced. Sent as a file of unknown
-        # type, PAPPL spools it whole and finds it short at once; streamed as PWG raster it would
-        # wait for the missing rows until the client's connection times out, and fail the same way.
-        pwg("truncated.pwg", pwg_header(576, 400), pwg_white_rows(576, 200), "application/octet-stream")
+        # A client that goes away after 200 of the 400 rows its page header announced (PAPPL streams
+        # raster: a client that stayed connected and sent no more would fail the same way, but only
+        # when its connection timed out, a minute later).
+        pwg("truncated.pwg", pwg_header(576, 400), pwg_white_rows(576, 400), cut_short_at=4 + 1796 + 200 * 6)
         pwg("huge.pwg", pwg_header(200000, 300000), pwg_white_rows(200000, 2))
         pwg("zero-size.pwg", pwg_header(0, 0), b"")
         pwg("short-rows.pwg", pwg_header(576, 10, bytes_per_line=3), b"")
         bomb = os.path.join(folder, "bomb.png")
         make_png_bomb(bomb, 60000)
-        documents.append(("bomb.png", bomb, "image/png"))
+        documents.append(("bomb.png", bomb, "image/png", None))
 
         self.wait_idle(self.printer_uri)
-        for name, path, kind in documents:
+        for name, path, kind, cut_short_at in documents:
             listing_before = self.listing(self.vp)
             receipts_before = self.receipts(self.vp)
             log_before = len(self.app_log_text())
-            job = self.submit(self.printer_uri, path, kind)
+            if cut_short_at is None:
+                job = self.submit(self.printer_uri, path, kind)
+            else:
+                newest = self.newest_job(self.printer_uri)
+                with open(path, "rb") as f:
+                    print_cut_short(self.app_port, "/ipp/print/" + PRINTER, f.read(), cut_short_at, kind)
+                job = wait_for(lambda: self.newest_job(self.printer_uri) > newest and
+                               self.newest_job(self.printer_uri), 10, 0.1)
+                check(job, "%s: no job was made" % name)
             state = wait_for(lambda: self.job_state(self.printer_uri, job) in ("aborted", "canceled", "completed")
                              and self.job_state(self.printer_uri, job), 20, 0.1)
             check(state == "aborted", "%s: the job ended %r, not aborted" % (name, state))
@@ -709,7 +775,8 @@ class EndToEnd:
             check(errors, "%s: no error in the log for job %d" % (name, job))
             self.note("%s: aborted: %s" % (name, errors[0].split("] ", 2)[-1][:120]))
             added = self.listing(self.vp)[len(listing_before):]
-            commands = [line for line in added.splitlines() if line.strip() and "DLE EOT" not in line]
+            commands = [line for line in added.splitlines()
+                        if line.strip() and not line.startswith("#") and "DLE EOT" not in line]
             check(not commands, "%s: commands reached the printer: %s" % (name, commands[:3]))
             check(self.receipts(self.vp) == receipts_before, "%s: a receipt was drawn" % name)
 

@@ -9,6 +9,7 @@
 
 #include "device_schemes.h"
 #include "driver_setup.h"
+#include "job_order.h"
 
 namespace zolt_app {
 namespace {
@@ -124,6 +125,7 @@ pappl_system_t *create_system(int count, cups_option_t *options, void *) {
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), driver_for_device, nullptr,
                                setup_driver, nullptr);
   papplSystemSetMIMECallback(system, raw_receipt_type, nullptr);
+  keep_jobs_in_order(system);
   papplSystemSetMaxImageSize(system, largest_picture_bytes, widest_picture, tallest_picture);
   papplSystemSetFooterHTML(system, "Receipt printers through the zolt printer library.");
   papplSystemLoadState(system, state_file.c_str());

@@ -71,6 +71,9 @@ bool wait_until_printed(pappl_job_t *job, pappl_device_t *device) {
 }
 
 bool update_printer_status(pappl_printer_t *printer) {
+  // Jobs report the state as they print; opening the device between them would make PAPPL check
+  // for jobs to start from this thread too (see job_order.h).
+  if (papplPrinterGetNumberOfActiveJobs(printer) > 0) return true;
   pappl_device_t *device = papplPrinterOpenDevice(printer);
   if (device == nullptr) return true;  // in use by a job, which reports for itself
   PRT_HANDLE handle = printer_of_device(device);

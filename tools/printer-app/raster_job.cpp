@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
 
+#include "job_order.h"
 #include "model_families.h"
 #include "page_image.h"
 #include "printer_state.h"
@@ -14,13 +19,52 @@
 namespace zolt_app {
 namespace {
 
+// One job of a printer at a time in these callbacks, and each job once: PAPPL 1.3 can run two
+// job threads for one printer, even for the same job (see job_order.h); their output must not mix
+// and a job must not print twice.
+struct printer_jobs {
+  std::mutex turn;
+  std::deque<int> started;  // the latest job ids started, oldest first
+};
+
+std::mutex registry_lock;
+std::map<int, printer_jobs> jobs_of_printer;
+constexpr size_t remembered_jobs = 1000;
+
+printer_jobs &jobs_of(pappl_job_t *job) {
+  std::lock_guard<std::mutex> hold(registry_lock);
+  return jobs_of_printer[papplPrinterGetID(papplJobGetPrinter(job))];
+}
+
+// Waits for the printer's turn; false (with the turn released) for a job that was started before.
+bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn) {
+  printer_jobs &jobs = jobs_of(job);
+  turn = std::unique_lock<std::mutex>(jobs.turn);
+  const int id = papplJobGetID(job);
+  if (std::find(jobs.started.begin(), jobs.started.end(), id) != jobs.started.end()) {
+    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "PAPPL started this job a second time; it is not printed again.");
+    turn.unlock();
+    return false;
+  }
+  jobs.started.push_back(id);
+  if (jobs.started.size() > remembered_jobs) jobs.started.pop_front();
+  return true;
+}
+
 struct job_state {
+  std::unique_lock<std::mutex> turn;  // held from the start of the job to its end
   const model_family *family = nullptr;
   receipt_options options;
   page_image page;
   command_bytes pending;  // job start commands wait for the first whole page
   unsigned pages = 0;     // started so far; the one in progress is number `pages`
   bool failed = false;
+};
+
+// Whatever way a job ends, the next one in order may go.
+struct next_job_on_exit {
+  pappl_job_t *job;
+  ~next_job_on_exit() { order_waiting_jobs(papplJobGetPrinter(job)); }
 };
 
 job_state *state_of(pappl_job_t *job) { return static_cast<job_state *>(papplJobGetData(job)); }
@@ -94,6 +138,10 @@ bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_devic
   const model_family *family = family_by_driver(papplPrinterGetDriverName(papplJobGetPrinter(job)));
   if (family == nullptr) return fail(job, nullptr, "The printer's driver is not one of this application's.");
   auto *state = new job_state;
+  if (!take_turn(job, state->turn)) {
+    delete state;
+    return false;
+  }
   state->family = family;
   state->options = options_of(job, options);
   papplJobSetData(job, state);
@@ -153,6 +201,7 @@ bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *dev
 }
 
 bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
+  const next_job_on_exit next{job};
   job_state *state = state_of(job);
   if (state == nullptr) return false;
   papplJobSetData(job, nullptr);
@@ -168,6 +217,9 @@ bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *devi
 }
 
 bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
+  std::unique_lock<std::mutex> turn;
+  if (!take_turn(job, turn)) return false;
+  const next_job_on_exit next{job};
   const int fd = open(papplJobGetFilename(job), O_RDONLY);
   if (fd < 0) return fail(job, nullptr, std::string("Unable to open the job's file: ") + std::strerror(errno));
   char buffer[65536];
