@@ -89,13 +89,15 @@ zolt::render::receipt_picture drawn_job(const page_image &page, const receipt_op
   zolt::vprinter::printer_setup setup;
   EXPECT_TRUE(zolt::vprinter::setup_for_model("K1001-A", setup));
   zolt::render::render_sink pictures(setup);
+  std::vector<zolt::render::receipt_picture> drawn;
+  pictures.on_receipt([&](const zolt::render::finished_receipt &done) { drawn.push_back(done.receipt); });
   zolt::vprinter::interpreter printer(setup, pictures);
   printer.begin_stream("job");
   printer.feed(job);
   printer.end_stream();
   EXPECT_EQ(printer.problems(), 0u);
-  EXPECT_EQ(pictures.receipts().size(), 1u);
-  return pictures.receipts().empty() ? zolt::render::receipt_picture{} : pictures.receipts().front();
+  EXPECT_EQ(drawn.size(), 1u);
+  return drawn.empty() ? zolt::render::receipt_picture{} : drawn.front();
 }
 
 TEST(ReceiptCommands, ABiLevelPageIsDrawnDotForDot) {
@@ -141,13 +143,23 @@ TEST(ReceiptCommands, AGreyPageKeepsTheDarknessOfEveryArea) {
 }
 
 TEST(ReceiptCommands, AFailedPageLeavesTheJobAsItWas) {
-  // Rows wider than the raster command takes (1024 dots) are refused whole.
+  // A page wider than the model's paper is refused whole.
   const page_image page = patterned_page(1680, 3);
   command_bytes job = hex("1B 40");
   std::string error;
   EXPECT_FALSE(append_page(k1001, page, receipt_options{}, job, error));
   EXPECT_EQ(to_hex(job), "1B 40");
   EXPECT_NE(error.find("picture"), std::string::npos) << error;
+}
+
+TEST(ReceiptCommands, ModelsWithCompressedRasterGetIt) {
+  // K1101 takes compressed raster (mode byte 0x20 after GS v 0).
+  const page_image page = patterned_page(384, 40);
+  command_bytes job;
+  std::string error;
+  ASSERT_TRUE(append_page(0x1101, page, receipt_options{}, job, error)) << error;
+  ASSERT_GE(job.size(), 4u);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(job.begin(), job.begin() + 4)), "1D 76 30 20");
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ class EndToEnd:
             self.args.app, "server", "-o", "server-port=%d" % self.app_port, "-o",
             "state-file=%s" % os.path.join(state, "zolt-printer-app.state"), "-o",
             "spool-directory=%s" % os.path.join(state, "spool"), "-o", "log-file=%s" % self.app_log, "-o",
-            "log-level=debug"
+            "log-level=info"
         ], env=env)
         check(wait_for(lambda: port_open(self.app_port), 15), "the application did not listen on its port")
         self.app_started = time.monotonic()
@@ -397,6 +397,10 @@ class EndToEnd:
     def listing(self, printer):
         path = os.path.join(printer["dir"], "listing.txt")
         return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+    def printed_lines(self, printer):
+        """Text lines the virtual printer received, in order (each job's text once per sending)."""
+        return re.findall(r'text  "([^"]*)"', self.listing(printer))
 
     def problems(self, printer):
         path = os.path.join(printer["dir"], "problems.txt")
@@ -709,9 +713,73 @@ class EndToEnd:
         check(all(s == "completed" for s in states), "not every job completed: %s" % states)
 
     def test_paper_out(self):
-        if "--paper-after" not in run([self.args.vprinter, "--help"], check_status=False).stdout.decode():
-            raise Skipped("the virtual printer cannot run out of paper yet (no --paper-after)")
-        raise Skipped("paper-out scenario waits for the virtual printer's refill control")
+        """The paper runs out part-way through a job with jobs queued behind it (through CUPS, as a
+        till's raw queue sends them): the reasons say media-empty within a second, nothing more
+        completes, and after the refill every job is printed exactly once."""
+        vp = self.start_virtual_printer("paper-printer", "--paper-after", "7")
+        uri = self.add_printer("paper", vp["port"])
+        run(["lpadmin", "-p", "paper", "-E", "-v", uri, "-m", "everywhere"], env=self.cups_env)
+        check(wait_for(lambda: "idle" in run(["lpstat", "-p", "paper"], env=self.cups_env,
+                                             check_status=False).stdout.decode(), 20), "the paper queue is not idle")
+        folder = os.path.join(self.work, "paper")
+        os.makedirs(folder, exist_ok=True)
+        lines = [("JOB %02d LINE %d" % (job, line)) for job in range(1, 7) for line in (1, 2)]
+
+        def submit_job(job):
+            path = os.path.join(folder, "job%02d.bin" % job)
+            with open(path, "wb") as f:
+                f.write(b"\x1b@" + b"".join(b"JOB %02d LINE %d\n" % (job, line) for line in (1, 2)) + b"\x1dVB\x00")
+            return run(["lp", "-d", "paper", "-o", "raw", path], env=self.cups_env).stdout
+
+        def reasons():
+            return self.printer_attributes(uri, ["printer-state-reasons"])["printer-state-reasons"]
+
+        def lpstat_alerts():
+            out = run(["lpstat", "-l", "-p", "paper"], env=self.cups_env, check_status=False).stdout.decode()
+            m = re.search(r"Alerts: *(.*)", out)
+            return m.group(1) if m else ""
+
+        started = time.monotonic()
+        for job in range(1, 7):
+            submit_job(job)
+        # Seven lines fit on the roll: the paper ends in the middle of job 4.
+        check(wait_for(lambda: "media-empty" in reasons(), 30, 0.05), "media-empty never shown: %s" % reasons())
+        self.note("paper out part-way through job 4: printer-state-reasons %s after %.1fs" %
+                  (reasons(), time.monotonic() - started))
+        seen_lpstat = wait_for(lambda: "media-empty" in lpstat_alerts(), 15, 0.1)
+        self.note("lpstat shows: %s" % (lpstat_alerts() or "(nothing)"))
+        time.sleep(1.0)
+        held = run(["lpstat", "-o", "paper"], env=self.cups_env, check_status=False).stdout.decode().count("paper-")
+        check(held >= 2, "only %d job(s) wait while the paper is out" % held)
+        check("media-empty" in reasons(), "the reason went away without a refill")
+
+        vp["process"].stdin.write(b"refill\n")
+        vp["process"].stdin.flush()
+        check(wait_for(lambda: run(["lpstat", "-o", "paper"], env=self.cups_env,
+                                   check_status=False).stdout.strip() == b"", 60, 0.2), "jobs still wait after the refill")
+        check(wait_for(lambda: "media-empty" not in reasons(), 5, 0.1), "media-empty stays after the refill")
+        got = sorted(self.printed_lines(vp))
+        check(got == sorted(lines), "printed after the refill: %s" % got)
+        self.note("after the refill: %d lines printed, each once" % len(got))
+
+        # The paper runs out again at a moment the test knows, with two jobs queued.
+        vp["process"].stdin.write(b"paper-end on\n")
+        vp["process"].stdin.flush()
+        out_at = time.monotonic()
+        submit_job(7)
+        check(wait_for(lambda: "media-empty" in reasons(), 5, 0.02), "media-empty not shown")
+        ipp_latency = time.monotonic() - out_at
+        lpstat_seen = wait_for(lambda: "media-empty" in lpstat_alerts(), 15, 0.05)
+        lpstat_latency = time.monotonic() - out_at
+        self.note("paper out: ipptool shows media-empty after %.2fs, lpstat after %.2fs" % (ipp_latency, lpstat_latency))
+        check(ipp_latency <= 1.0, "media-empty took %.2fs to show" % ipp_latency)
+        check(seen_lpstat and lpstat_seen, "lpstat never showed media-empty")
+        vp["process"].stdin.write(b"refill\n")
+        vp["process"].stdin.flush()
+        check(wait_for(lambda: run(["lpstat", "-o", "paper"], env=self.cups_env,
+                                   check_status=False).stdout.strip() == b"", 30, 0.2), "job 7 waits after the refill")
+        got = self.printed_lines(vp)
+        check(sorted(got) == sorted(lines + ["JOB 07 LINE 1", "JOB 07 LINE 2"]), "printed: %s" % got)
 
     def test_silent_printer(self):
         silent = self.start_virtual_printer("silent-printer", "--silent")

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device_schemes.h"
+#include "document_jobs.h"
 #include "driver_setup.h"
 #include "job_order.h"
 
@@ -73,8 +74,11 @@ const char *raw_receipt_type(const unsigned char *header, size_t size, void *) {
     case 0x1D:
       return raw_receipt_format;
     default:
-      return nullptr;
+      break;
   }
+  // PAPPL knows PNG and JPEG by their first bytes; BMP is the library's too.
+  if (size >= 2 && header[0] == 'B' && header[1] == 'M') return "image/bmp";
+  return nullptr;
 }
 
 bool save_state(pappl_system_t *system, void *file) {
@@ -125,6 +129,11 @@ pappl_system_t *create_system(int count, cups_option_t *options, void *) {
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), driver_for_device, nullptr,
                                setup_driver, nullptr);
   papplSystemSetMIMECallback(system, raw_receipt_type, nullptr);
+  // Pictures go through the library's decoders: PAPPL 1.3's PNG reader loops forever on some
+  // damaged files, and the library checks a picture's size before decoding it.
+  for (const char *format : picture_formats) {
+    papplSystemAddMIMEFilter(system, format, raw_receipt_format, print_picture_file, nullptr);
+  }
   keep_jobs_in_order(system);
   papplSystemSetMaxImageSize(system, largest_picture_bytes, widest_picture, tallest_picture);
   papplSystemSetFooterHTML(system, "Receipt printers through the zolt printer library.");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device_schemes.h"
+#include "document_jobs.h"
 #include "model_families.h"
 #include "raster_job.h"
 #include "receipt_commands.h"
@@ -121,7 +122,7 @@ bool setup_driver(pappl_system_t *, const char *driver_name, const char *device_
   data->x_resolution[0] = data->y_resolution[0] = static_cast<int>(family->dots_per_inch);
   data->x_default = data->y_default = static_cast<int>(family->dots_per_inch);
 
-  const std::vector<roll_size> rolls = rolls_for(family->dots_per_line, family->dots_per_inch);
+  const std::vector<roll_size> rolls = rolls_for(family->paper_width_mm, family->dots_per_line, family->dots_per_inch);
   const std::vector<std::string> &names = media_names(*family, rolls);
   data->num_media = 0;
   for (const std::string &name : names) data->media[data->num_media++] = name.c_str();

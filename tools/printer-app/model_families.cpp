@@ -1,6 +1,6 @@
 #include "model_families.h"
 
-#include <zolt/zolt.h>
+#include <zolt/zolt_catalogue.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,34 +8,6 @@
 
 namespace zolt_app {
 namespace {
-
-struct catalogue_model {
-  uint32_t model_id;
-  std::string vendor;
-  std::string model_name;
-  uint32_t class_word;
-  uint32_t dots_per_line;
-  uint32_t dots_per_inch;
-  bool compressed_raster;
-  bool page_mode;
-};
-
-// The catalogue as the public helper layer shows it: every model id the library knows gives a
-// helper with the capability record of its first row.
-std::vector<catalogue_model> catalogue_models() {
-  std::vector<catalogue_model> models;
-  for (uint32_t id = 0; id <= 0xFFFF; ++id) {
-    zolt_helper *helper = nullptr;
-    if (zolt_helper_creator2(&helper, id) != PRT_OK) continue;
-    const model_capabilities *c = helper->capabilities;
-    if (c != nullptr && c->model_id == id) {
-      models.push_back({id, c->vendor, c->model_name, c->class_word, c->dots_per_line, c->dots_per_inch,
-                        c->raster_compression == 1, c->page_mode_supported == 1});
-    }
-    zolt_helper_destroy(helper);
-  }
-  return models;
-}
 
 // "K1001-A" -> "K1001": the family is named after its first model without the variant letter.
 std::string family_name(const std::string &model_name) {
@@ -48,19 +20,18 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string paper_of(uint32_t dots_per_line, uint32_t dots_per_inch) {
-  const double printable_mm = dots_per_line * 25.4 / (dots_per_inch ? dots_per_inch : 203);
-  if (printable_mm <= 50) return "58 mm";
-  if (printable_mm <= 56) return "60 mm";
-  if (printable_mm <= 80) return "80 mm";
-  return std::to_string(static_cast<int>(printable_mm + 0.5)) + " mm print width";
+std::string paper_of(const zolt_model_info &m) {
+  if (m.paper_width_mm <= 80) return std::to_string(m.paper_width_mm) + " mm";
+  return std::to_string(m.paper_width_mm) + " mm wide roll";
 }
 
 std::vector<model_family> build_families() {
   std::vector<model_family> families;
   std::map<uint32_t, size_t> index_of;
-  for (const catalogue_model &m : catalogue_models()) {
-    if ((m.class_word & CMD_CLASS_RECEIPT) == 0 || m.dots_per_line == 0) continue;
+  for (uint32_t i = 0; i < zolt_model_count(); ++i) {
+    const zolt_model_info &m = *zolt_model_at(i);
+    // The catch-all row prints anything and is no family of its own.
+    if ((m.features & ZOLT_MODEL_RECEIPT_COMMANDS) == 0 || (m.features & ZOLT_MODEL_CATCH_ALL) != 0) continue;
     auto found = index_of.find(m.model_id);
     if (found == index_of.end()) {
       model_family f;
@@ -68,12 +39,12 @@ std::vector<model_family> build_families() {
       const std::string name = family_name(m.model_name);
       f.driver_name = lower(name);
       f.dots_per_line = m.dots_per_line;
-      f.dots_per_inch = m.dots_per_inch ? m.dots_per_inch : 203;
-      f.compressed_raster = m.compressed_raster;
-      f.page_mode = m.page_mode;
-      f.description = name + " family, " + paper_of(f.dots_per_line, f.dots_per_inch) + " (" +
-                      std::to_string(f.dots_per_line) + " dots)";
-      f.device_id = "MFG:" + m.vendor + ";MDL:" + m.model_name + ";CMD:ZOLT-RECEIPT;";
+      f.dots_per_inch = static_cast<uint32_t>(m.dots_per_mm * 25.4 + 0.5);
+      f.paper_width_mm = m.paper_width_mm;
+      f.compressed_raster = (m.features & ZOLT_MODEL_RASTER_COMPRESSION) != 0;
+      f.page_mode = (m.features & ZOLT_MODEL_PAGE_MODE) != 0;
+      f.description = name + " family, " + paper_of(m) + " (" + std::to_string(f.dots_per_line) + " dots)";
+      f.device_id = std::string("MFG:") + m.vendor + ";MDL:" + m.model_name + ";CMD:ZOLT-RECEIPT;";
       index_of[m.model_id] = families.size();
       families.push_back(f);
       found = index_of.find(m.model_id);

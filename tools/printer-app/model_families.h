@@ -16,11 +16,13 @@ struct model_family {
   std::vector<std::string> model_names;
   uint32_t dots_per_line = 0;
   uint32_t dots_per_inch = 0;
+  uint32_t paper_width_mm = 0;  // the roll the head is made for
   bool compressed_raster = false;  // the model takes the compressed raster form
   bool page_mode = false;
 };
 
-// Every receipt family of the catalogue, in catalogue order of their first model.
+// Every receipt family of the library's catalogue (zolt_catalogue.h), in the order of their first
+// model; every model name of a family is listed with it.
 const std::vector<model_family> &receipt_families();
 const model_family *family_by_driver(const std::string &driver_name);
 // The family whose model names contain `model` (from a device id's MDL field), or null.

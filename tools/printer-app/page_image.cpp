@@ -1,5 +1,7 @@
 #include "page_image.h"
 
+#include <zolt/zolt_image.h>
+
 #include <algorithm>
 
 namespace zolt_app {
@@ -61,8 +63,8 @@ bool page_image::start(const raster_format &format, unsigned dots_per_line, unsi
     return false;
   }
   width_ = dots_per_line;
-  if (uint64_t(width_) * format.height > largest_page_bytes) {
-    error = "the page needs more than 64 MiB";
+  if (uint64_t(width_) * format.height > ZOLT_PICTURE_MAX_PIXELS) {
+    error = "the page has more than " + std::to_string(ZOLT_PICTURE_MAX_PIXELS / 1000000) + " million dots";
     return false;
   }
   source_offset_ = (static_cast<int>(format.width) - static_cast<int>(width_)) / 2;

@@ -24,9 +24,9 @@ struct raster_format {
   raster_tone tone = raster_tone::grey_eight_bit;
 };
 
-// The largest page taken: 8192 dots wide, 3 m long at its resolution, 64 MiB kept.
+// The largest page taken: 8192 dots wide, 3 m long at its resolution, and no more pixels than the
+// library's picture pipeline takes (ZOLT_PICTURE_MAX_PIXELS, 40 megapixels).
 constexpr unsigned widest_raster = 8192;
-constexpr uint64_t largest_page_bytes = uint64_t(64) << 20;
 
 class page_image {
  public:

@@ -1,6 +1,6 @@
-// PAPPL's job callbacks: each raster page (PWG or Apple raster, or a JPEG or PNG PAPPL decoded)
-// is collected, checked and turned into the printer's commands; a page goes out only when it is
-// whole, and the job is complete only when the printer has printed it.
+// PAPPL's raster callbacks: each page of a PWG or Apple raster document (what CUPS sends) is
+// collected, checked and turned into the printer's commands; a page goes out only when it is whole,
+// and the job is complete only when the printer has printed it.
 #pragma once
 
 #include <pappl/pappl.h>
@@ -13,7 +13,5 @@ bool raster_write_line(pappl_job_t *job, pappl_pr_options_t *options, pappl_devi
                        const unsigned char *line);
 bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned page);
 bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
-// A document already in the printer's commands, sent as it is.
-bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
 
 }  // namespace zolt_app

@@ -1,9 +1,8 @@
 #include "receipt_commands.h"
 
 #include <zolt/zolt.h>
+#include <zolt/zolt_image.h>
 
-#include <algorithm>
-#include <cmath>
 
 namespace zolt_app {
 namespace {
@@ -51,52 +50,26 @@ bool append_cut(uint32_t model_id, const receipt_options &options, command_bytes
       "cut");
 }
 
-// Light as the paper reflects it, 0 (black) to 4095 (paper), of each sRGB grey level.
-struct linear_light {
-  int level[256];
-  linear_light() {
-    for (int g = 0; g < 256; ++g) {
-      const double v = g / 255.0;
-      const double l = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-      level[g] = static_cast<int>(l * 4095.0 + 0.5);
-    }
-  }
-};
+zolt_picture_options picture_options(const receipt_options &options) {
+  zolt_picture_options picture;
+  zolt_picture_options_init(&picture);
+  picture.dither = options.threshold ? ZOLT_DITHER_THRESHOLD : ZOLT_DITHER_FLOYD_STEINBERG;
+  return picture;
+}
 
-// The page's printed rows as dots: a dot where the grey is darker than half for bi-level pages;
-// otherwise Floyd-Steinberg error diffusion in linear light, serpentine, so that every area keeps
-// its darkness.
-void page_dots(const page_image &page, bool threshold, std::vector<uint8_t> &dots) {
-  static const linear_light light;
-  const unsigned width = page.width();
-  const unsigned width_bytes = (width + 7) / 8;
-  const unsigned rows = page.printed_rows();
-  dots.assign(size_t(width_bytes) * rows, 0);
-  std::vector<int> error_here(width + 2, 0), error_next(width + 2, 0);
-  for (unsigned y = 0; y < rows; ++y) {
-    const uint8_t *grey = page.row(y);
-    uint8_t *row = dots.data() + size_t(y) * width_bytes;
-    const bool backwards = (y % 2) == 1;
-    for (unsigned i = 0; i < width; ++i) {
-      const unsigned x = backwards ? width - 1 - i : i;
-      bool dot = false;
-      if (threshold) {
-        dot = grey[x] < 128;
-      } else {
-        const int wanted = light.level[grey[x]] + error_here[x + 1];
-        dot = wanted < 2048;
-        const int error = wanted - (dot ? 0 : 4095);
-        const int ahead = backwards ? -1 : 1;
-        error_here[x + 1 + ahead] += error * 7 / 16;
-        error_next[x + 1 - ahead] += error * 3 / 16;
-        error_next[x + 1] += error * 5 / 16;
-        error_next[x + 1 + ahead] += error / 16;
-      }
-      if (dot) row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80u >> (x % 8)));
-    }
-    error_here.swap(error_next);
-    std::fill(error_next.begin(), error_next.end(), 0);
+// The library dithers (or thresholds) and picks the command form the model takes.
+bool append_picture(uint32_t model_id, const zolt_picture_source &source, const zolt_picture_options &picture,
+                    command_bytes &out, std::string &error) {
+  zolt_helper *helper = nullptr;
+  int32_t result = zolt_helper_creator2(&helper, model_id);
+  if (result == PRT_OK) result = zolt_helper_add_picture(helper, &source, &picture);
+  if (result == PRT_OK) out.insert(out.end(), helper->buffer, helper->buffer + helper->data_length);
+  if (helper != nullptr) zolt_helper_destroy(helper);
+  if (result != PRT_OK) {
+    error = "picture: " + std::to_string(result) + " " + result_text(result);
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -129,28 +102,21 @@ bool append_job_start(uint32_t model_id, const receipt_options &options, command
 
 bool append_page(uint32_t model_id, const page_image &page, const receipt_options &options, command_bytes &out,
                  std::string &error) {
-  // The picture goes out in bands short enough for every model's raster command.
-  constexpr unsigned band_rows = 256;
-  const size_t mark = out.size();
-  const unsigned width_bytes = (page.width() + 7) / 8;
-  std::vector<uint8_t> dots;
-  page_dots(page, options.threshold, dots);
-  for (unsigned first = 0; first < page.printed_rows(); first += band_rows) {
-    const unsigned count = std::min(band_rows, page.printed_rows() - first);
-    const uint8_t *band = dots.data() + size_t(first) * width_bytes;
-    const bool ok = append_with(
-        model_id, size_t(width_bytes) * count + 8,
-        [&](zolt_helper *h) {
-          return zolt_helper_add_memory_image(h, 0, static_cast<int32_t>(width_bytes), static_cast<int32_t>(count),
-                                              band);
-        },
-        out, error, "picture");
-    if (!ok) {
-      out.resize(mark);
-      return false;
-    }
-  }
-  return true;
+  if (page.printed_rows() == 0) return true;
+  // The page is at the printer's width already: one pixel, one dot, placed as it is.
+  const zolt_picture_source source =
+      zolt_picture_pixels(ZOLT_PIXELS_GREY8, static_cast<int32_t>(page.width()),
+                          static_cast<int32_t>(page.printed_rows()), static_cast<uint32_t>(page.stride()), page.row(0));
+  zolt_picture_options picture = picture_options(options);
+  picture.width = ZOLT_PICTURE_OWN_SIZE;
+  picture.align = ZOLT_PICTURE_ALIGN_LEFT;
+  return append_picture(model_id, source, picture, out, error);
+}
+
+bool append_picture_file(uint32_t model_id, const char *path, const receipt_options &options, command_bytes &out,
+                         std::string &error) {
+  // Scaled to the paper's width and centred.
+  return append_picture(model_id, zolt_picture_file(path), picture_options(options), out, error);
 }
 
 bool append_page_end(uint32_t model_id, const receipt_options &options, command_bytes &out, std::string &error) {

@@ -19,6 +19,10 @@ bool append_job_start(uint32_t model_id, const receipt_options &options, command
 // The page's printed rows as a picture (trailing blank paper left out).
 bool append_page(uint32_t model_id, const page_image &page, const receipt_options &options, command_bytes &out,
                  std::string &error);
+// A picture file (PNG, JPEG, BMP) scaled to the paper's width, centred; its size is checked before
+// it is decoded.
+bool append_picture_file(uint32_t model_id, const char *path, const receipt_options &options, command_bytes &out,
+                         std::string &error);
 // The cut after a page, when each page is cut.
 bool append_page_end(uint32_t model_id, const receipt_options &options, command_bytes &out, std::string &error);
 // The cut of the job and the drawer after it.

@@ -1,5 +1,6 @@
 #include "roll_media.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zolt_app {
@@ -10,12 +11,11 @@ struct roll_row {
   int printable_width;
 };
 
-// Paper widths of the shop trade and the width their printers print on them.
+// Paper widths of the shop trade and the width a head made for wider paper prints on them.
 constexpr roll_row rolls[] = {
     {5800, 4800},    // 58 mm: 384 dots at 203 dpi
-    {6000, 5400},    // 60 mm: 432 dots
     {8000, 7200},    // 80 mm: 576 dots
-    {11200, 10400},  // 112 mm
+    {11200, 10400},  // 112 mm: 832 dots
     {21600, 21000},  // 216 mm: 1680 dots
 };
 
@@ -39,22 +39,19 @@ std::string roll_name(const char *prefix, int width, int length) {
 
 }  // namespace
 
-std::vector<roll_size> rolls_for(unsigned dots_per_line, unsigned dots_per_inch) {
+std::vector<roll_size> rolls_for(unsigned paper_width_mm, unsigned dots_per_line, unsigned dots_per_inch) {
   const int head = static_cast<int>(dots_per_line * 2540.0 / (dots_per_inch ? dots_per_inch : 203) + 0.5);
+  const int paper = static_cast<int>(paper_width_mm) * 100;
   std::vector<roll_size> out;
+  auto add = [&](int width, int printable) {
+    const std::string name = "roll_receipt-" + mm(width) + "mm_";
+    out.push_back({width, std::min(printable, width), roll_name(name.c_str(), width, default_receipt_length)});
+  };
   for (const roll_row &r : rolls) {
-    // A roll narrower than the head is printed at its own printable width; 1 mm of rounding is
-    // allowed so that 576 dots at 203 dpi (72.07 mm) takes the 72 mm roll.
-    if (r.printable_width > head + 100) break;
-    const std::string size = mm(r.width) + "mm";
-    out.push_back({r.width, r.printable_width, roll_name(("roll_receipt-" + size + "_").c_str(), r.width,
-                                                         default_receipt_length)});
+    if (r.width < paper) add(r.width, std::min(r.printable_width, head));
   }
-  if (out.empty() || out.back().printable_width + 100 < head) {
-    // A head wider than every roll of the table prints on paper its own width.
-    const int width = head;
-    out.push_back({width, head, roll_name("roll_receipt-wide_", width, default_receipt_length)});
-  }
+  // The printer's own roll, which its head spans.
+  add(paper > 0 ? paper : head, head);
   return out;
 }
 

@@ -19,8 +19,9 @@ constexpr int shortest_receipt = 2500;   // 25 mm
 // Length of the fixed-size entries: a page of this length is trimmed to its last printed row.
 constexpr int default_receipt_length = 29700;
 
-// The rolls a printer with this head takes, narrowest first; the last is its own width.
-std::vector<roll_size> rolls_for(unsigned dots_per_line, unsigned dots_per_inch);
+// The rolls a printer takes, narrowest first: the trade's narrower rolls and, last, the roll its
+// head is made for (paper_width_mm, from the catalogue).
+std::vector<roll_size> rolls_for(unsigned paper_width_mm, unsigned dots_per_line, unsigned dots_per_inch);
 // PWG names of the custom range for those rolls ("roll_min_..." and "roll_max_...").
 std::string custom_min_name(const std::vector<roll_size> &rolls);
 std::string custom_max_name(const std::vector<roll_size> &rolls);
