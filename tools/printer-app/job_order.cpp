@@ -12,30 +12,41 @@ namespace {
 constexpr const char *hold_owner = "zolt-printer-app";
 constexpr int release_interval_s = 1;
 
-std::mutex queue_lock;
-// Jobs this application held, by printer id: its own to release.
-std::map<int, std::set<int>> held_by_us;
-// Printers found idle at the timer's last tick.
-std::set<int> idle_at_last_tick;
+struct printer_order {
+  std::set<int> held_by_us;      // jobs this application held: its own to release
+  bool holding_new_jobs = false;  // PAPPL's hold-new-jobs set here, until the next job starts
+  bool idle_at_last_tick = false;
+};
+
+std::mutex order_lock;
+std::map<int, printer_order> orders;
 
 struct waiting_jobs {
   std::vector<int> pending;  // released, or never held
-  std::vector<int> held;     // held by this application
+  std::vector<int> held;     // held by this application, or by hold-new-jobs while it arrived
   bool printing = false;
 };
 
+struct scan {
+  waiting_jobs *jobs;
+  const std::set<int> *ours;
+};
+
 void collect(pappl_job_t *job, void *data) {
-  auto *jobs = static_cast<std::pair<waiting_jobs *, const std::set<int> *> *>(data);
+  auto *s = static_cast<scan *>(data);
   const int id = papplJobGetID(job);
   switch (papplJobGetState(job)) {
     case IPP_JSTATE_PENDING:
-      jobs->first->pending.push_back(id);
+      s->jobs->pending.push_back(id);
       break;
     case IPP_JSTATE_HELD:
-      if (jobs->second->count(id)) jobs->first->held.push_back(id);
+      // A job its sender (or an operator) held carries job-hold-until: it stays theirs.
+      if (s->ours->count(id) || (papplJobGetReasons(job) & PAPPL_JREASON_JOB_HOLD_UNTIL_SPECIFIED) == 0) {
+        s->jobs->held.push_back(id);
+      }
       break;
     case IPP_JSTATE_PROCESSING:
-      jobs->first->printing = true;
+      s->jobs->printing = true;
       break;
     default:
       break;
@@ -44,56 +55,55 @@ void collect(pappl_job_t *job, void *data) {
 
 waiting_jobs waiting_of(pappl_printer_t *printer, const std::set<int> &ours) {
   waiting_jobs jobs;
-  std::pair<waiting_jobs *, const std::set<int> *> data{&jobs, &ours};
-  papplPrinterIterateActiveJobs(printer, collect, &data, 1, 0);
+  scan s{&jobs, &ours};
+  papplPrinterIterateActiveJobs(printer, collect, &s, 1, 0);
   return jobs;
 }
 
-// Leaves exactly the oldest waiting job pending: newer pending ones are held, the oldest released.
-void order(pappl_printer_t *printer, bool only_when_idle) {
-  std::lock_guard<std::mutex> hold(queue_lock);
-  std::set<int> &ours = held_by_us[papplPrinterGetID(printer)];
-  const waiting_jobs jobs = waiting_of(printer, ours);
-  if (only_when_idle && (jobs.printing || !jobs.pending.empty())) return;
-  // Jobs that vanished (cancelled, released by an operator) are no longer ours.
-  std::set<int> still_held(jobs.held.begin(), jobs.held.end());
-  for (auto it = ours.begin(); it != ours.end();) it = still_held.count(*it) ? std::next(it) : ours.erase(it);
-
-  std::vector<int> all = jobs.pending;
-  all.insert(all.end(), jobs.held.begin(), jobs.held.end());
-  if (all.empty()) return;
-  const int oldest = *std::min_element(all.begin(), all.end());
-  for (int id : jobs.pending) {
-    pappl_job_t *job = papplPrinterFindJob(printer, id);
-    if (id != oldest && job != nullptr && papplJobHold(job, hold_owner, "indefinite", 0)) ours.insert(id);
-  }
-  if (ours.count(oldest)) {
-    pappl_job_t *job = papplPrinterFindJob(printer, oldest);
-    ours.erase(oldest);
-    if (job != nullptr) papplJobRelease(job, hold_owner);
-  }
+void stop_holding_new_jobs(pappl_printer_t *printer, printer_order &o) {
+  if (!o.holding_new_jobs) return;
+  o.holding_new_jobs = false;
+  papplPrinterReleaseHeldNewJobs(printer, hold_owner);
 }
 
-// A job that ended without reaching this application's callbacks (refused before printing,
-// cancelled) releases nothing: a printer idle for two ticks running gets its oldest held job.
-// Waiting a tick matters: PAPPL starts the next job right after one ends without marking it started
-// at once, and a release in that moment would have the same job started twice.
-void order_idle(pappl_printer_t *printer, void *) {
-  const int id = papplPrinterGetID(printer);
-  bool idle_before = false;
-  {
-    std::lock_guard<std::mutex> hold(queue_lock);
-    const waiting_jobs jobs = waiting_of(printer, held_by_us[id]);
-    const bool idle = !jobs.printing && jobs.pending.empty();
-    idle_before = idle_at_last_tick.count(id) != 0;
-    if (idle) {
-      idle_at_last_tick.insert(id);
-    } else {
-      idle_at_last_tick.erase(id);
-    }
-    if (!idle || !idle_before) return;
+// Leaves exactly the oldest waiting job free to start; the others are held by us.
+void order(pappl_printer_t *printer, printer_order &o, bool at_job_end) {
+  // First, so that no job arriving from here on becomes one PAPPL might start instead.
+  if (at_job_end && !o.holding_new_jobs) o.holding_new_jobs = papplPrinterHoldNewJobs(printer);
+  const waiting_jobs jobs = waiting_of(printer, o.held_by_us);
+  std::set<int> still_held(jobs.held.begin(), jobs.held.end());
+  for (auto it = o.held_by_us.begin(); it != o.held_by_us.end();) {
+    it = still_held.count(*it) ? std::next(it) : o.held_by_us.erase(it);
   }
-  order(printer, true);
+  std::vector<int> all = jobs.pending;
+  all.insert(all.end(), jobs.held.begin(), jobs.held.end());
+  if (all.empty()) {
+    stop_holding_new_jobs(printer, o);
+    return;
+  }
+  const int oldest = *std::min_element(all.begin(), all.end());
+  for (int id : all) {
+    pappl_job_t *job = papplPrinterFindJob(printer, id);
+    if (job == nullptr) continue;
+    if (id == oldest) {
+      if (papplJobGetState(job) == IPP_JSTATE_HELD) papplJobRelease(job, hold_owner);
+      o.held_by_us.erase(id);
+    } else if (!o.held_by_us.count(id) && papplJobHold(job, hold_owner, "indefinite", 0)) {
+      o.held_by_us.insert(id);
+    }
+  }
+  // Started by the timer, no job of ours comes to lift the hold: lift it now.
+  if (!at_job_end) stop_holding_new_jobs(printer, o);
+}
+
+void order_idle(pappl_printer_t *printer, void *) {
+  std::lock_guard<std::mutex> hold(order_lock);
+  printer_order &o = orders[papplPrinterGetID(printer)];
+  const waiting_jobs jobs = waiting_of(printer, o.held_by_us);
+  const bool idle = !jobs.printing && jobs.pending.empty();
+  const bool idle_before = o.idle_at_last_tick;
+  o.idle_at_last_tick = idle;
+  if (idle && idle_before && (!jobs.held.empty() || o.holding_new_jobs)) order(printer, o, false);
 }
 
 bool order_timer(pappl_system_t *system, void *) {
@@ -107,6 +117,14 @@ void keep_jobs_in_order(pappl_system_t *system) {
   papplSystemAddTimerCallback(system, 0, release_interval_s, order_timer, nullptr);
 }
 
-void order_waiting_jobs(pappl_printer_t *printer) { order(printer, false); }
+void order_waiting_jobs(pappl_printer_t *printer) {
+  std::lock_guard<std::mutex> hold(order_lock);
+  order(printer, orders[papplPrinterGetID(printer)], true);
+}
+
+void job_started(pappl_printer_t *printer) {
+  std::lock_guard<std::mutex> hold(order_lock);
+  stop_holding_new_jobs(printer, orders[papplPrinterGetID(printer)]);
+}
 
 }  // namespace zolt_app

@@ -36,6 +36,7 @@ bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn) {
   }
   jobs.started.push_back(id);
   if (jobs.started.size() > remembered_jobs) jobs.started.pop_front();
+  job_started(papplJobGetPrinter(job));
   return true;
 }
 

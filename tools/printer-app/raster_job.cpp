@@ -1,5 +1,6 @@
 #include "raster_job.h"
 
+#include <memory>
 #include <string>
 
 #include "job_steps.h"
@@ -55,19 +56,20 @@ bool send(pappl_job_t *job, job_state *state, pappl_device_t *device, command_by
 
 }  // namespace
 
+// PAPPL calls the end of the job only after a start that succeeded: a start that fails cleans up.
 bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *) {
   const model_family *family = family_of(job);
   if (family == nullptr) return false;
-  auto *state = new job_state;
-  if (!take_turn(job, state->turn)) {
-    delete state;
-    return false;
-  }
+  auto state = std::make_unique<job_state>();
+  if (!take_turn(job, state->turn)) return false;
   state->family = family;
   state->options = options_of(job, options);
-  papplJobSetData(job, state);
   std::string error;
-  if (!append_job_start(family->model_id, state->options, state->pending, error)) return fail(job, state, error);
+  if (!append_job_start(family->model_id, state->options, state->pending, error)) {
+    const next_job_on_exit next{job};
+    return fail(job, state.get(), error);
+  }
+  papplJobSetData(job, state.release());
   return true;
 }
 
@@ -125,23 +127,18 @@ bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *dev
 
 bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
   const next_job_on_exit next{job};
-  job_state *state = state_of(job);
+  const std::unique_ptr<job_state> state(state_of(job));
   if (state == nullptr) return false;
   papplJobSetData(job, nullptr);
   // PAPPL ends a job it found bad data in with this call too: then, as for a job without a page,
   // nothing is sent (not even the reset waiting for the first page).
-  bool ok = !state->failed && papplJobGetState(job) != IPP_JSTATE_ABORTED;
-  if (ok && state->pages_sent == 0) {
-    delete state;
-    return true;
-  }
+  if (state->failed || papplJobGetState(job) == IPP_JSTATE_ABORTED) return false;
+  if (state->pages_sent == 0) return true;
   std::string error;
-  if (ok && !append_job_end(state->family->model_id, state->options, state->pending, error)) {
-    ok = fail(job, state, "The end of the job could not be built: " + error + ".");
+  if (!append_job_end(state->family->model_id, state->options, state->pending, error)) {
+    return fail(job, state.get(), "The end of the job could not be built: " + error + ".");
   }
-  if (ok) ok = send(job, state, device, state->pending) && wait_until_printed(job, device);
-  delete state;
-  return ok;
+  return send(job, state.get(), device, state->pending) && wait_until_printed(job, device);
 }
 
 }  // namespace zolt_app
