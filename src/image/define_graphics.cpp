@@ -8,28 +8,22 @@ namespace {
 
 constexpr uint64_t short_frame_limit = 65535;
 
-struct layout_rules {
-  uint32_t parameter_bytes;  // from m to c: p = k + this
-  int32_t widest;
-};
-
-constexpr layout_rules rules_of(graphics_layout layout) noexcept {
-  return layout == graphics_layout::keyed ? layout_rules{11, 8192} : layout_rules{10, 2047};
-}
+// Bytes from m to c: p = k + this.
+constexpr uint32_t parameter_bytes(graphics_layout layout) noexcept { return layout == graphics_layout::keyed ? 11 : 10; }
 
 constexpr bool key_code(uint32_t value) noexcept { return value >= 32 && value <= 126; }
 constexpr bool scale(uint32_t value) noexcept { return value == 1 || value == 2; }
 
 bool accepts(const graphics_member &member, uint32_t first, uint32_t second, int32_t x, int32_t y,
              const uint8_t *data, uint32_t k) noexcept {
-  const layout_rules rules = rules_of(member.layout);
+  const graphics_limits limits = limits_of(member.layout);
   if (member.layout == graphics_layout::keyed) {
-    if (!key_code(first) || !key_code(second) || y < 1 || y > 2304) return false;
+    if (!key_code(first) || !key_code(second) || y < 1 || y > limits.tallest) return false;
   } else {
-    if ((second == 1 && (y < 1 || y > 1662)) || (second == 2 && (y < 1 || y > 831))) return false;
+    if ((second == 1 && (y < 1 || y > limits.tallest)) || (second == 2 && (y < 1 || y > limits.tallest / 2))) return false;
     if (!scale(first) || !scale(second)) return false;
   }
-  return k >= 1 && data != nullptr && x >= 1 && x <= rules.widest && k == arrangement_size(member.arrangement, x, y);
+  return k >= 1 && data != nullptr && x >= 1 && x <= limits.widest && k == arrangement_size(member.arrangement, x, y);
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ int32_t generate_define_graphics(const command_sink &sink, const graphics_member
                                  uint32_t second, int32_t x, int32_t y, const uint8_t *data, uint32_t k) noexcept {
   first &= 0xFFu;
   second &= 0xFFu;
-  const uint64_t p = uint64_t{k} + rules_of(member.layout).parameter_bytes;
+  const uint64_t p = uint64_t{k} + parameter_bytes(member.layout);
   const bool long_frame = p > short_frame_limit;
   const uint64_t total = 3 + (long_frame ? 4 : 2) + p;
   return generate(

@@ -34,6 +34,15 @@ inline constexpr graphics_member graphics_members[] = {nv_graphics_raster,      
                                                        downloaded_graphics_raster, downloaded_graphics_column,
                                                        buffer_graphics_raster,     buffer_graphics_column};
 
+// The largest image a layout takes (at scale 1 for the print buffer).
+struct graphics_limits {
+  int32_t widest;
+  int32_t tallest;
+};
+constexpr graphics_limits limits_of(graphics_layout layout) noexcept {
+  return layout == graphics_layout::keyed ? graphics_limits{8192, 2304} : graphics_limits{2047, 1662};
+}
+
 // The member of a function number; null for a number outside the family.
 const graphics_member *graphics_member_of(uint32_t fn) noexcept;
 

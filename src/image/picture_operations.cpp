@@ -10,11 +10,6 @@
 namespace zolt {
 namespace {
 
-constexpr int32_t keyed_widest = 8192;
-constexpr int32_t keyed_tallest = 2304;
-constexpr int32_t buffer_widest = 2047;
-constexpr int32_t buffer_tallest = 1662;
-
 // The form and band height of the plan on the helper's model.
 int32_t plan_output(const zolt_helper *helper, const picture_plan &plan, uint32_t stride, uint32_t &form,
                     uint32_t &band) noexcept {
@@ -67,11 +62,8 @@ int32_t define_picture(zolt_helper *helper, const zolt_picture_source *source, c
   ZOLT_TRY(read_picture_options(options, plan));
   owned_dots dots;
   ZOLT_TRY(render_picture(helper, *source, plan, dots));
-  const bool keyed = member.layout == graphics_layout::keyed;
-  if (dots.image.width > (keyed ? keyed_widest : buffer_widest) ||
-      dots.image.height > (keyed ? keyed_tallest : buffer_tallest)) {
-    return PRT_ERR_IMAGE_SIZE;
-  }
+  const graphics_limits limits = limits_of(member.layout);
+  if (dots.image.width > limits.widest || dots.image.height > limits.tallest) return PRT_ERR_IMAGE_SIZE;
   const uint64_t size = uint64_t(dots.image.stride) * uint64_t(dots.image.height);
   staged_room room(helper);
   ZOLT_TRY(room.open(size + 18, size + wrapper_headroom));

@@ -13,8 +13,7 @@ namespace {
 constexpr uint32_t model_with_short_heights = 0x1721;
 constexpr uint32_t catch_all_model = 0xFFFFFFFF;
 constexpr uint32_t short_band = 900;
-constexpr uint32_t buffer_graphics_tallest = 1662;
-constexpr uint32_t buffer_graphics_widest = 2047;
+constexpr graphics_limits buffer_graphics = limits_of(graphics_layout::print_buffer);
 constexpr uint32_t compressed_mode = 0x20;
 
 struct form_rules {
@@ -24,7 +23,7 @@ struct form_rules {
 
 form_rules rules_of(uint32_t form) noexcept {
   switch (form) {
-    case ZOLT_PICTURE_OUTPUT_GRAPHICS: return {buffer_graphics_tallest, 0};
+    case ZOLT_PICTURE_OUTPUT_GRAPHICS: return {uint32_t(buffer_graphics.tallest), 0};
     case ZOLT_PICTURE_OUTPUT_COLUMN_24: return {24, 33};
     case ZOLT_PICTURE_OUTPUT_COLUMN_8: return {8, 1};
     default: return {uint32_t(raster_tallest), 0};
@@ -150,7 +149,7 @@ int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t fo
   if (columns) band = rules_of(form).tallest_band;
   const bool raster = form == ZOLT_PICTURE_OUTPUT_RASTER || form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED;
   if ((raster && dots.stride > uint32_t(raster_widest_bytes)) ||
-      (form == ZOLT_PICTURE_OUTPUT_GRAPHICS && uint32_t(dots.width) > buffer_graphics_widest) ||
+      (form == ZOLT_PICTURE_OUTPUT_GRAPHICS && dots.width > buffer_graphics.widest) ||
       (columns && dots.width > 0xFFFF)) {
     return PRT_ERR_IMAGE_SIZE;
   }

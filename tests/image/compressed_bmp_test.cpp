@@ -79,6 +79,37 @@ TEST(CompressedBitmap, EveryFileOperationRefusesItAndAppendsNothing) {
   }
 }
 
+// Damaged run-length streams are refused the same way: the specified reader never reads them.
+TEST(CompressedBitmap, DamagedStreamsAreRefusedAsWell) {
+  image_files files;
+  const std::vector<zolt_test::bgr> palette = {zolt_test::black, zolt_test::white};
+  struct damaged {
+    const char *name;
+    uint16_t bits;
+    const char *stream;
+  };
+  const damaged cases[] = {
+      {"run past the row", 8, "20 01 00 01"},          {"run past the image", 8, "10 01 00 00 10 01 00 00 10 01 00 01"},
+      {"truncated stream", 4, "10 10 00"},             {"delta beyond the image", 8, "00 02 40 40 00 01"},
+  };
+  for (const damaged &c : cases) {
+    bmp_layout layout;
+    layout.width = width;
+    layout.height = 2;
+    layout.bit_count = 8;  // declared so even for RLE4, so that only the compression refuses it
+    layout.compression = c.bits == 8 ? zolt_test::bmp_rle8 : zolt_test::bmp_rle4;
+    layout.palette = palette;
+    bytes stream = zolt_test::hex(c.stream);
+    stream.resize(size_t{zolt_test::bmp_stride(width, 24)} * 2, 0);
+    const zolt_wchar *path = files.add(std::string(c.name) + ".bmp", zolt_test::bmp_with_pixels(layout, stream));
+    for (const zolt_test::image_operation &operation : zolt_test::file_operations) {
+      auto helper = zolt_test::growable_helper(0x1001);
+      EXPECT_EQ(operation.run(helper.get(), path), PRT_ERR_IMAGE_READ) << c.name << " " << operation.name;
+      EXPECT_EQ(helper->data_length, 0u);
+    }
+  }
+}
+
 TEST(CompressedBitmap, RefusedBeforeThePixelBlockIsAllocated) {
   image_files files;
   for (const compressed_case &c : compressed_files()) {

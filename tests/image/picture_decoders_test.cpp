@@ -166,11 +166,14 @@ TEST(PictureDecoders, EveryBmpDepthAndOrientation) {
     EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 32, {},
                                             [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00FFFFFFu; }),
                       dark));
+    // Ten bits a channel in bit fields.
+    EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 32, {0x3FF00000, 0x000FFC00, 0x000003FF},
+                                            [](int32_t x, int32_t y) { return dark(x, y) ? 0x00100401u : 0x3FFFFFFFu; }),
+                      dark));
     bytes alpha = zolt_test::bmp_direct(width, sign * height, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
                                         [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00000000u; });
     alpha[30] = 6;  // alpha bit fields: transparent black is paper
     EXPECT_TRUE(shows(alpha, dark));
-    bmp_layout true_colour;
     EXPECT_TRUE(shows(zolt_test::bmp_24(width, height,
                                         [](int32_t x, int32_t y) { return dark(x, y) ? zolt_test::black : zolt_test::white; }),
                       dark));

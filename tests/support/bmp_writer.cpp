@@ -61,24 +61,32 @@ uint32_t bmp_stride(int32_t width, uint16_t bit_count) {
   return static_cast<uint32_t>((uint64_t(width) * bit_count + 31) / 32 * 4);
 }
 
+// The headers, then each stored row filled by fill(y, row) with y counted from the top (stored
+// bottom-up unless the layout's height is negative), each row padded to its stride with zeros.
+static bytes with_rows(const bmp_layout &layout, const std::function<void(int32_t y, uint8_t *row)> &fill) {
+  const int32_t rows = layout.height < 0 ? -layout.height : layout.height;
+  const uint32_t stride = bmp_stride(layout.width, layout.bit_count);
+  bytes out = headers_of(layout, size_t(stride) * rows);
+  for (int32_t stored = 0; stored < rows; ++stored) {
+    const size_t start = out.size();
+    out.resize(start + stride, 0);
+    fill(layout.height < 0 ? stored : rows - 1 - stored, out.data() + start);
+  }
+  return out;
+}
+
 bytes bmp_24(int32_t width, int32_t height, const std::function<bgr(int32_t, int32_t)> &pixel) {
   bmp_layout layout;
   layout.width = width;
   layout.height = height;
-  const uint32_t stride = bmp_stride(width, 24);
-  bytes out = headers_of(layout, size_t(stride) * height);
-  for (int32_t stored = 0; stored < height; ++stored) {
-    const int32_t y = height - 1 - stored;  // the first stored row is the bottom one
-    const size_t start = out.size();
-    for (int32_t x = 0; x < width; ++x) {
+  return with_rows(layout, [&](int32_t y, uint8_t *row) {
+    for (int32_t x = 0; x < width; ++x, row += 3) {
       const bgr colour = pixel(x, y);
-      out.push_back(colour.blue);
-      out.push_back(colour.green);
-      out.push_back(colour.red);
+      row[0] = colour.blue;
+      row[1] = colour.green;
+      row[2] = colour.red;
     }
-    out.resize(start + stride, 0);
-  }
-  return out;
+  });
 }
 
 bytes bmp_picture(const std::vector<std::string> &rows) {
@@ -95,20 +103,13 @@ bytes bmp_indexed(int32_t width, int32_t height, uint16_t bit_count, const std::
   layout.bit_count = bit_count;
   layout.palette = palette;
   layout.colours_used = static_cast<uint32_t>(palette.size());
-  const int32_t rows = height < 0 ? -height : height;
-  const uint32_t stride = bmp_stride(width, bit_count);
-  bytes out = headers_of(layout, size_t(stride) * rows);
-  for (int32_t stored = 0; stored < rows; ++stored) {
-    const int32_t y = height < 0 ? stored : rows - 1 - stored;
-    const size_t start = out.size();
-    out.resize(start + stride, 0);
+  return with_rows(layout, [&](int32_t y, uint8_t *row) {
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t bit = static_cast<uint32_t>(x) * bit_count;
       const uint32_t value = index(x, y) & ((1u << bit_count) - 1);
-      out[start + bit / 8] |= static_cast<uint8_t>(value << (8 - bit_count - bit % 8));
+      row[bit / 8] |= static_cast<uint8_t>(value << (8 - bit_count - bit % 8));
     }
-  }
-  return out;
+  });
 }
 
 bytes bmp_direct(int32_t width, int32_t height, uint16_t bit_count, const std::vector<uint32_t> &masks,
@@ -119,16 +120,12 @@ bytes bmp_direct(int32_t width, int32_t height, uint16_t bit_count, const std::v
   layout.bit_count = bit_count;
   layout.masks = masks;
   layout.compression = masks.empty() ? bmp_uncompressed : bmp_bit_fields;
-  const int32_t rows = height < 0 ? -height : height;
-  const uint32_t stride = bmp_stride(width, bit_count);
-  bytes out = headers_of(layout, size_t(stride) * rows);
-  for (int32_t stored = 0; stored < rows; ++stored) {
-    const int32_t y = height < 0 ? stored : rows - 1 - stored;
-    const size_t start = out.size();
-    for (int32_t x = 0; x < width; ++x) le(out, pixel(x, y), bit_count / 8);
-    out.resize(start + stride, 0);
-  }
-  return out;
+  return with_rows(layout, [&](int32_t y, uint8_t *row) {
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t value = pixel(x, y);
+      for (int k = 0; k < bit_count / 8; ++k) *row++ = static_cast<uint8_t>(value >> (8 * k));
+    }
+  });
 }
 
 bytes rle_encode(int32_t width, int32_t height, uint16_t bit_count,
