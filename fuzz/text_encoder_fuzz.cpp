@@ -38,7 +38,7 @@ const model_capabilities *k1001() {
 }
 
 constexpr char32_t replacements[] = {0, '*', 0xBF /* ¿ */, 0x3000 /* ideographic space */};
-constexpr uint32_t sets[] = {ZOLT_DOUBLE_BYTE_MODEL, ZOLT_DOUBLE_BYTE_GBK,       ZOLT_DOUBLE_BYTE_BIG5,
+constexpr uint32_t sets[] = {ZOLT_DOUBLE_BYTE_MODEL, ZOLT_DOUBLE_BYTE_GB18030,       ZOLT_DOUBLE_BYTE_BIG5,
                              ZOLT_DOUBLE_BYTE_SHIFT_JIS, ZOLT_DOUBLE_BYTE_KS_X_1001, ZOLT_DOUBLE_BYTE_NONE};
 
 }  // namespace
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(written == needed && unchanged.code_table == after.code_table && unchanged.known == after.known);
   }
 
-  const uint32_t reading_set = set == ZOLT_DOUBLE_BYTE_MODEL ? uint32_t{ZOLT_DOUBLE_BYTE_GBK} : set;
+  const uint32_t reading_set = set == ZOLT_DOUBLE_BYTE_MODEL ? uint32_t{ZOLT_DOUBLE_BYTE_GB18030} : set;
   const zolt_test::printed_text printed =
       zolt_test::read_printed(out, reading_set, state.known ? state.code_table : 0, library_table, state.known != 0,
                               state.known != 0 && state.double_byte != 0);

@@ -5,7 +5,7 @@
  * it selects the table that holds the longest run of the characters that follow (ties go to the
  * default table, the first of the list), sending ESC t n only when the table changes. CJK ideographs,
  * kana, hangul and the full-width forms go through the double-byte mode in the printer's double-byte
- * set; other characters use it only when no code table of the printer has them. A character that
+ * set (GB18030's two-byte codes on the catalogue's models); other characters use it only when no code table of the printer has them. A character that
  * nothing can show becomes the replacement character and is counted.
  *
  * The printer's table and mode are tracked per helper (and so per printer): the first UTF-8 text
@@ -75,10 +75,10 @@ ZOLT_EXTERN_C_BEGIN
 enum zolt_code_table { ZOLT_CODE_TABLES(ZOLT_CODE_TABLE_ENUMERATOR) };
 #undef ZOLT_CODE_TABLE_ENUMERATOR
 
-/* Double-byte sets (the two-byte codes the printer's double-byte mode reads).
+/* Double-byte sets: the two-byte codes the printer's double-byte mode reads.
  * DOUBLE_BYTE_SET(name, value, Windows code page number, iconv name of the data's source) */
 #define ZOLT_DOUBLE_BYTE_SETS(DOUBLE_BYTE_SET)     \
-  DOUBLE_BYTE_SET(GBK, 1, 936, "GBK")              \
+  DOUBLE_BYTE_SET(GB18030, 1, 936, "GB18030")      \
   DOUBLE_BYTE_SET(BIG5, 2, 950, "BIG5")            \
   DOUBLE_BYTE_SET(SHIFT_JIS, 3, 932, "SHIFT_JIS")  \
   DOUBLE_BYTE_SET(KS_X_1001, 4, 949, "EUC-KR")
@@ -89,6 +89,8 @@ enum zolt_double_byte_set {
   ZOLT_DOUBLE_BYTE_SETS(ZOLT_DOUBLE_BYTE_ENUMERATOR) ZOLT_DOUBLE_BYTE_NONE = 255 /* no double-byte mode */
 };
 #undef ZOLT_DOUBLE_BYTE_ENUMERATOR
+/* GBK's characters are GB18030's two-byte codes (the double-byte mode sends no four-byte ones). */
+#define ZOLT_DOUBLE_BYTE_GBK ZOLT_DOUBLE_BYTE_GB18030
 
 /* Flags of zolt_text_options. */
 #define ZOLT_TEXT_REPLACE_INVALID 0x01u /* invalid UTF-8 becomes replacement characters, not PRT_ERR_PARAM */
@@ -100,9 +102,9 @@ enum zolt_double_byte_set {
  * the model's list: the code pages its capability record names (the numbers of its `code_pages`
  * text that are a table's code page, font A's list then font B's), or, without a record, PC437,
  * PC850, PC852, PC858, PC860, PC863, PC865, PC866, WPC1252 and Thai 11.
- * double_byte_set: ZOLT_DOUBLE_BYTE_MODEL takes the set named by the record's info text (936 GBK,
- * 950 Big5, 932 Shift_JIS, 949 KS X 1001) and otherwise GBK, the double-byte mode of the catalogue's
- * receipt models.
+ * double_byte_set: ZOLT_DOUBLE_BYTE_MODEL takes the set named by the record's info text (936 GB18030,
+ * 950 Big5, 932 Shift_JIS, 949 KS X 1001) and otherwise GB18030 (its two-byte codes, GBK), the
+ * double-byte mode of the catalogue's receipt models.
  * replacement: the Unicode character that stands for what cannot be shown; 0 is '?'. It must itself
  * be showable with the tables given.
  * Invalid options (an unknown table or set, unknown flags, an unshowable replacement) give

@@ -64,7 +64,7 @@ int32_t make_setup(const model_capabilities *capabilities, const zolt_text_optio
     }
     if (o.double_byte_set == ZOLT_DOUBLE_BYTE_MODEL) {
       setup.double_byte = named_double_byte_set(capabilities);
-      if (setup.double_byte == nullptr) setup.double_byte = double_byte_set_of(ZOLT_DOUBLE_BYTE_GBK);
+      if (setup.double_byte == nullptr) setup.double_byte = double_byte_set_of(ZOLT_DOUBLE_BYTE_GB18030);
     } else if (o.double_byte_set != ZOLT_DOUBLE_BYTE_NONE) {
       setup.double_byte = double_byte_set_of(o.double_byte_set);
       if (setup.double_byte == nullptr) return PRT_ERR_PARAM;

@@ -22,7 +22,7 @@ bool font_cell_of(const model_capabilities *capabilities, char letter, font_cell
 // The record's tables as table indices, font A's first, each once; 0 when it names none.
 int model_tables(const model_capabilities *capabilities, int out[table_count]) noexcept;
 
-// The double-byte set the record's info text names by code page ("576,936": GBK), or null.
+// The double-byte set the record's info text names by code page ("576,936": GB18030), or null.
 const double_byte_table *named_double_byte_set(const model_capabilities *capabilities) noexcept;
 
 // The set of a ZOLT_DOUBLE_BYTE_... value (1 to 4), or null.

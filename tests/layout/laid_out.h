@@ -37,7 +37,7 @@ inline std::string utf8_of(char32_t c) {
   return out;
 }
 
-// Font A and B cells of 12 and 9 dots, double-byte characters 24; GBK in double-byte mode.
+// Font A and B cells of 12 and 9 dots, double-byte characters 24; GB18030 in double-byte mode.
 inline laid_out read_layout(const bytes &stream, int column_dots) {
   laid_out out;
   std::vector<std::string> columns;
@@ -98,7 +98,7 @@ inline laid_out read_layout(const bytes &stream, int column_dots) {
     if (b < 0x20) return out.malformed = true, out;
     if (double_byte && b >= 0x81 && left >= 1) {
       const uint8_t pair[2] = {b, stream[i + 1]};
-      const std::u32string c = iconv_decode("GBK", pair, 2);
+      const std::u32string c = iconv_decode("GB18030", pair, 2);
       place(c.size() == 1 ? utf8_of(c[0]) : "\xEF\xBF\xBD", 24 * width);
       ++i;
       continue;

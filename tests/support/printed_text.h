@@ -47,7 +47,7 @@ inline const char *iconv_name_of_table(int table) {
 
 inline const char *iconv_name_of_set(uint32_t set) {
   switch (set) {
-    case ZOLT_DOUBLE_BYTE_GBK: return "GBK";
+    case ZOLT_DOUBLE_BYTE_GB18030: return "GB18030";
     case ZOLT_DOUBLE_BYTE_BIG5: return "BIG5";
     case ZOLT_DOUBLE_BYTE_SHIFT_JIS: return "SHIFT_JIS";
     case ZOLT_DOUBLE_BYTE_KS_X_1001: return "EUC-KR";

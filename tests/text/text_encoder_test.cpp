@@ -97,7 +97,7 @@ TEST(TextEncoder, ChoosesTablesAndSwitchesAsLittleAsPossible) {
     if (l.bytes != nullptr) {
       EXPECT_EQ(to_hex(e.out), l.bytes);
     }
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GBK);
+    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
     EXPECT_EQ(printed.table_switches, l.table_switches);
     EXPECT_EQ(printed.double_byte_switches, l.double_byte_switches);
   }
@@ -159,7 +159,7 @@ TEST(TextEncoder, InvalidUtf8IsRefusedOrCountedExactly) {
     const encoding e = encode(c.text, replace);
     ASSERT_EQ(e.result, PRT_OK);
     EXPECT_EQ(e.unshowable, c.replaced);
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GBK);
+    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
     size_t marks = 0;
     for (const auto &p : printed.characters) marks += p.character == U'?';
     EXPECT_EQ(marks, c.replaced);
@@ -338,7 +338,7 @@ TEST(TextEncoder, RealTextRoundTrips) {
     const encoding e = encode(s.text, s.model_tables ? zolt_text_options{} : with_tables(all_tables));
     ASSERT_EQ(e.result, PRT_OK);
     EXPECT_EQ(e.unshowable, 0u);
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GBK, 0, library_table);
+    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030, 0, library_table);
     ASSERT_FALSE(printed.malformed);
     std::string why;
     EXPECT_TRUE(zolt_test::shows(printed, zolt_test::iconv_decode("UTF-8", reinterpret_cast<const uint8_t *>(s.text),

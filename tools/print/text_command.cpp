@@ -76,7 +76,7 @@ bool valid_text_size(const std::string &value) {
 }
 
 uint32_t double_byte_set_of(const std::string &name) {
-  if (name == "gbk") return ZOLT_DOUBLE_BYTE_GBK;
+  if (name == "gb18030" || name == "gbk") return ZOLT_DOUBLE_BYTE_GB18030;
   if (name == "big5") return ZOLT_DOUBLE_BYTE_BIG5;
   if (name == "shift-jis") return ZOLT_DOUBLE_BYTE_SHIFT_JIS;
   if (name == "ks-x-1001") return ZOLT_DOUBLE_BYTE_KS_X_1001;
@@ -152,7 +152,7 @@ extern const command_entry text_command = {
      {"--code-page", valid_code_page, "a code page with a code table: 437, 850, 852, 858, 866, 1252, ..."},
      {"--code-table", valid_code_table, "a code table number (ESC t n): 0, 2, 16, 19, ..."},
      {"--tables", valid_table_list, "code table numbers the printer has, e.g. 0,2,16"},
-     {"--double-byte", "gbk|big5|shift-jis|ks-x-1001|none"}},
+     {"--double-byte", "gb18030|gbk|big5|shift-jis|ks-x-1001|none"}},
     "  text [TEXT|-]         prints TEXT (UTF-8; standard input for - or nothing) and a line feed; each\n"
     "                        character goes out in a code table of the printer that has it, CJK in its\n"
     "                        double-byte mode; what none has is printed as ? and counted on stderr\n"
@@ -161,7 +161,8 @@ extern const command_entry text_command = {
     "      --code-page N     only the table of code page N (858: table 19), no switching\n"
     "      --code-table N    only code table N (the n of ESC t n)\n"
     "      --tables N,N,...  the code tables the printer has (default: the model's), the first preferred\n"
-    "      --double-byte gbk|big5|shift-jis|ks-x-1001|none   the double-byte set (default: the model's)\n"
+    "      --double-byte gb18030|gbk|big5|shift-jis|ks-x-1001|none   the double-byte set (default: the\n"
+    "                        model's; gbk is the same two-byte codes as gb18030)\n"
     "      --replace-invalid print ? for each bad UTF-8 sequence instead of refusing the text\n",
     run_text,
 };
