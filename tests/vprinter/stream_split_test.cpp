@@ -83,11 +83,16 @@ TEST(VprinterSplit, EverySplitPointGivesTheSameListing) {
   }
 }
 
-// Every cut at one point and at every pair of points gives the records of the whole stream.
-void expect_the_same_in_pieces(const bytes &stream) {
+// Every cut at one of `points` and at every pair of them (default: every point of the stream) gives
+// the records of the whole stream.
+void expect_the_same_in_pieces(const bytes &stream, std::vector<size_t> points = {}) {
+  if (points.empty()) {
+    for (size_t at = 1; at < stream.size(); ++at) points.push_back(at);
+  }
   const outcome whole = run_in_chunks(stream, {});
-  for (size_t first = 1; first < stream.size(); ++first) {
-    for (size_t second = first; second < stream.size(); ++second) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    for (size_t j = i; j < points.size(); ++j) {
+      const size_t first = points[i], second = points[j];
       std::vector<size_t> cuts{first};
       if (second > first) cuts.push_back(second);
       const outcome split = run_in_chunks(stream, cuts);
@@ -106,6 +111,30 @@ TEST(VprinterSplit, VersionTextInsideDoubleByteTextReadsTheSameInPieces) {
       "53 49 4F 4E F0 F0 F0 F0 4E 1B 5A 5A 5A 47 4C 45 54 56 45 52 F0 F0 F0 F0 F0 F0 F0 7E F0 F0 F0 F0 F0 F0 F0 F0 F0"
       "F0 F0 F0 F0 10 04 01 10 04 04 03 12 04 04 1B 76 4E 33 30 30 31 25 2D 41 1D 72 01 1D 6E 02 1D 53 49 4F 49 4E 72"
       "02 1D 49 41"));
+}
+
+// A run longer than the longest piece of text: the pieces are cut at the same places, also where a
+// double-byte character or the version request lies across the piece's end.
+TEST(VprinterSplit, LongRunsAreCutInTheSamePiecesWhateverTheChunks) {
+  bytes stream = hex("1C 26");
+  while (stream.size() < 4090) {
+    for (uint8_t b : hex("41 C4 E3 42")) stream.push_back(b);
+  }
+  const bytes request = hex("5A 5A 5A 47 45 54 56 45 52 53 49 4F 4E");
+  stream.insert(stream.end(), request.begin(), request.end());  // across the first piece's end
+  while (stream.size() < 9000) {
+    for (uint8_t b : hex("C4 E3 43")) stream.push_back(b);
+  }
+  stream.push_back(0x0A);
+  std::vector<size_t> points{1, 2, 3, 100, 4095, 8200, 8999};
+  for (size_t at = 4085; at < 4110; ++at) points.push_back(at);
+  expect_the_same_in_pieces(stream, points);
+
+  test_printer printer;
+  printer.run(stream);
+  EXPECT_EQ(lines_with_text(printer.sink.lines, "ZZZGETVERSION").size(), 1u);
+  expect_every_byte_once(stream, printer.sink);
+  EXPECT_TRUE(printer.sink.problems.empty());
 }
 
 TEST(VprinterSplit, ByteByByteAndRandomChunksGiveTheSameListing) {

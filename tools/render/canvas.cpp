@@ -45,8 +45,10 @@ void add_bits(uint8_t *row, std::size_t stride, int at, uint8_t value) {
 }  // namespace
 
 canvas::canvas(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((static_cast<std::size_t>(width_) + 7) / 8),
-      bits_(stride_ * static_cast<std::size_t>(height_), 0) {}
+    : bits_((static_cast<std::size_t>(std::max(width, 0)) + 7) / 8 * static_cast<std::size_t>(std::max(height, 0)), 0),
+      width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      stride_((static_cast<std::size_t>(width_) + 7) / 8) {}
 
 void canvas::fill(int x, int y, int w, int h, bool on) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -57,8 +59,8 @@ void canvas::fill(int x, int y, int w, int h, bool on) {
 
 void canvas::grow_to(int height) {
   if (height <= height_) return;
+  bits_.resize(stride_ * static_cast<std::size_t>(height), 0);  // may throw: the height after
   height_ = height;
-  bits_.resize(stride_ * static_cast<std::size_t>(height_), 0);
 }
 
 // Eight dots at a time: the rows are shifted into place, not copied dot by dot.

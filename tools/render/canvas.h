@@ -55,10 +55,11 @@ class canvas {
   std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8); }
   static uint8_t mask(int x) { return static_cast<uint8_t>(0x80u >> (x % 8)); }
 
+  // The dots first: a copy that runs out of memory throws before the size changes.
+  std::vector<uint8_t> bits_;
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;
-  std::vector<uint8_t> bits_;
 };
 
 }  // namespace zolt::render

@@ -204,12 +204,20 @@ void render_sink::output(const vprinter::element &item, const vprinter::printer_
   try {
     std::visit(adapter{*this, state}, item);
   } catch (const std::bad_alloc &) {
-    // The receipt in progress is lost, not the printer: the next one starts on fresh paper.
-    layout_ = std::make_unique<receipt_layout>(*glyphs_, paper_width_);
-    layout_->set_length_limit(options_.length_limit);
+    drop_receipt();
     if (notice_) notice_("out of memory while drawing: the receipt in progress is dropped");
   }
   collect();
+}
+
+void render_sink::problem(const vprinter::diagnostic &found) {
+  if (found.kind == vprinter::problem_kind::resources) drop_receipt();
+}
+
+// The receipt in progress is lost, not the printer: the next one starts on fresh paper.
+void render_sink::drop_receipt() {
+  layout_ = std::make_unique<receipt_layout>(*glyphs_, paper_width_);
+  layout_->set_length_limit(options_.length_limit);
 }
 
 void render_sink::stream_end() { flush(); }

@@ -55,6 +55,8 @@ class render_sink : public vprinter::event_sink {
   void stream_begin(std::string_view source) override;
   void command(const vprinter::command_record &record) override;
   void output(const vprinter::element &item, const vprinter::printer_state &state) override;
+  // The interpreter ran out of memory on the receipt in progress: it is dropped, the next one begins.
+  void problem(const vprinter::diagnostic &found) override;
   void stream_end() override;
 
   // Called with each finished receipt, after it was written.
@@ -68,6 +70,7 @@ class render_sink : public vprinter::event_sink {
  private:
   struct adapter;
   void collect();
+  void drop_receipt();
 
   render_options options_;
   std::shared_ptr<glyph_source> glyphs_;

@@ -28,14 +28,19 @@ struct command_record {
   int macro_depth = 0;              // 1 while a macro is being replayed
 };
 
-// Bytes the printer could not take: an unknown command, a parameter out of range, a malformed or
-// unfinished command. `length` bytes from `offset` were skipped.
+enum class problem_kind {
+  malformed,  // bytes the printer cannot read: unknown, out of range, malformed or unfinished
+  resources,  // the virtual printer ran out of memory reading them (a real printer would not)
+};
+
+// Bytes the printer could not take. `length` bytes from `offset` were skipped.
 struct diagnostic {
   size_t offset = 0;
   size_t length = 0;
   std::span<const uint8_t> data;  // the skipped bytes; valid only during the call
   std::string message;
   int macro_depth = 0;
+  problem_kind kind = problem_kind::malformed;
 };
 
 // ---- Stored graphics ----------------------------------------------------------------------------

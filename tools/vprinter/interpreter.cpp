@@ -1,11 +1,19 @@
-// The stream parser and the interpreter core. The parser keeps the unread bytes of a stream and
-// takes from them one command, one run of text or one skipped piece at a time, in order; whatever it
-// cannot decide yet (a command not complete, a run of text that may go on) waits for the next chunk,
-// so that the same stream gives the same records however it was split.
+// The stream parser and the interpreter core. The parser takes from the unread bytes of a stream
+// one command, one run of text or one skipped piece at a time, in order; whatever it cannot decide
+// yet (a command not complete, a run of text that may go on) waits for the next chunk, so that the
+// same stream gives the same records however it was split. Only those waiting bytes are kept.
+//
+// Text is printed as it comes: a run longer than `longest_text_piece` is taken in pieces of that
+// size (cut at character boundaries counted from the run's start, so the pieces do not depend on
+// the chunks either), and nothing holds a long run whole.
+//
+// Memory running out is a diagnostic, never an abort: the piece being read is skipped and the
+// sinks drop what they were making of it (the receipt in progress).
 #include "vprinter/interpreter.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "vprinter/command_table.h"
 #include "vprinter/handlers.h"
@@ -19,6 +27,9 @@ bool gbk_lead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 bool gbk_trail(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 constexpr size_t macro_capacity = 2048;
+constexpr size_t longest_text_piece = 4096;
+// The waiting bytes' buffer is given back once it is empty and larger than this.
+constexpr size_t kept_capacity = 1u << 20;
 
 }  // namespace
 
@@ -31,35 +42,100 @@ class interpreter::core {
    public:
     stream_parser(core &owner, int depth) : core_(owner), depth_(depth) {}
 
+    // A chunk is read where it lies; only what has to wait for the next one is copied.
     void feed(std::span<const uint8_t> chunk) {
-      pending_.insert(pending_.end(), chunk.begin(), chunk.end());
+      if (discard_ > 0) {  // the rest of a command given up for want of memory
+        const size_t n = std::min(discard_, chunk.size());
+        discard_ -= n;
+        base_ += n;
+        chunk = chunk.subspan(n);
+        if (chunk.empty()) return;
+      }
+      if (pending_.empty()) {
+        window_ = chunk;
+      } else {
+        try {
+          pending_.insert(pending_.end(), chunk.begin(), chunk.end());
+        } catch (const std::bad_alloc &) {
+          // The waiting command and this chunk cannot be held together: both are given up.
+          give_up(pending_, pending_.size() + chunk.size());
+          return;
+        }
+        window_ = pending_;
+      }
       drain(false);
-      compact();
+      keep_rest();
     }
     void finish() {
+      window_ = pending_;
       drain(true);
-      compact();
+      keep_rest();
     }
     void restart() {
-      text_scanned_ = 0;
-      pending_.clear();
-      read_ = 0;
+      drop_pending();
       base_ = 0;
-      awaited_ = 0;
+      discard_ = 0;
     }
 
    private:
     void drain(bool finishing) {
-      while (read_ < pending_.size()) {
-        if (!finishing && awaited_ > pending_.size() - read_) return;
-        if (!step(finishing)) return;
+      read_ = 0;
+      while (read_ < window_.size()) {
+        if (!finishing && awaited_ > window_.size() - read_) return;
+        const size_t before = read_;
+        core_.delivered_ = false;
+        try {
+          if (!step(finishing)) return;
+        } catch (const std::bad_alloc &) {
+          // The piece being taken is skipped (its first byte when its length was not known yet);
+          // when its record went out already, it was read and only its printing failed.
+          read_ = before;
+          const size_t length = std::max<size_t>(1, std::min(taking_, window_.size() - read_));
+          const bool read_already = core_.delivered_;
+          core_.out_of_memory(base_ + read_, read_already ? std::span<const uint8_t>{} : window_.subspan(read_, length),
+                              read_already ? 0 : length, depth_);
+          read_ += length;
+          awaited_ = 0;
+          text_scanned_ = 0;
+        }
       }
     }
 
-    void compact() {
+    // The unread bytes wait for the next chunk in pending_.
+    void keep_rest() {
+      const bool from_pending = !pending_.empty() && window_.data() == pending_.data();
+      const std::span<const uint8_t> rest = window_.subspan(read_);
       base_ += read_;
-      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(read_));
       read_ = 0;
+      window_ = {};
+      if (from_pending) {
+        pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(rest.size()));
+        if (pending_.empty() && pending_.capacity() > kept_capacity) bytes().swap(pending_);
+        return;
+      }
+      try {
+        pending_.assign(rest.begin(), rest.end());
+      } catch (const std::bad_alloc &) {
+        give_up(rest, rest.size());
+      }
+    }
+
+    // `held` unread bytes that cannot be kept, `first` of them at hand: skipped, and with them the
+    // rest of the command they begin when its length is known (its bytes are not read as commands).
+    void give_up(std::span<const uint8_t> first, size_t held) {
+      const size_t whole = std::max(held, awaited_);
+      core_.out_of_memory(base_, first, whole, depth_);
+      base_ += held;
+      discard_ = whole - held;
+      drop_pending();
+    }
+
+    void drop_pending() {
+      bytes().swap(pending_);
+      window_ = {};
+      read_ = 0;
+      awaited_ = 0;
+      text_scanned_ = 0;
     }
 
     static std::string unfinished(const match &found, size_t have) {
@@ -71,12 +147,14 @@ class interpreter::core {
 
     // Takes one piece; false when it has to wait for more bytes.
     bool step(bool finishing) {
-      const std::span<const uint8_t> available(pending_.data() + read_, pending_.size() - read_);
+      const std::span<const uint8_t> available = window_.subspan(read_);
       const size_t offset = base_ + read_;
+      taking_ = 0;
       if (available[0] >= 0x20) return text_step(available, offset, finishing);
 
       const match found = match_command(available, core_.setup_);
       awaited_ = 0;
+      taking_ = found.result == match::outcome::need_more ? available.size() : found.length;
       switch (found.result) {
         case match::outcome::need_more:
           if (!finishing) {
@@ -84,7 +162,7 @@ class interpreter::core {
             return false;
           }
           core_.report(offset, available, unfinished(found, available.size()), depth_);
-          read_ = pending_.size();
+          read_ = window_.size();
           return true;
         case match::outcome::command:
           core_.execute(*found.row, available.first(found.length), offset, depth_);
@@ -112,7 +190,7 @@ class interpreter::core {
       size_t n = std::min(text_scanned_, available.size());
       text_scanned_ = 0;
       bool broken_pair = false;
-      while (n < available.size() && available[n] >= 0x20) {
+      while (n < available.size() && available[n] >= 0x20 && n < longest_text_piece) {
         if (available[n] == label_version_text[0]) {
           const size_t have = std::min(available.size() - n, label_version_text.size());
           if (std::equal(available.begin() + static_cast<std::ptrdiff_t>(n),
@@ -147,6 +225,7 @@ class interpreter::core {
         return false;
       }
       if (n > 0) {
+        taking_ = n;
         core_.text(available.first(n), offset, double_byte, depth_);
         read_ += n;
         return true;
@@ -163,6 +242,7 @@ class interpreter::core {
 
     // The version request at `at` of a run: the text before it goes first.
     bool version_request(std::span<const uint8_t> available, size_t offset, size_t at) {
+      taking_ = at > 0 ? at : label_version_text.size();
       if (at > 0) {
         core_.text(available.first(at), offset, core_.state_.characters.double_byte, depth_);
         read_ += at;
@@ -175,11 +255,14 @@ class interpreter::core {
 
     core &core_;
     int depth_;
-    bytes pending_;
-    size_t read_ = 0;     // bytes of pending_ already taken
-    size_t base_ = 0;     // stream offset of pending_[0]
+    bytes pending_;                     // unread bytes waiting for the next chunk
+    std::span<const uint8_t> window_;   // what is being read: a chunk, or pending_
+    size_t read_ = 0;     // bytes of window_ already taken
+    size_t base_ = 0;     // stream offset of window_[0]
     size_t awaited_ = 0;  // full length of the waiting command, when known
     size_t text_scanned_ = 0;  // bytes of a waiting run of text already found to be text
+    size_t taking_ = 0;   // length of the piece being taken, once known
+    size_t discard_ = 0;  // bytes still to come of a command given up
   };
 
   void execute(const command_row &row, std::span<const uint8_t> data, size_t offset, int depth) {
@@ -198,6 +281,7 @@ class interpreter::core {
     for (const bytes &answer : context.replies) note_reply(record.reply, answer, "");
     if (setup_.status != before) status_changed(before, record.reply);
     sink_.command(record);
+    delivered_ = true;
     for (const element &item : context.output) sink_.output(item, state_);
 
     if (was_recording && state_.device.macro_recording && depth == 0) record_macro(data);
@@ -212,11 +296,13 @@ class interpreter::core {
     record.description = quote_text(data, double_byte);
     record.macro_depth = depth;
     sink_.command(record);
+    delivered_ = true;
     sink_.output(text_run{bytes(data.begin(), data.end()), double_byte}, state_);
     if (state_.device.macro_recording && depth == 0) record_macro(data);
   }
 
-  void report(size_t offset, std::span<const uint8_t> data, std::string message, int depth) {
+  void report(size_t offset, std::span<const uint8_t> data, std::string message, int depth,
+              problem_kind kind = problem_kind::malformed) {
     ++problems_;
     diagnostic found;
     found.offset = offset;
@@ -224,7 +310,26 @@ class interpreter::core {
     found.data = data;
     found.message = std::move(message);
     found.macro_depth = depth;
+    found.kind = kind;
     sink_.problem(found);
+  }
+
+  // `length` bytes from `offset` skipped for want of memory (0: read, but not printed). Counted even
+  // when not even the message can be made.
+  void out_of_memory(size_t offset, std::span<const uint8_t> first, size_t length, int depth) noexcept {
+    try {
+      ++problems_;
+      diagnostic found;
+      found.offset = offset;
+      found.length = length;
+      found.data = first.first(std::min(first.size(), length));
+      found.message = length > 0 ? "out of memory: skipped, the receipt in progress is dropped"
+                                 : "out of memory printing it: the receipt in progress is dropped";
+      found.macro_depth = depth;
+      found.kind = problem_kind::resources;
+      sink_.problem(found);
+    } catch (const std::bad_alloc &) {
+    }
   }
 
   void set_conditions(const conditions &now) {
@@ -245,6 +350,7 @@ class interpreter::core {
   reply_writer writer_;
   stream_parser parser_;
   size_t problems_ = 0;
+  bool delivered_ = false;  // the record of the piece being taken went out
 
  private:
   void note_reply(std::string &text, const bytes &answer, const char *label) {
