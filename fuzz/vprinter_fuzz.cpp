@@ -1,6 +1,6 @@
 // The virtual printer's parser on fuzzed streams: the first byte picks the model and how the rest is
 // cut into chunks. Every byte of the stream must be accounted for once, by a command, a run of text
-// or a skipped piece, whatever the chunks.
+// or a skipped piece, whatever the chunks (a note on a command taken skips nothing).
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,7 +13,9 @@ namespace vp = zolt::vprinter;
 class accounting : public vp::event_sink {
  public:
   void command(const vp::command_record &record) override { take(record.offset, record.data.size(), record.macro_depth); }
-  void problem(const vp::diagnostic &found) override { take(found.offset, found.length, found.macro_depth); }
+  void problem(const vp::diagnostic &found) override {
+    if (found.length > 0) take(found.offset, found.length, found.macro_depth);  // 0: a note on a command taken
+  }
   size_t next = 0;
 
  private:

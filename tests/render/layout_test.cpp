@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/png_file.h"
+#include "common/code_tables.h"
 #include "render/receipt_layout.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST_F(Layout, SizesAndFontsChangeTheCell) {
     EXPECT_EQ(cell.height(), c.cell_h);
   }
   look = {};
-  look.double_byte = true;
+  look.double_byte = &zolt::common::default_double_byte_set();
   EXPECT_EQ(layout.character_cell({U'\u4E2D', true, 0}, look).width(), 24);
   look.rotation = 1;
   look.width = 2;
@@ -219,3 +220,51 @@ TEST_F(Layout, PrintingAPageAndStayingKeepsIt) {
 }
 
 }  // namespace
+
+// The code table decides the glyph: line drawing on Katakana, the euro on PC858, Polish on PC852,
+// and boxes for the upper half of a number of no table.
+TEST_F(Layout, TheCodeTableDecidesTheGlyph) {
+  const struct {
+    int table;  // -1: no table
+    uint8_t byte;
+    char32_t drawn;
+  } cases[] = {{1, 0x95, 0x2500}, {1, 0x98, 0x250C}, {19, 0xD5, 0x20AC}, {18, 0xA5, 0x0105}, {17, 0x80, 0x0410},
+               {-1, 0x80, 0xFFFD}, {-1, 0x41, U'A'}};
+  for (const auto &c : cases) {
+    receipt_layout fresh(glyphs, 576);
+    look.code_table = zolt::common::code_table_numbered(c.table);
+    const uint8_t text[] = {c.byte};
+    fresh.text(text, look, line, frame);
+    fresh.finish();
+    const auto receipts = fresh.take_receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0].picture.part(0, 0, 12, 24), glyphs.cell(c.drawn, 12, 24))
+        << c.table << " " << static_cast<int>(c.byte);
+  }
+  EXPECT_NE(glyphs.cell(0x2500, 12, 24), glyphs.cell(U'A', 12, 24));
+}
+
+// Every character of every code table is drawn from some font of the chain, and of the double-byte
+// sets all but a few dozen rare ones (GB18030's vertical forms, ideographic description characters
+// and extension B ideographs: boxes, reported). The user-defined areas (private-use characters)
+// print what FS 2 defines.
+TEST(GlyphChain, EveryCharacterOfEveryTableHasAGlyph) {
+  glyph_source glyphs;
+  ASSERT_TRUE(glyphs.ready());
+  for (const zolt::common::code_table &table : zolt::common::code_tables()) {
+    std::string missing;
+    int count = 0;
+    const int codes = table.double_byte ? 0x10000 : 0x100;
+    for (int at = 0x20; at < codes && missing.size() < 400; ++at) {
+      const char32_t code = table.double_byte ? zolt::common::decode_pair(table, static_cast<uint8_t>(at >> 8),
+                                                                           static_cast<uint8_t>(at))
+                                              : zolt::common::decode_byte(&table, static_cast<uint8_t>(at));
+      if (code == 0xFFFD || (code >= 0xE000 && code <= 0xF8FF) || glyphs.has_glyph(code)) continue;
+      char text[24];
+      std::snprintf(text, sizeof text, " %02X:U+%04X", at, static_cast<unsigned>(code));
+      missing += text;
+      ++count;
+    }
+    EXPECT_LE(count, table.double_byte ? 30 : 0) << table.name << missing;
+  }
+}

@@ -93,7 +93,7 @@ TEST(VprinterMemory, ASinkThatRunsOutIsADiagnosticAndReadingGoesOn) {
   printer.feed(hex("41 0A 42 0A 43 0A"));
   printer.end_stream();
   ASSERT_EQ(lines.problems.size(), 1u);
-  EXPECT_NE(lines.problems[0].find("000003: out of memory printing it: the receipt in progress is dropped (0 bytes"),
+  EXPECT_NE(lines.problems[0].find("000003: out of memory printing it: the receipt in progress is dropped"),
             std::string::npos)
       << lines.problems[0];
   EXPECT_EQ(lines_with_text(lines.lines, "text").size(), 3u);  // C was read and printed after it

@@ -81,7 +81,7 @@ const listing_case cases[] = {
     {"1B 74 10", "ESC t  code table 16 (WPC1252)"},
     {"48 69 21", "text  \"Hi!\""},
     {"C4 E3 BA C3", "text  \"\xE4\xBD\xA0\xE5\xA5\xBD\"", "K1001-A", "1C 26"},
-    {"41 E9", "text  \"A\\xE9\""},
+    {"41 E9", "text  \"A\xCE\x98\""},  // PC437's theta
     // Device control
     {"10 14 01 00 05", "DLE DC4  drawer pulse pin 0, 500 ms"},
     {"1B 70 00 0A 14", "ESC p  drawer pulse pin 2, on 20 ms, off 40 ms"},

@@ -31,7 +31,7 @@ class recording_sink : public vp::event_sink {
   void problem(const vp::diagnostic &found) override {
     lines.push_back(vp::listing_line(found));
     problems.push_back(vp::diagnostic_line("", found));
-    pieces.push_back({found.offset, found.length, true, found.macro_depth});
+    if (found.length > 0) pieces.push_back({found.offset, found.length, true, found.macro_depth});  // 0: a note
   }
   void output(const vp::element &item, const vp::printer_state &state) override {
     elements.push_back(item);

@@ -11,12 +11,23 @@
 namespace zolt::render {
 namespace {
 
-// The monospaced face of the CJK font: Latin letters half as wide as Chinese characters, which is
-// what a printer's 12-dot and 24-dot cells are.
-constexpr const char *preferred_family = "WenQuanYi Zen Hei Mono";
-const char *const system_fonts[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/wqy-zenhei/wqy-zenhei.ttc",
+// The chain: a font file and, for a collection, the family to take from it (empty: its first face).
+struct chain_font {
+  const char *path;
+  const char *family;
+};
+const chain_font system_fonts[] = {
+    {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei Mono"},
+    {"/usr/share/fonts/wqy-zenhei/wqy-zenhei.ttc", "WenQuanYi Zen Hei Mono"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", ""},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
+    {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", ""},  // half-width katakana
+    {"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", ""},
+    {"/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", ""},
+    {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", ""},
+    {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", ""},
+    {"/usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf", ""},
+    {"/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf", ""},
 };
 
 }  // namespace
@@ -30,37 +41,50 @@ struct glyph_source::library {
 
 glyph_source::glyph_source(const std::string &path) : library_(std::make_unique<library>()) {
   if (FT_Init_FreeType(&library_->handle) != 0) return;
-  std::vector<std::string> candidates;
-  if (!path.empty()) candidates.push_back(path);
-  for (const char *system_font : system_fonts) candidates.emplace_back(system_font);
-  for (const auto &candidate : candidates) {
+  std::vector<chain_font> chain;
+  if (!path.empty()) chain.push_back({path.c_str(), ""});
+  chain.insert(chain.end(), std::begin(system_fonts), std::end(system_fonts));
+  for (const chain_font &font : chain) {
+    if (std::find(paths_.begin(), paths_.end(), font.path) != paths_.end()) continue;  // one collection, once
     FT_Face face = nullptr;
-    if (FT_New_Face(library_->handle, candidate.c_str(), -1, &face) != 0) continue;
+    if (FT_New_Face(library_->handle, font.path, -1, &face) != 0) continue;
     const FT_Long faces = face->num_faces;
     FT_Done_Face(face);
-    FT_Face chosen = nullptr;
+    FT_Face chosen = nullptr;  // the family asked for, else the collection's first face
     for (FT_Long index = 0; index < faces; ++index) {
-      if (FT_New_Face(library_->handle, candidate.c_str(), index, &face) != 0) continue;
-      if (face->family_name && std::strcmp(face->family_name, preferred_family) == 0) {
+      if (FT_New_Face(library_->handle, font.path, index, &face) != 0) continue;
+      if (font.family[0] == '\0' || (face->family_name && std::strcmp(face->family_name, font.family) == 0)) {
         if (chosen) FT_Done_Face(chosen);
         chosen = face;
         break;
       }
-      if (!chosen)
+      if (!chosen) {
         chosen = face;
-      else
+      } else {
         FT_Done_Face(face);
+      }
     }
-    if (chosen) {
-      face_ = chosen;
-      path_ = candidate;
-      return;
-    }
+    if (chosen == nullptr) continue;
+    faces_.push_back(chosen);
+    paths_.emplace_back(font.path);
   }
 }
 
 glyph_source::~glyph_source() {
-  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  for (void *face : faces_) FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+void *glyph_source::face_for(char32_t code, unsigned &index) {
+  for (void *face : faces_) {
+    index = FT_Get_Char_Index(static_cast<FT_Face>(face), code);
+    if (index != 0) return face;
+  }
+  return nullptr;
+}
+
+bool glyph_source::has_glyph(char32_t code) {
+  unsigned index = 0;
+  return code == U' ' || code == 0x3000 || code == 0xFFFD || face_for(code, index) != nullptr;
 }
 
 const canvas &glyph_source::cell(char32_t code, int w, int h) {
@@ -79,13 +103,9 @@ canvas glyph_source::draw(char32_t code, int w, int h) {
     out.fill(w - 2, 2, 1, h - 4);
   };
   if (code == U' ' || code == 0x3000) return out;
-  auto *face = static_cast<FT_Face>(face_);
+  unsigned index = 0;
+  auto *face = code == 0xFFFD ? nullptr : static_cast<FT_Face>(face_for(code, index));
   if (!face) {
-    box();
-    return out;
-  }
-  const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0) {
     box();
     return out;
   }

@@ -58,7 +58,7 @@ canvas receipt_layout::character_cell(const character &c, const text_look &look)
 
 void receipt_layout::text(std::span<const uint8_t> data, const text_look &look, const line_setup &line,
                           const page_frame &frame) {
-  const auto characters = decoder_.decode(data, look.code_table, look.double_byte);
+  const auto characters = decode_text(data, look.code_table, look.double_byte);
   for (const auto &c : characters) {
     const canvas cell = character_cell(c, look);
     if (page_mode_) {

@@ -32,8 +32,8 @@ struct text_look {
   int rotation = 0;  // 0 none, 1 or 2: 90 degrees clockwise
   int width = 1;     // magnification
   int height = 1;
-  int code_table = 0;
-  bool double_byte = false;
+  const common::code_table *code_table = common::code_table_numbered(0);  // nullptr: a number of no table
+  const common::code_table *double_byte = nullptr;  // the double-byte set while double-byte mode is on
   bool user_defined = false;
   const std::map<int, user_glyph> *user_glyphs = nullptr;
 
@@ -141,7 +141,6 @@ class receipt_layout {
   void page_newline(int spacing);
 
   glyph_source &glyphs_;
-  text_decoder decoder_;
   int paper_width_;
 
   canvas paper_;

@@ -41,8 +41,8 @@ struct render_sink::adapter {
     out.rotation = style.rotation;
     out.width = std::clamp(style.width, 1, 8);
     out.height = std::clamp(style.height, 1, 8);
-    out.code_table = state.characters.code_table;
-    out.double_byte = state.characters.double_byte;
+    out.code_table = common::code_table_numbered(state.characters.code_table);
+    out.double_byte = state.characters.double_byte ? state.characters.double_byte_set : nullptr;
     return out;
   }
 

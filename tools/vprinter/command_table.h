@@ -109,8 +109,11 @@ class command_context {
   std::vector<element> output;
   std::vector<bytes> replies;
   int macro_runs = 0;  // GS ^: how often to replay the macro after this command
+  // Reported after the command's record: what is wrong in a command the printer takes.
+  std::vector<std::pair<problem_kind, std::string>> notes;
 
   void emit(element item) { output.push_back(std::move(item)); }
+  void note(problem_kind kind, std::string what) { notes.emplace_back(kind, std::move(what)); }
   void reply(bytes answer) { replies.push_back(std::move(answer)); }
   void add(const std::string &more) {
     if (!description.empty()) description += ", ";

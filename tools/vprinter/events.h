@@ -30,10 +30,13 @@ struct command_record {
 
 enum class problem_kind {
   malformed,  // bytes the printer cannot read: unknown, out of range, malformed or unfinished
+  foreign,    // a command of another printer family, not in this printer's command set
+  content,    // a command the printer takes and prints, but not as meant ("would print, but wrong")
   resources,  // the virtual printer ran out of memory reading them (a real printer would not)
 };
 
-// Bytes the printer could not take. `length` bytes from `offset` were skipped.
+// Something wrong in the stream. `length` bytes from `offset` were skipped; 0 for a note about a
+// command that was taken (its record came first, with its bytes).
 struct diagnostic {
   size_t offset = 0;
   size_t length = 0;

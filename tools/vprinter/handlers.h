@@ -1,6 +1,7 @@
 // The handlers, checks and length measures the command table refers to, one family per file.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -61,8 +62,15 @@ void on_double_byte_off(command_context &c);
 void on_code_table(command_context &c);
 measurement measure_user_characters(std::span<const uint8_t> available, const printer_setup &setup);
 std::string check_user_characters(const command_view &cmd, const printer_setup &setup);
-// The listing's form of printable text: quoted, double-byte text decoded from GBK.
-std::string quote_text(std::span<const uint8_t> data, bool double_byte);
+// The listing's form of printable text: quoted, as the printer reads it with these characters (the
+// code table, double-byte mode); bytes without a character escaped.
+std::string quote_text(std::span<const uint8_t> data, const character_setup &characters);
+// Bytes that are data, not text (bar-code data, NV memory): ASCII quoted, the rest escaped.
+std::string quote_bytes(std::span<const uint8_t> data);
+// "no font has U+0E4F: drawn as a box" for the characters of the text the fonts cannot draw; empty
+// when they draw them all.
+std::string glyphs_missing(std::span<const uint8_t> data, const character_setup &characters,
+                           const std::function<bool(char32_t)> &has_glyph);
 
 // ---- Device control, status and queries (handlers_device.cpp) -------------------------------------
 void on_real_time_status(command_context &c);

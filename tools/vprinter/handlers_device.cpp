@@ -308,7 +308,7 @@ void on_write_user_nv(command_context &c) {
   const std::span<const uint8_t> data = c.cmd.from(10);
   std::copy(data.begin(), data.end(), c.memory.user_nv.begin() + static_cast<std::ptrdiff_t>(address));
   c.description = "write user NV memory at " + std::to_string(address) + ", " + std::to_string(data.size()) +
-                  " bytes " + quote_text(data, false);
+                  " bytes " + quote_bytes(data);
 }
 
 std::string check_read_user_nv(const command_view &cmd, const printer_setup &setup) {

@@ -137,7 +137,7 @@ void on_bar_code(command_context &c) {
   code.height = c.state.symbols.bar_height;
   code.hri_position = c.state.symbols.hri_position;
   code.problem = bar_code_problem(code.type, data);
-  c.description = std::string(bar_code_name(code.type)) + " " + quote_text(data, false);
+  c.description = std::string(bar_code_name(code.type)) + " " + quote_bytes(data);
   if (!code.problem.empty()) c.add("not printable: " + code.problem);
   c.emit(std::move(code));
 }
@@ -185,7 +185,7 @@ void on_pdf417_options(command_context &c) {
 void on_pdf417_store(command_context &c) {
   const std::span<const uint8_t> data = c.cmd.from(8);
   c.state.symbols.pdf_data = bytes(data.begin(), data.end());
-  c.description = "PDF417 store " + std::to_string(data.size()) + " bytes " + quote_text(data, false);
+  c.description = "PDF417 store " + std::to_string(data.size()) + " bytes " + quote_bytes(data);
 }
 
 void on_pdf417_print(command_context &c) {
@@ -228,7 +228,7 @@ void on_qr_error_correction(command_context &c) {
 void on_qr_store(command_context &c) {
   const std::span<const uint8_t> data = c.cmd.from(8);
   c.state.symbols.qr_data = bytes(data.begin(), data.end());
-  c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_text(data, false);
+  c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_bytes(data);
 }
 
 void on_qr_print(command_context &c) {

@@ -1,8 +1,8 @@
 // Text style, character sets, code tables and user-defined characters.
-#include <iconv.h>
-
 #include <cstdio>
 
+#include "common/code_tables.h"
+#include "common/utf8.h"
 #include "vprinter/handlers.h"
 
 namespace zolt::vprinter {
@@ -10,26 +10,13 @@ namespace zolt::vprinter {
 namespace {
 
 constexpr size_t quoted_limit = 160;
+// Bytes that are not text of a table: ASCII shown, everything else escaped.
+const character_setup ascii_only{-1, 0, false, nullptr, false, {}};
 
 std::string escaped(uint8_t b) {
   char text[8];
   std::snprintf(text, sizeof text, "\\x%02X", b);
   return text;
-}
-
-// One GBK character as UTF-8, or empty when the code has no character.
-std::string gbk_to_utf8(uint8_t lead, uint8_t trail) {
-  static const iconv_t converter = iconv_open("UTF-8", "GBK");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  char out[8] = {};
-  char *in_at = in;
-  char *out_at = out;
-  size_t in_left = 2;
-  size_t out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
-  return std::string(out, sizeof out - out_left);
 }
 
 std::string code_char(int code) {
@@ -42,27 +29,50 @@ std::string code_char(int code) {
 
 }  // namespace
 
-std::string quote_text(std::span<const uint8_t> data, bool double_byte) {
+std::string quote_text(std::span<const uint8_t> data, const character_setup &characters) {
+  const common::code_table *table = common::code_table_numbered(characters.code_table);
+  const common::code_table *set = characters.double_byte ? characters.double_byte_set : nullptr;
   std::string text = "\"";
   size_t i = 0;
-  for (; i < data.size() && text.size() < quoted_limit; ++i) {
+  while (i < data.size() && text.size() < quoted_limit) {
     const uint8_t b = data[i];
-    if (double_byte && b >= 0x81 && b <= 0xFE && i + 1 < data.size()) {
-      const std::string character = gbk_to_utf8(b, data[i + 1]);
-      text += character.empty() ? escaped(b) + escaped(data[i + 1]) : character;
-      ++i;
-    } else if (b == '"' || b == '\\') {
+    const common::read_character c = common::read_character_at(data, i, table, set);
+    if (b == '"' || b == '\\') {
       text += '\\';
       text += static_cast<char>(b);
-    } else if (b >= 0x20 && b < 0x7F) {
-      text += static_cast<char>(b);
+    } else if (c.code == common::replacement_character || c.code < 0x20) {
+      for (size_t k = 0; k < c.length; ++k) text += escaped(data[i + k]);
     } else {
-      text += escaped(b);
+      common::append_utf8(text, c.code);
     }
+    i += c.length;
   }
   text += "\"";
   if (i < data.size()) text += " ... (" + std::to_string(data.size()) + " bytes)";
   return text;
+}
+
+std::string quote_bytes(std::span<const uint8_t> data) { return quote_text(data, ascii_only); }
+
+std::string glyphs_missing(std::span<const uint8_t> data, const character_setup &characters,
+                           const std::function<bool(char32_t)> &has_glyph) {
+  const common::code_table *table = common::code_table_numbered(characters.code_table);
+  const common::code_table *set = characters.double_byte ? characters.double_byte_set : nullptr;
+  std::string missing;
+  size_t count = 0;
+  for (size_t i = 0; i < data.size();) {
+    const common::read_character c = common::read_character_at(data, i, table, set);
+    i += c.length;
+    if (c.code == common::replacement_character || has_glyph(c.code)) continue;
+    if (++count <= 4) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%sU+%04X", count == 1 ? "" : " ", static_cast<unsigned>(c.code));
+      missing += text;
+    }
+  }
+  if (count == 0) return {};
+  if (count > 4) missing += " ...";
+  return "no font has " + missing + ": drawn as " + (count == 1 ? "a box" : "boxes");
 }
 
 void on_default_line_spacing(command_context &c) {
@@ -206,21 +216,12 @@ void on_code_table(command_context &c) {
   const int n = c.cmd.at(2);
   c.state.characters.code_table = n;
   c.description = "code table " + std::to_string(n);
-  const char *name = nullptr;
-  switch (n) {
-    case 0: name = "PC437"; break;
-    case 2: name = "PC850"; break;
-    case 3: name = "PC860"; break;
-    case 4: name = "PC863"; break;
-    case 5: name = "PC865"; break;
-    case 16: name = "WPC1252"; break;
-    case 17: name = "PC866"; break;
-    case 18: name = "PC852"; break;
-    case 19: name = "PC858"; break;
-    case 21: name = "PC874"; break;
-    default: break;
+  if (const common::code_table *table = common::code_table_numbered(n)) {
+    c.description += " (" + std::string(table->name) + ")";
+  } else {
+    c.add("not a table of this printer: its characters 80-FF print as boxes");
+    c.note(problem_kind::content, "code table " + std::to_string(n) + " is not a table of this printer");
   }
-  if (name != nullptr) c.description += std::string(" (") + name + ")";
 }
 
 }  // namespace zolt::vprinter

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "vprinter/command_table.h"
 #include "vprinter/handlers.h"
@@ -22,9 +23,6 @@ namespace zolt::vprinter {
 
 namespace {
 
-// Bytes of a double-byte (GBK) character.
-bool gbk_lead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-bool gbk_trail(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 constexpr size_t macro_capacity = 2048;
 constexpr size_t longest_text_piece = 4096;
@@ -186,6 +184,7 @@ class interpreter::core {
     // the bytes at hand could still be its beginning, the run waits for more.
     bool text_step(std::span<const uint8_t> available, size_t offset, bool finishing) {
       const bool double_byte = core_.state_.characters.double_byte;
+      const common::code_table *set = double_byte ? core_.state_.characters.double_byte_set : nullptr;
       // A run that waited for more bytes is scanned on from where it stopped (a character boundary).
       size_t n = std::min(text_scanned_, available.size());
       text_scanned_ = 0;
@@ -202,7 +201,7 @@ class interpreter::core {
             }
           }
         }
-        if (double_byte && gbk_lead(available[n])) {
+        if (set != nullptr && common::is_lead_byte(*set, available[n])) {
           if (n + 1 == available.size()) {
             if (!finishing) {
               text_scanned_ = n;
@@ -211,7 +210,7 @@ class interpreter::core {
             broken_pair = true;
             break;
           }
-          if (!gbk_trail(available[n + 1])) {
+          if (!common::is_trail_byte(*set, available[n + 1])) {
             broken_pair = true;
             break;
           }
@@ -282,6 +281,7 @@ class interpreter::core {
     if (setup_.status != before) status_changed(before, record.reply);
     sink_.command(record);
     delivered_ = true;
+    for (auto &[kind, what] : context.notes) report(offset, data, std::move(what), depth, kind, 0);
     for (const element &item : context.output) sink_.output(item, state_);
 
     if (was_recording && state_.device.macro_recording && depth == 0) record_macro(data);
@@ -293,7 +293,12 @@ class interpreter::core {
     record.offset = offset;
     record.data = data;
     record.name = "text";
-    record.description = quote_text(data, double_byte);
+    record.description = quote_text(data, state_.characters);
+    if (setup_.has_glyph) {
+      if (std::string missing = glyphs_missing(data, state_.characters, setup_.has_glyph); !missing.empty()) {
+        record.description += " (" + missing + ")";
+      }
+    }
     record.macro_depth = depth;
     sink_.command(record);
     delivered_ = true;
@@ -301,12 +306,13 @@ class interpreter::core {
     if (state_.device.macro_recording && depth == 0) record_macro(data);
   }
 
+  // `skipped`: the bytes skipped, when not all of `data` (0 for a note about a command taken).
   void report(size_t offset, std::span<const uint8_t> data, std::string message, int depth,
-              problem_kind kind = problem_kind::malformed) {
+              problem_kind kind = problem_kind::malformed, std::optional<size_t> skipped = {}) {
     ++problems_;
     diagnostic found;
     found.offset = offset;
-    found.length = data.size();
+    found.length = skipped.value_or(data.size());
     found.data = data;
     found.message = std::move(message);
     found.macro_depth = depth;

@@ -16,8 +16,20 @@ std::string offset_text(size_t offset, int macro_depth) {
   return macro_depth > 0 ? std::string("macro ") + text : std::string(text);
 }
 
+// The class a diagnostic belongs to, before its message.
+std::string_view kind_text(problem_kind kind) {
+  switch (kind) {
+    case problem_kind::foreign: return "not in this printer's command set: ";
+    case problem_kind::content: return "would print, but wrong: ";
+    default: return "";
+  }
+}
+
 std::string skipped(const diagnostic &found) {
-  return found.message + " (" + std::to_string(found.length) + (found.length == 1 ? " byte" : " bytes") + " skipped)";
+  std::string text(kind_text(found.kind));
+  text += found.message;
+  if (found.length == 0) return text;
+  return text + " (" + std::to_string(found.length) + (found.length == 1 ? " byte" : " bytes") + " skipped)";
 }
 
 }  // namespace
@@ -31,8 +43,8 @@ std::string listing_line(const command_record &record) {
 }
 
 std::string listing_line(const diagnostic &found) {
-  return offset_text(found.offset, found.macro_depth) + "  " + hex_bytes(found.data, listed_bytes) + "  ?  " +
-         skipped(found);
+  return offset_text(found.offset, found.macro_depth) + "  " + hex_bytes(found.data, listed_bytes) +
+         (found.kind == problem_kind::content ? "  !  " : "  ?  ") + skipped(found);
 }
 
 std::string diagnostic_line(std::string_view source, const diagnostic &found) {

@@ -454,7 +454,10 @@ int main(int argc, char **argv) {
   if (!o.png_directory.empty()) {
     prepare_png_directory(o.png_directory);
     pictures.folder = std::make_shared<zolt::render::picture_folder>(o.png_directory);
+  }
+  if (pictures.folder || listing) {  // the listing says which characters the fonts cannot draw
     pictures.glyphs = std::make_shared<zolt::render::glyph_source>();
+    settings.setup.has_glyph = [glyphs = pictures.glyphs](char32_t code) { return glyphs->has_glyph(code); };
   }
   const vp::printer_setup setup = settings.setup;
   vp::virtual_printer printer(settings, memory, [&](std::string_view) {

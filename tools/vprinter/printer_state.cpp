@@ -35,6 +35,7 @@ bool setup_for_model(const std::string &name_or_id, printer_setup &setup) {
 printer_state::printer_state(const printer_setup &setup)
     : paper_width(setup.paper_width), vertical_unit_mm(setup.vertical_unit_mm), print_area_width(setup.paper_width) {
   page.area = {0, 0, setup.paper_width, default_page_height};
+  characters.double_byte_set = setup.double_byte_set;
 }
 
 int horizontal_dots(int units, int motion_x) {

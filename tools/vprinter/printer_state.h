@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/code_tables.h"
 #include "vprinter/events.h"
 
 struct zolt_model_info;
@@ -41,6 +43,12 @@ struct printer_setup {
   bool raster_compression = false; // GS v 0 takes PackBits rows (mode 0x20)
   float vertical_unit_mm = 0.125f;
   std::string firmware = "1.0.0";  // answered to the version requests
+  // What the double-byte mode reads: GB18030, the set of the catalogue's models, unless a test or
+  // a caller sets another (Big5, Shift_JIS, KS X 1001).
+  const common::code_table *double_byte_set = &common::default_double_byte_set();
+  // Whether the renderer's fonts draw a character; when given, text the fonts cannot draw says so
+  // in its listing line (it is drawn as a box).
+  std::function<bool(char32_t)> has_glyph;
   conditions status;
   bool silent = false;             // answer nothing
 };
@@ -69,6 +77,7 @@ struct character_setup {
   int code_table = 0;     // ESC t
   int international = 0;  // ESC R
   bool double_byte = false;         // FS & / FS .
+  const common::code_table *double_byte_set = nullptr;  // the setup's
   bool user_defined_enabled = false;  // ESC %
   std::map<int, user_character> user_defined;  // ESC & / ESC ?
 };
