@@ -91,6 +91,12 @@ const problem_case cases[] = {
       "000003: unfinished GS ( k at the end of the stream (3 bytes skipped)"}},
     {"EmptyBarCode", "1D 6B 45 00", {"000000: GS k: no bar code data (4 bytes skipped)"}},
     {"UnterminatedBarCode", "1D 6B 04 41 42", {"000000: unfinished GS k at the end of the stream (5 bytes skipped)"}},
+    {"BitImageModeUnknown", "1B 2A 02 0A",
+     {"000000: ESC *: mode 2 out of range (accepted 0, 1, 32, 33) (3 bytes skipped)"}, {"LF"}},
+    {"BitImageWithoutColumns", "1B 2A 00 00 00 0A",
+     {"000000: ESC *: columns 0 out of range (accepted 1-2047) (5 bytes skipped)"}, {"LF"}},
+    {"BitImageCutOff", "1B 2A 21 02 00 FF FF FF",
+     {"000000: unfinished ESC * at the end of the stream: 8 of 11 bytes (8 bytes skipped)"}},
 };
 
 class VprinterProblems : public testing::TestWithParam<problem_case> {};

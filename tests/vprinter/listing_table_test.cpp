@@ -195,6 +195,10 @@ const listing_case cases[] = {
     {"1C 70 01 30", "FS p  print NV bit image 1, normal, not defined"},
     {"1C 70 01 03", "FS p  print NV bit image 1, quadruple", "K1001-A", "1C 71 01 01 00 01 00 FF 81 81 81 81 81 81 FF"},
     {"1D 2A 01 01 FF 81 81 81 81 81 81 FF", "GS *  define downloaded bit image 8 x 8 dots"},
+    {"1B 2A 00 02 00 80 01", "ESC *  bit image, 8-dot single density: 2 columns, 4 x 24 dots printed"},
+    {"1B 2A 01 02 00 80 01", "ESC *  bit image, 8-dot double density: 2 columns, 2 x 24 dots printed"},
+    {"1B 2A 20 01 00 80 00 01", "ESC *  bit image, 24-dot single density: 1 column, 2 x 24 dots printed"},
+    {"1B 2A 21 01 00 80 00 01", "ESC *  bit image, 24-dot double density: 1 column, 1 x 24 dots printed"},
     {"1D 2F 03", "GS /  print downloaded bit image, quadruple, not defined"},
 };
 
@@ -216,6 +220,26 @@ TEST(VprinterListing, EveryCommandHasItsLine) {
     EXPECT_EQ(printer.sink.lines.back(), std::string(offset) + "  " + shown + "  " + c.expected);
     ASSERT_FALSE(printer.sink.pieces.empty());
     EXPECT_EQ(printer.sink.pieces.back().length, command.size()) << "the command is one record";
+  }
+}
+
+// Each line of the table again with the stream cut at every point: the same lines.
+TEST(VprinterListing, EveryCommandReadsTheSameCutAtEveryPoint) {
+  for (const listing_case &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    zolt_test::bytes stream = hex(c.before);
+    const zolt_test::bytes command = hex(c.bytes);
+    stream.insert(stream.end(), command.begin(), command.end());
+    test_printer whole(c.model);
+    whole.run(stream);
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+      test_printer split(c.model);
+      split.printer.feed(std::span<const uint8_t>(stream).first(cut));
+      split.printer.feed(std::span<const uint8_t>(stream).subspan(cut));
+      split.printer.end_stream();
+      ASSERT_EQ(split.sink.lines, whole.sink.lines) << "cut at " << cut;
+      ASSERT_EQ(split.replies, whole.replies) << "cut at " << cut;
+    }
   }
 }
 

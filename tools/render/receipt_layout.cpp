@@ -176,6 +176,19 @@ void receipt_layout::block(const canvas &picture, const line_setup &line, const 
   line_x_ = 0;
 }
 
+void receipt_layout::in_line(const canvas &picture, const line_setup &line, const page_frame &frame) {
+  if (page_mode_) {
+    ensure_region(frame);
+    place_in_page(picture);
+    return;
+  }
+  const int room = clamp_width(line.area_width, paper_width_ - line.left_margin) - line_x_;
+  if (room <= 0) return;
+  if (line_.empty()) line_upside_down_ = false;
+  line_.push_back({picture.width() > room ? picture.part(0, 0, room, picture.height()) : picture, line_x_});
+  line_x_ += std::min(picture.width(), room);
+}
+
 void receipt_layout::set_x(int dots) {
   position_pending_ = page_mode_;
   if (page_mode_)

@@ -86,6 +86,9 @@ class receipt_layout {
   // A bar code, symbol or image: placed by the alignment in standard mode, at the print position
   // in page mode.
   void block(const canvas &picture, const line_setup &line, const page_frame &frame);
+  // A bit image printed in the line, like a character: at the position in the line (what lies
+  // beyond the print area is not printed) or in the page.
+  void in_line(const canvas &picture, const line_setup &line, const page_frame &frame);
   // Horizontal position in the line (standard mode) or along the print direction (page mode).
   void set_x(int dots);
   void move_x(int dots);

@@ -130,6 +130,8 @@ std::vector<command_row> build_table() {
     beeper.selectors = {is(5, 0x61), is(6, 0x64)};
     t.push_back(std::move(beeper));
   }
+  t.push_back(row("ESC *", {ESC, 0x2A}, measured_by(measure_column_image), {word_at(3, {{1, 2047}}, "columns")},
+                  on_column_image));
   t.push_back(row("ESC -", {ESC, 0x2D}, fixed_length(3), {byte_at(2, alignment, "underline")}, on_underline));
   t.push_back(row("ESC 2", {ESC, 0x32}, fixed_length(2), {}, on_default_line_spacing));
   t.push_back(row("ESC 3", {ESC, 0x33}, fixed_length(3), {}, on_line_spacing));

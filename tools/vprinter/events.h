@@ -107,6 +107,15 @@ struct raster_image {
   int scale_y = 1;
   bytes rows;  // row layout, decompressed
 };
+// ESC *: a bit image in the line, column by column (the top bit of each byte at the top). 8-dot
+// images print each dot 3 dots high, single density each dot 2 dots wide.
+struct column_image {
+  int dots_per_column = 8;  // 8 or 24
+  int columns = 0;
+  int scale_x = 1;  // 2: single density
+  int scale_y = 1;  // 3: 8 dots per column
+  bytes data;       // columns x dots_per_column / 8 bytes
+};
 struct graphic_print {
   graphic_store store = graphic_store::nv;
   int key1 = 0;  // key code, or the image number of FS p
@@ -165,7 +174,7 @@ struct test_print {
 
 using element = std::variant<text_run, line_feed, carriage_return, horizontal_tab, paper_feed, paper_cut,
                              next_label, printer_reset, page_begin, page_print, page_discard, raster_image,
-                             graphic_print, bar_code, qr_symbol, pdf417_symbol, drawer_pulse, beep, drawing,
+                             column_image, graphic_print, bar_code, qr_symbol, pdf417_symbol, drawer_pulse, beep, drawing,
                              test_print>;
 
 // Receives what the interpreter finds. Every call happens on the thread that feeds the stream.

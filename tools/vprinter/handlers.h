@@ -144,6 +144,7 @@ std::string check_bar_code(const command_view &cmd, const printer_setup &setup);
 
 // ---- Graphics (handlers_graphics.cpp) ----------------------------------------------------------
 void on_raster_image(command_context &c);
+void on_column_image(command_context &c);
 void on_reference_density(command_context &c);
 void on_nv_capacity(command_context &c);
 void on_nv_remaining(command_context &c);
@@ -165,6 +166,7 @@ void on_print_nv_bit_image(command_context &c);
 void on_define_downloaded_bit_image(command_context &c);
 void on_print_downloaded_bit_image(command_context &c);
 measurement measure_raster(std::span<const uint8_t> available, const printer_setup &setup);
+measurement measure_column_image(std::span<const uint8_t> available, const printer_setup &setup);
 measurement measure_nv_bit_images(std::span<const uint8_t> available, const printer_setup &setup);
 measurement measure_downloaded_bit_image(std::span<const uint8_t> available, const printer_setup &setup);
 std::string check_raster(const command_view &cmd, const printer_setup &setup);

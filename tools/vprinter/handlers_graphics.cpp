@@ -157,6 +157,42 @@ measurement measure_raster(std::span<const uint8_t> available, const printer_set
   return at <= available.size() ? measurement::done(at) : measurement::more();
 }
 
+// ---- Column bit images: ESC * m nL nH d1..dk, m 0/1 (8 dots a column) or 32/33 (24 dots)
+
+namespace {
+
+bool column_mode(int m) { return m == 0 || m == 1 || m == 32 || m == 33; }
+
+}  // namespace
+
+measurement measure_column_image(std::span<const uint8_t> available, const printer_setup &setup) {
+  (void)setup;
+  if (available.size() < 3) return measurement::more();
+  const int m = available[2];
+  // Without its mode the length is not known: only ESC * m is skipped.
+  if (!column_mode(m)) return measurement::bad(3, "mode " + std::to_string(m) + " out of range (accepted 0, 1, 32, 33)");
+  if (available.size() < 5) return measurement::more(5);
+  const size_t columns = available[3] | (size_t{available[4]} << 8);
+  return measurement::done(5 + columns * (m >= 32 ? 3 : 1));
+}
+
+void on_column_image(command_context &c) {
+  static const char *const densities[] = {"8-dot single density", "8-dot double density", "24-dot single density",
+                                          "24-dot double density"};
+  const int m = c.cmd.at(2);
+  column_image image;
+  image.dots_per_column = m >= 32 ? 24 : 8;
+  image.columns = static_cast<int>(c.cmd.u16(3));
+  image.scale_x = (m & 1) != 0 ? 1 : 2;
+  image.scale_y = m >= 32 ? 1 : 3;
+  const std::span<const uint8_t> dots = c.cmd.from(5);
+  image.data.assign(dots.begin(), dots.end());
+  c.description = std::string("bit image, ") + densities[(m >= 32 ? 2 : 0) + (m & 1)] + ": " +
+                  std::to_string(image.columns) + (image.columns == 1 ? " column, " : " columns, ") +
+                  size_text(image.columns * image.scale_x, 24) + " printed";
+  c.emit(std::move(image));
+}
+
 std::string check_raster(const command_view &cmd, const printer_setup &setup) {
   if (cmd.at(3) == 0x20 && !setup.raster_compression) return "model " + setup.model_name + " takes no compressed rows";
   return {};
