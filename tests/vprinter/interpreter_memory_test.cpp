@@ -66,7 +66,7 @@ struct text_counter : vp::event_sink {
   }
 };
 
-TEST(VprinterMemory, TextWithoutALineFeedGoesOutAsItComes) {
+TEST(VprinterInterpreterMemory, TextWithoutALineFeedGoesOutAsItComes) {
   text_counter sink;
   vp::interpreter printer(setup_of("K1001-A"), sink);
   printer.begin_stream("test");
@@ -93,7 +93,7 @@ struct exhausted_sink : vp::event_sink {
   int seen_ = 0;
 };
 
-TEST(VprinterMemory, ASinkThatRunsOutIsADiagnosticAndReadingGoesOn) {
+TEST(VprinterInterpreterMemory, ASinkThatRunsOutIsADiagnosticAndReadingGoesOn) {
   recording_sink lines;
   exhausted_sink failing(4);  // the second line feed
   vp::sink_fan fan;
@@ -119,7 +119,7 @@ bool inked(const zolt::render::canvas &picture, int to) {
   return false;
 }
 
-TEST(VprinterMemory, TheReceiptInProgressIsDroppedAndTheNextOnePrints) {
+TEST(VprinterInterpreterMemory, TheReceiptInProgressIsDroppedAndTheNextOnePrints) {
   exhausted_sink failing(3);  // "B"
   zolt::render::render_sink pictures(setup_of("K1001-A"));
   std::vector<zolt::render::canvas> receipts;
@@ -150,7 +150,7 @@ bytes large_graphic() {
   return command;
 }
 
-TEST(VprinterMemory, ACommandThatCannotBeHeldIsSkippedWhole) {
+TEST(VprinterInterpreterMemory, ACommandThatCannotBeHeldIsSkippedWhole) {
   test_printer printer;
   const bytes graphic = large_graphic();
   {
@@ -171,7 +171,7 @@ TEST(VprinterMemory, ACommandThatCannotBeHeldIsSkippedWhole) {
   EXPECT_NE(printer.sink.lines[1].find("text  \"OK\""), std::string::npos) << printer.sink.lines[1];
 }
 
-TEST(VprinterMemory, AHandlerThatRunsOutSkipsItsCommand) {
+TEST(VprinterInterpreterMemory, AHandlerThatRunsOutSkipsItsCommand) {
   test_printer printer;
   bytes stream = large_graphic();
   for (uint8_t b : hex("1D 28 4C 06 00 30 45 41 42 01 01 4F 4B 0A")) stream.push_back(b);  // print it, then text

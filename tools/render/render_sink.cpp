@@ -133,15 +133,13 @@ struct render_sink::adapter {
                         line(), frame());
   }
   void operator()(const vprinter::column_image &image) const {
-    const int bytes_per_column = image.dots_per_column / 8;
-    canvas picture(image.columns * image.scale_x, image.dots_per_column * image.scale_y);
-    for (int x = 0; x < image.columns; ++x)
-      for (int y = 0; y < image.dots_per_column; ++y) {
-        const size_t at = static_cast<size_t>(x) * static_cast<size_t>(bytes_per_column) + static_cast<size_t>(y / 8);
-        if (at < image.data.size() && (image.data[at] & (0x80 >> (y % 8))))
-          picture.fill(x * image.scale_x, y * image.scale_y, image.scale_x, image.scale_y);
-      }
-    sink.layout_.in_line(picture, line(), frame());
+    const auto column_bytes = static_cast<size_t>(image.dots_per_column / 8);
+    sink.layout_->in_line(scaled_picture(image.columns, image.dots_per_column, image.scale_x, image.scale_y,
+                                         [&](int x, int y) {
+                                           const size_t at = static_cast<size_t>(x) * column_bytes + static_cast<size_t>(y / 8);
+                                           return at < image.data.size() && (image.data[at] & (0x80 >> (y % 8))) != 0;
+                                         }),
+                          line(), frame());
   }
   void operator()(const vprinter::graphic_print &print) const {
     if (!print.graphic) return;  // nothing stored under that name: the printer prints nothing
