@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "vprinter/panel.h"
 #include "vprinter/tcp_server.h"
 #include "vprinter/virtual_printer.h"
+#include "vprinter/web_view.h"
 #include "zolt/zolt_catalogue.h"
 #include "zolt/zolt_helper.h"
 
@@ -59,6 +61,11 @@ const char usage[] =
     "                      no listing)\n"
     "  --state FILE        keep the NV stores in FILE across runs\n"
     "  --png DIR           draw every receipt (up to each cut) as DIR/receipt-0001.png, ...\n"
+    "  --web PORT          show the printer in a browser at http://ADDRESS:PORT/ (the --bind address;\n"
+    "                      0 picks a free port): the receipts as they are cut, their listings and\n"
+    "                      problems, the connections, the stored images and the panel's switches\n"
+    "  --web-keep N        receipts the page keeps (default 200)\n"
+    "  --web-timeout S     a browser request not read whole within S seconds is dropped (default 10)\n"
     "  --max-length MM     a receipt longer than MM millimetres is cut there, with a diagnostic\n"
     "                      (default 10000: 10 m of paper)\n"
     "Outputs are regular files (or - for standard output); the program stops with exit status 2\n"
@@ -79,6 +86,9 @@ struct options {
   std::string state_file;
   std::string png_directory;
   int max_length_dots = zolt::render::default_length_limit;
+  std::optional<vp::web_view::settings> web;
+  size_t web_keep = 200;
+  int web_timeout_ms = 10000;
   vp::tcp_server::settings server;
 };
 
@@ -160,6 +170,17 @@ options parse(int argc, char **argv) {
       o.diagnostics = value();
     } else if (arg == "--png") {
       o.png_directory = value();
+    } else if (arg == "--web") {
+      const std::string text = value();
+      char *end = nullptr;
+      const long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || port < 0 || port > 65535) fail("bad --web port " + text);
+      o.web.emplace();
+      o.web->port = static_cast<uint16_t>(port);
+    } else if (arg == "--web-keep") {
+      o.web_keep = static_cast<size_t>(number(arg, value(), 1, 10000));
+    } else if (arg == "--web-timeout") {
+      o.web_timeout_ms = static_cast<int>(number(arg, value(), 1, 3600)) * 1000;
     } else if (arg == "--max-length") {
       o.max_length_dots = static_cast<int>(number(arg, value(), 10, 100000) * 8);
     } else if (arg == "--state") {
@@ -167,6 +188,12 @@ options parse(int argc, char **argv) {
     } else {
       fail("unknown option " + arg + " (see --help)");
     }
+  }
+  if (o.web) {
+    o.web->bind = o.server.bind;
+    o.web->keep = o.web_keep;
+    o.web->request_timeout_ms = o.web_timeout_ms;
+    if (!o.input.empty() || !o.replay.empty()) fail("--web shows a printer that serves: not with --input or --replay");
   }
   return o;
 }
@@ -460,16 +487,22 @@ int main(int argc, char **argv) {
     settings.setup.has_glyph = [glyphs = pictures.glyphs](char32_t code) { return glyphs->has_glyph(code); };
   }
   const vp::printer_setup setup = settings.setup;
-  vp::virtual_printer printer(settings, memory, [&](std::string_view) {
+  const auto written = [](const zolt::render::finished_receipt &done) {
+    if (!done.write_error.empty()) output_failed(done.write_error);
+    if (!done.path.empty()) say("receipt " + done.path);
+  };
+  std::unique_ptr<vp::web_view> web;
+  vp::virtual_printer printer(settings, memory, [&](std::string_view source) {
     vp::virtual_printer::stream_sinks sinks{&received, nullptr};
-    if (!pictures.folder) return sinks;
-    auto drawn = std::make_shared<zolt::render::render_sink>(setup, pictures);
-    drawn->on_receipt([](const zolt::render::finished_receipt &done) {
-      if (!done.write_error.empty()) output_failed(done.write_error);
-      if (!done.path.empty()) say("receipt " + done.path);
-    });
-    drawn->on_notice(notice);
-    sinks.printed = std::move(drawn);
+    if (web) {
+      if (!pictures.glyphs) pictures.glyphs = std::make_shared<zolt::render::glyph_source>();
+      sinks.printed = web->stream_sink(source, setup, pictures, written);
+    } else if (pictures.folder) {
+      auto drawn = std::make_shared<zolt::render::render_sink>(setup, pictures);
+      drawn->on_receipt(written);
+      drawn->on_notice(notice);
+      sinks.printed = std::move(drawn);
+    }
     return sinks;
   });
 
@@ -498,6 +531,13 @@ int main(int argc, char **argv) {
   if (!vp::is_loopback_address(o.server.bind)) {
     std::cerr << "zolt-vprinter: listening on " << o.server.bind << ", which is not a loopback address\n";
   }
+  if (o.web) {
+    web = std::make_unique<vp::web_view>(printer, server);
+    if (!web->start(*o.web, problem)) fail(problem);
+    printer.on_status = [&](const vp::conditions &) { web->printer_changed(); };
+    printer.on_streams_changed = [&] { web->printer_changed(); };
+    web->printer_changed();
+  }
   server.after_connection = [&]() { save_state(o, *memory); };
   server.on_notice = notice;
   server.watch(signal_pipe[0], [&] { return read_signals(printer, server); });
@@ -506,8 +546,10 @@ int main(int argc, char **argv) {
   running_server = &server;
   if (stop_requested != 0) server.stop();
   say("listening " + server.endpoint());
+  if (web) say("web " + web->address());
   server.run();
   running_server = nullptr;
+  if (web) web->stop();
   save_state(o, *memory);
   return output_failure.empty() ? 0 : 2;
 }

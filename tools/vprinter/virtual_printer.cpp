@@ -48,6 +48,7 @@ std::shared_ptr<virtual_printer::stream> virtual_printer::open(std::string sourc
   auto made = std::make_shared<stream>(*this, std::move(source), std::move(writer));
   open_.push_back(made.get());
   made->interpreter_.begin_stream(made->source_);
+  if (on_streams_changed) on_streams_changed();
   return made;
 }
 
@@ -98,6 +99,7 @@ void virtual_printer::paper_used(const paper_motion &motion) {
 void virtual_printer::forget(const stream *closed) {
   open_.erase(std::remove(open_.begin(), open_.end(), closed), open_.end());
   if (speaking_ == closed) speaking_ = nullptr;
+  if (on_streams_changed) on_streams_changed();
 }
 
 std::vector<virtual_printer::stream_info> virtual_printer::streams() const {

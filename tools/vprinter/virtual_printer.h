@@ -89,6 +89,8 @@ class virtual_printer {
 
   // Called after the conditions changed, by a person, by the drawer, or by the paper running out.
   std::function<void(const conditions &)> on_status;
+  // Called after a stream was opened or closed (the connection list).
+  std::function<void()> on_streams_changed;
   // Called with what the printer did of its own accord ("connection 2 from ...: out of memory, ...").
   std::function<void(const std::string &)> on_notice;
 
