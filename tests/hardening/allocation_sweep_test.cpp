@@ -5,6 +5,8 @@
 // no file descriptor.
 #include <gtest/gtest.h>
 
+#include "zolt/zolt_layout.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,6 +221,22 @@ TEST(AllocationSweep, TextAndCodePages) {
                  [](subject &) -> int32_t {
                    zolt::owned<char> copy;
                    return zolt::narrow_copy_of_wide(u"Zolt \u00e9", copy);
+                 }},
+            });
+}
+
+TEST(AllocationSweep, Utf8TextAndLayout) {
+  static const zolt_layout_cell row[] = {{"Sourdough toast with butter and jam", ZOLT_WIDTH_REST, 0, 0, 0, 0, 0},
+                                         {"价格", ZOLT_WIDTH_COLUMNS, 5, 1, 0, 0, 0}};
+  sweep_all("allocation sites, UTF-8 text and layout",
+            {
+                {"zolt_helper_add_text_utf8", growable(0x1001),
+                 [](subject &s) -> int32_t { return zolt_helper_add_text_utf8(s.helper.get(), "Grüße 价格", 14, nullptr); }},
+                {"zolt_helper_add_columns", growable(0x1011),
+                 [](subject &s) -> int32_t { return zolt_helper_add_columns(s.helper.get(), row, 2, nullptr); }},
+                {"zolt_helper_add_left_right", growable(0x1011),
+                 [](subject &s) -> int32_t {
+                   return zolt_helper_add_left_right(s.helper.get(), "TOTAL", "16.65", '.', 0, 0, nullptr);
                  }},
             });
 }

@@ -4,6 +4,8 @@
 // written past the capacity; at the need, success with exactly the bytes a growable buffer gets.
 #include <gtest/gtest.h>
 
+#include "zolt/zolt_layout.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,6 +143,29 @@ TEST(RoomSweep, TextSymbolsAndCodePages) {
 }
 
 using image_call = int32_t (*)(zolt_helper *, const zolt_wchar *);
+
+const zolt_layout_cell layout_row[] = {{"Sourdough toast with butter and jam", ZOLT_WIDTH_REST, 0, 0, 0, 0, 0},
+                                       {"价格", ZOLT_WIDTH_COLUMNS, 5, 1, TEXT_STYLE_BOLD, 0, 0},
+                                       {"12.50", ZOLT_WIDTH_COLUMNS, 7, 2, 0, 0x10, 0}};
+const char *const layout_keys[] = {"Table", "Server"};
+const char *const layout_values[] = {"12", "Ана"};
+
+TEST(RoomSweep, Utf8TextAndLayout) {
+  const std::vector<room_case> cases = {
+      {"zolt_helper_add_text_utf8", 0x1001, false,
+       [](zolt_helper *h) { return zolt_helper_add_text_utf8(h, "Grüße 价格 € Цена", 27, nullptr); }},
+      {"zolt_helper_add_styled_text_utf8, page mode with line feed", 0x1102, true,
+       [](zolt_helper *h) { return zolt_helper_add_styled_text_utf8(h, "Café", 5, 0, TEXT_STYLE_BOLD, 0x11, nullptr); }},
+      {"zolt_helper_add_columns", 0x1011, false,
+       [](zolt_helper *h) { return zolt_helper_add_columns(h, layout_row, 3, nullptr); }},
+      {"zolt_helper_add_rule", 0x1011, false, [](zolt_helper *h) { return zolt_helper_add_rule(h, 0, 0, 0, nullptr); }},
+      {"zolt_helper_add_left_right", 0x1011, false,
+       [](zolt_helper *h) { return zolt_helper_add_left_right(h, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, 0, nullptr); }},
+      {"zolt_helper_add_key_values", 0x1011, false,
+       [](zolt_helper *h) { return zolt_helper_add_key_values(h, layout_keys, layout_values, 2, nullptr); }},
+  };
+  for (const room_case &c : cases) sweep(c);
+}
 
 TEST(RoomSweep, Images) {
   zolt_test::image_files files;
