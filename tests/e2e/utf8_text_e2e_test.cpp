@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/language_samples.h"
 #include "support/vprinter/served_printer.h"
 #include "zolt/zolt.h"
 
@@ -76,47 +77,17 @@ TEST(Utf8TextOnThePrinter, RealTextComesBackAsItWasWritten) {
   if (print_on_virtual_printer("é", table_16).listed != "é") {
     GTEST_SKIP() << "this virtual printer does not read the code tables yet (its listing shows the bytes)";
   }
-  struct sample {
-    const char *language;
-    const char *text;
-    bool model_tables;  // the model's own list is enough
-    const char *compare_in = nullptr;  // a code set whose composed and decomposed letters read alike
-  };
-  const std::vector<sample> samples = {
-      {"German", "Grüße aus Köln, Straße", true},
-      {"French", "Crème brûlée, œuf à la française, garçon", true},
-      {"Spanish", "¿Dónde está el niño? ¡Olé!", true},
-      {"Portuguese", "Pão de açúcar, coração, ações", true},
-      {"Polish", "Zażółć gęślą jaźń", true},
-      {"Czech", "Příliš žluťoučký kůň úpěl ďábelské ódy", true},
-      {"Hungarian", "Árvíztűrő tükörfúrógép", true},
-      {"Turkish", "Pijamalı hasta yağız şoföre çabucak güvendi", false},
-      {"Greek", "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία", false},
-      {"Russian", "Съешь же ещё этих мягких французских булок", true},
-      {"Ukrainian", "Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів!", false},
-      {"Hebrew", "דג סקרן שט בים מאוכזב", false},
-      {"Danish", "Høj bøf og rødgrød med fløde på Ærø", true},
-      {"Icelandic", "Þú getur ekki séð ísbjörn í Reykjavík", true},
-      {"Vietnamese", "Tiếng Việt có dấu, phở bò", false, "CP1258"},
-      {"Chinese simplified", "简体中文：牛肉面 ¥12.50", true},
-      {"Chinese traditional", "繁體中文：臺灣牛肉麵", true},
-      {"Japanese kana", "ひらがな カタカナ", true},
-      {"euro", "Total 12,50 €", true},
-      {"box drawing", "┌──┐│██│└──┘", true},
-      {"three scripts", "Цена 价格 Price €5", true},
-      {"three scripts again", "Ελληνικά Русский 中文", false},
-  };
   zolt_text_options all{};
   all.code_tables = all_tables.data();
   all.code_table_count = static_cast<uint32_t>(all_tables.size());
-  for (const sample &s : samples) {
+  for (const zolt_test::language_sample &s : zolt_test::language_samples()) {
     SCOPED_TRACE(s.language);
     const printed p = print_on_virtual_printer(s.text, s.model_tables ? zolt_text_options{} : all);
     ASSERT_EQ(p.result, PRT_OK);
     EXPECT_EQ(p.unshowable, 0u);
     EXPECT_EQ(p.problems, std::vector<std::string>{});
-    if (s.compare_in != nullptr) {
-      EXPECT_EQ(in_code_set(s.compare_in, p.listed), in_code_set(s.compare_in, s.text)) << p.listed;
+    if (s.composing != nullptr) {
+      EXPECT_EQ(in_code_set(s.composing, p.listed), in_code_set(s.composing, s.text)) << p.listed;
     } else {
       EXPECT_EQ(p.listed, s.text);
     }

@@ -34,6 +34,25 @@ ink ink_of(const zolt::render::canvas &picture, int line_count) {
   return result;
 }
 
+// Prints through a fresh handle of `model` to a fresh virtual printer, cuts, and hands back the one
+// receipt; the printer must have understood every byte.
+template <class Print>
+zolt::render::receipt_picture print_one(const char *model, Print &&print) {
+  zolt_test::served_printer printer({.model = model});
+  PRT_HANDLE handle = nullptr;
+  EXPECT_EQ(PrtPrinterCreatorA(&handle, model), PRT_OK);
+  EXPECT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
+  print(handle);
+  EXPECT_EQ(PrtCutPaper(handle, 0, 0), PRT_OK);
+  EXPECT_EQ(PrtPortClose(handle), PRT_OK);
+  PrtPrinterDestroy(handle);
+  EXPECT_TRUE(printer.wait_for_streams(1));
+  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
+  const auto receipts = printer.receipts();
+  EXPECT_EQ(receipts.size(), 1u);
+  return receipts.empty() ? zolt::render::receipt_picture{} : receipts[0];
+}
+
 TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
   struct paper {
     const char *model;
@@ -41,16 +60,12 @@ TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
   };
   const std::vector<zolt_layout_cell> row = {
       {"Sourdough toast with salted butter, apricot jam and a pot of English tea", rest, 0, 0, 0, 0, 0},
-                                             {"鸡丁", cols, 5, 1, 0, 0, 0},
-                                             {"12.50", cols, 6, 2, TEXT_STYLE_BOLD, 0, 0}};
+      {"鸡丁", cols, 5, 1, 0, 0, 0},
+      {"12.50", cols, 6, 2, TEXT_STYLE_BOLD, 0, 0}};
   for (const paper p : {paper{"K1011-A", 384}, paper{"K1001-A", 576}, paper{"K1191-A", 1680}}) {
     for (uint32_t font : {0u, 1u}) {
       for (uint32_t width : {1u, 2u}) {
         SCOPED_TRACE(testing::Message() << p.model << " font " << font << " width " << width);
-        zolt_test::served_printer printer({.model = p.model});
-        PRT_HANDLE handle = nullptr;
-        ASSERT_EQ(PrtPrinterCreatorA(&handle, p.model), PRT_OK);
-        ASSERT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
         std::vector<zolt_layout_cell> cells = row;
         for (zolt_layout_cell &c : cells) {
           c.size = (width - 1) << 4;
@@ -59,15 +74,10 @@ TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
         }
         zolt_layout_options options{};
         options.font = font;
-        ASSERT_EQ(zolt_printer_print_columns(handle, cells.data(), 3, &options), PRT_OK);
-        ASSERT_EQ(PrtCutPaper(handle, 0, 0), PRT_OK);
-        ASSERT_EQ(PrtPortClose(handle), PRT_OK);
-        PrtPrinterDestroy(handle);
-        ASSERT_TRUE(printer.wait_for_streams(1));
-        EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-        const auto receipts = printer.receipts();
-        ASSERT_EQ(receipts.size(), 1u);
-        const ink printed = ink_of(receipts[0].picture, static_cast<int>(options.lines));
+        const auto receipt = print_one(p.model, [&](PRT_HANDLE handle) {
+          EXPECT_EQ(zolt_printer_print_columns(handle, cells.data(), 3, &options), PRT_OK);
+        });
+        const ink printed = ink_of(receipt.picture, static_cast<int>(options.lines));
         EXPECT_EQ(printed.lines, std::vector<bool>(options.lines, true));
         if (p.dots < 1680) {
           EXPECT_GE(options.lines, 2u);  // the name wraps
@@ -83,25 +93,16 @@ TEST(LayoutOnThePrinter, LinesSitWhereTheLayoutPutThem) {
 }
 
 TEST(LayoutOnThePrinter, RulesAndLeadersAreUnderstood) {
-  zolt_test::served_printer printer({.model = "K1011-A"});
-  PRT_HANDLE handle = nullptr;
-  ASSERT_EQ(PrtPrinterCreatorA(&handle, "K1011-A"), PRT_OK);
-  ASSERT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
-  EXPECT_EQ(PrtPrintRule(handle, 0, 0, 0), PRT_OK);
-  EXPECT_EQ(PrtPrintLeftRight(handle, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, 0), PRT_OK);
-  const char *keys[] = {"Table", "Server"};
-  const char *values[] = {"12", "Ана"};
-  EXPECT_EQ(PrtPrintKeyValues(handle, keys, values, 2), PRT_OK);
-  const zolt_layout_cell cells[] = {{"Цена", rest, 0, 0, 0, 0, 0}, {"价格", cols, 8, 2, 0, 0, 0}};
-  EXPECT_EQ(PrtPrintColumns(handle, cells, 2, 0), PRT_OK);
-  ASSERT_EQ(PrtCutPaper(handle, 0, 0), PRT_OK);
-  ASSERT_EQ(PrtPortClose(handle), PRT_OK);
-  PrtPrinterDestroy(handle);
-  ASSERT_TRUE(printer.wait_for_streams(1));
-  EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-  const auto receipts = printer.receipts();
-  ASSERT_EQ(receipts.size(), 1u);
-  const ink printed = ink_of(receipts[0].picture, 5);
+  const auto receipt = print_one("K1011-A", [](PRT_HANDLE handle) {
+    EXPECT_EQ(PrtPrintRule(handle, 0, 0, 0), PRT_OK);
+    EXPECT_EQ(PrtPrintLeftRight(handle, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, 0), PRT_OK);
+    const char *keys[] = {"Table", "Server"};
+    const char *values[] = {"12", "Ана"};
+    EXPECT_EQ(PrtPrintKeyValues(handle, keys, values, 2), PRT_OK);
+    const zolt_layout_cell cells[] = {{"Цена", rest, 0, 0, 0, 0, 0}, {"价格", cols, 8, 2, 0, 0, 0}};
+    EXPECT_EQ(PrtPrintColumns(handle, cells, 2, 0), PRT_OK);
+  });
+  const ink printed = ink_of(receipt.picture, 5);
   EXPECT_EQ(printed.lines, std::vector<bool>(5, true));
   EXPECT_LT(printed.rightmost, 384);
   EXPECT_GE(printed.rightmost, 384 - 24);

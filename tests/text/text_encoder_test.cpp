@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
+#include "support/language_samples.h"
 #include "support/printed_text.h"
 #include "support/stream_record.h"
 #include "text/code_table_data.h"
@@ -304,36 +305,7 @@ TEST(TextEncoder, HelperOperationsFollowTheTextConventions) {
 
 // Real text in many languages comes back from an independent reading of the bytes.
 TEST(TextEncoder, RealTextRoundTrips) {
-  struct sample {
-    const char *language;
-    const char *text;
-    bool model_tables;  // the model's own list is enough
-  };
-  const std::vector<sample> samples = {
-      {"German", "Grüße aus Köln, Straße", true},
-      {"French", "Crème brûlée, œuf à la française, garçon", true},
-      {"Spanish", "¿Dónde está el niño? ¡Olé!", true},
-      {"Portuguese", "Pão de açúcar, coração, ações", true},
-      {"Polish", "Zażółć gęślą jaźń", true},
-      {"Czech", "Příliš žluťoučký kůň úpěl ďábelské ódy", true},
-      {"Hungarian", "Árvíztűrő tükörfúrógép", true},
-      {"Turkish", "Pijamalı hasta yağız şoföre çabucak güvendi", false},
-      {"Greek", "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία", false},
-      {"Russian", "Съешь же ещё этих мягких французских булок", true},
-      {"Ukrainian", "Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів!", false},
-      {"Hebrew", "דג סקרן שט בים מאוכזב", false},
-      {"Danish", "Høj bøf og rødgrød med fløde på Ærø", true},
-      {"Icelandic", "Þú getur ekki séð ísbjörn í Reykjavík", true},
-      {"Vietnamese", "Tiếng Việt có dấu, phở bò", false},
-      {"Chinese simplified", "简体中文：牛肉面 ¥12.50", true},
-      {"Chinese traditional", "繁體中文：臺灣牛肉麵", true},
-      {"Japanese kana", "ひらがな カタカナ", true},
-      {"euro", "Total 12,50 €", true},
-      {"box drawing", "┌──┐│██│└──┘", true},
-      {"three scripts", "Цена 价格 Price €5", true},
-      {"three scripts again", "Ελληνικά Русский 中文", false},
-  };
-  for (const sample &s : samples) {
+  for (const zolt_test::language_sample &s : zolt_test::language_samples()) {
     SCOPED_TRACE(s.language);
     const encoding e = encode(s.text, s.model_tables ? zolt_text_options{} : with_tables(all_tables));
     ASSERT_EQ(e.result, PRT_OK);
