@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "allocation.h"
+#include "libusb_printer.h"
 #include "port_object.h"
 
 namespace zolt::io {
 
 namespace {
 
-constexpr uint8_t printer_class = 7;
 // A transfer that "looks once" still needs a timeout: libusb takes 0 as "wait forever".
 constexpr unsigned int shortest_timeout_ms = 1;
 
@@ -23,9 +23,7 @@ struct libusb_state {
   char serial[name_max + 1];  // empty: any serial number
   libusb_context *context;
   libusb_device_handle *handle;  // null while closed
-  int interface_number;
-  uint8_t endpoint_out;
-  uint8_t endpoint_in;  // 0: the printer sends nothing back
+  printer_interface printer;
   bool reattach_driver;
   // Bulk IN reads take whole packets; what did not fit the caller's buffer waits here.
   uint8_t staged[1024];
@@ -33,70 +31,30 @@ struct libusb_state {
   uint32_t staged_length;
 };
 
-int32_t mapped(int libusb_result) noexcept {
-  if (libusb_result >= LIBUSB_ERROR_NOT_SUPPORTED && libusb_result < 0) return PRT_LIBUSB_BASE + libusb_result;
-  return PRT_ERR_LIBUSB_OTHER;
-}
-
 unsigned int transfer_timeout(uint32_t ms) noexcept { return ms == 0 ? shortest_timeout_ms : ms; }
-
-// The printer-class interface of the active configuration with its bulk endpoints.
-bool find_printer_interface(libusb_device *device, libusb_state *state) noexcept {
-  libusb_config_descriptor *config = nullptr;
-  if (libusb_get_active_config_descriptor(device, &config) != 0) return false;
-  bool found = false;
-  for (uint8_t i = 0; i < config->bNumInterfaces && !found; ++i) {
-    const libusb_interface &interface = config->interface[i];
-    for (int a = 0; a < interface.num_altsetting && !found; ++a) {
-      const libusb_interface_descriptor &setting = interface.altsetting[a];
-      if (setting.bInterfaceClass != printer_class) continue;
-      uint8_t out = 0;
-      uint8_t in = 0;
-      for (uint8_t e = 0; e < setting.bNumEndpoints; ++e) {
-        const libusb_endpoint_descriptor &endpoint = setting.endpoint[e];
-        if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) continue;
-        if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN) {
-          if (in == 0) in = endpoint.bEndpointAddress;
-        } else if (out == 0) {
-          out = endpoint.bEndpointAddress;
-        }
-      }
-      if (out != 0) {
-        state->interface_number = setting.bInterfaceNumber;
-        state->endpoint_out = out;
-        state->endpoint_in = in;
-        found = true;
-      }
-    }
-  }
-  libusb_free_config_descriptor(config);
-  return found;
-}
 
 bool serial_matches(libusb_device_handle *handle, const libusb_device_descriptor &descriptor,
                     const char *wanted) noexcept {
   if (wanted[0] == '\0') return true;
-  if (descriptor.iSerialNumber == 0) return false;
-  unsigned char text[name_max + 1] = {};
-  const int length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text - 1);
-  return length >= 0 && std::strcmp(reinterpret_cast<const char *>(text), wanted) == 0;
+  char text[name_max + 1];
+  return read_string(handle, descriptor.iSerialNumber, text, sizeof text) && std::strcmp(text, wanted) == 0;
 }
 
 // Opens the first matching device; PRT_ERR_USB_NOT_FOUND when none matches.
 int32_t open_matching_device(libusb_state *state) noexcept {
   libusb_device **devices = nullptr;
   const ssize_t count = libusb_get_device_list(state->context, &devices);
-  if (count < 0) return mapped(static_cast<int>(count));
+  if (count < 0) return libusb_code(static_cast<int>(count));
   int32_t result = PRT_ERR_USB_NOT_FOUND;
   for (ssize_t i = 0; i < count && state->handle == nullptr; ++i) {
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(devices[i], &descriptor) != 0) continue;
     if (descriptor.idVendor != state->vendor_id || descriptor.idProduct != state->product_id) continue;
-    if (!find_printer_interface(devices[i], state)) continue;
+    if (!find_printer_interface(devices[i], &state->printer)) continue;
     libusb_device_handle *handle = nullptr;
     const int opened = libusb_open(devices[i], &handle);
     if (opened != 0) {
-      result = mapped(opened);
+      result = libusb_code(opened);
       continue;
     }
     if (!serial_matches(handle, descriptor, state->serial)) {
@@ -114,8 +72,8 @@ int32_t open_matching_device(libusb_state *state) noexcept {
 // was never claimed makes the release a harmless failure.
 void release_device(libusb_state *state) noexcept {
   if (state->handle != nullptr) {
-    libusb_release_interface(state->handle, state->interface_number);
-    if (state->reattach_driver) libusb_attach_kernel_driver(state->handle, state->interface_number);
+    libusb_release_interface(state->handle, state->printer.number);
+    if (state->reattach_driver) libusb_attach_kernel_driver(state->handle, state->printer.number);
     libusb_close(state->handle);
     state->handle = nullptr;
   }
@@ -134,20 +92,20 @@ int32_t libusb_port_open(void *opaque, const timeouts &) noexcept {
   int result = libusb_init(&state->context);
   if (result != 0) {
     state->context = nullptr;
-    return mapped(result);
+    return libusb_code(result);
   }
   int32_t found = open_matching_device(state);
-  if (found == PRT_OK && libusb_kernel_driver_active(state->handle, state->interface_number) == 1) {
-    result = libusb_detach_kernel_driver(state->handle, state->interface_number);
+  if (found == PRT_OK && libusb_kernel_driver_active(state->handle, state->printer.number) == 1) {
+    result = libusb_detach_kernel_driver(state->handle, state->printer.number);
     if (result == 0) {
       state->reattach_driver = true;
     } else {
-      found = mapped(result);
+      found = libusb_code(result);
     }
   }
   if (found == PRT_OK) {
-    result = libusb_claim_interface(state->handle, state->interface_number);
-    if (result != 0) found = mapped(result);
+    result = libusb_claim_interface(state->handle, state->printer.number);
+    if (result != 0) found = libusb_code(result);
   }
   if (found != PRT_OK) release_device(state);
   return found;
@@ -166,14 +124,14 @@ int32_t libusb_port_write(void *opaque, const uint8_t *data, uint32_t count, uin
     const int piece = left > INT_MAX ? INT_MAX : static_cast<int>(left);
     int moved = 0;
     // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-    const int result = libusb_bulk_transfer(state->handle, state->endpoint_out, const_cast<uint8_t *>(data + *written),
+    const int result = libusb_bulk_transfer(state->handle, state->printer.endpoint_out, const_cast<uint8_t *>(data + *written),
                                             piece, &moved, transfer_timeout(limits.write_ms));
     *written += static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (result == LIBUSB_ERROR_TIMEOUT) {
       if (moved > 0) continue;  // progress: the timeout starts again
       return PRT_ERR_IO_WRITE_TIMEOUT;
     }
-    if (result != 0) return mapped(result);
+    if (result != 0) return libusb_code(result);
   }
   return PRT_OK;
 }
@@ -183,15 +141,15 @@ int32_t libusb_port_write(void *opaque, const uint8_t *data, uint32_t count, uin
 int32_t libusb_port_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32_t *got,
                             uint32_t timeout_ms) noexcept {
   auto *state = static_cast<libusb_state *>(opaque);
-  if (state->endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
+  if (state->printer.endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
   if (state->staged_at == state->staged_length) {
     int moved = 0;
-    const int result = libusb_bulk_transfer(state->handle, state->endpoint_in, state->staged, sizeof state->staged,
+    const int result = libusb_bulk_transfer(state->handle, state->printer.endpoint_in, state->staged, sizeof state->staged,
                                             &moved, transfer_timeout(timeout_ms));
     state->staged_at = 0;
     state->staged_length = static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (state->staged_length == 0) {
-      return result == LIBUSB_ERROR_TIMEOUT || result == 0 ? PRT_ERR_IO_READ_TIMEOUT : mapped(result);
+      return result == LIBUSB_ERROR_TIMEOUT || result == 0 ? PRT_ERR_IO_READ_TIMEOUT : libusb_code(result);
     }
   }
   const uint32_t available = state->staged_length - state->staged_at;

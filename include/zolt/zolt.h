@@ -9,6 +9,7 @@
 #include "zolt_printer.h"
 #include "zolt_prt.h"
 #include "zolt_io.h"
+#include "zolt_io_usb.h"
 #include "zolt_catalogue.h"
 #include "zolt_text.h"
 #include "zolt_layout.h"

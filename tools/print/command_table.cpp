@@ -9,7 +9,7 @@ extern const command_entry barcode_command, qr_command, pdf417_command;
 extern const command_entry cut_command, feed_command, drawer_command;
 extern const command_entry status_command, version_command, watch_command;
 extern const command_entry raw_command;
-extern const command_entry models_command;
+extern const command_entry models_command, devices_command;
 
 const std::vector<const command_entry *> &command_table() {
   static const std::vector<const command_entry *> table = {
@@ -27,6 +27,7 @@ const std::vector<const command_entry *> &command_table() {
       &watch_command,
       &raw_command,
       &models_command,
+      &devices_command,
   };
   return table;
 }
