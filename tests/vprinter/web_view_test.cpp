@@ -102,19 +102,35 @@ TEST_F(VprinterWeb, HostileRequestsGetAnErrorAndNothingElse) {
 TEST_F(VprinterWeb, OversizedHeadersAreRefused) {
   const std::string answer =
       ask("GET / HTTP/1.1\r\nHost: " + host_ + "\r\nX-Padding: " + std::string(64 << 10, 'x') + "\r\n\r\n");
-  EXPECT_EQ(answer.rfind("HTTP/1.1 4", 0), 0u) << status_line(answer);
+  EXPECT_EQ(status_line(answer), "HTTP/1.1 431 Request Header Fields Too Large");
   EXPECT_EQ(answer.find("zolt virtual printer"), std::string::npos) << "not the page";
 }
 
+// However it trickles, a request whose headers are not whole within the timeout (1 s here) gets
+// 408 and the connection is closed.
 TEST_F(VprinterWeb, ASlowSenderIsDroppedAtTheTimeout) {
-  tcp_client slow(web_port_);
-  ASSERT_TRUE(slow.send(std::string("GET / HTTP/1.1\r\nHo")));
-  const auto sent = std::chrono::steady_clock::now();
-  bool closed = false;
-  const std::string answer = slow.receive_all(10s, &closed);
-  EXPECT_TRUE(closed);
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
-  EXPECT_EQ(answer.find("zolt virtual printer"), std::string::npos) << "not the page";
+  for (const bool trickles : {false, true}) {
+    SCOPED_TRACE(trickles ? "a byte every 100 ms" : "part of a request, then nothing");
+    tcp_client slow(web_port_);
+    const std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nX-Slow: " + std::string(200, 'x');
+    const auto sent = std::chrono::steady_clock::now();
+    zolt_test::bytes answer;
+    if (trickles) {
+      for (size_t i = 0; i < request.size() && answer.empty(); ++i) {
+        slow.send(std::string(1, request[i]));
+        answer = slow.receive(40, 100ms);
+      }
+    } else {
+      ASSERT_TRUE(slow.send(request));
+    }
+    bool closed = false;
+    const std::string rest = slow.receive_all(5s, &closed);
+    const std::string whole = std::string(answer.begin(), answer.end()) + rest;
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    EXPECT_EQ(status_line(whole), "HTTP/1.1 408 Request Timeout");
+    EXPECT_EQ(whole.find("zolt virtual printer"), std::string::npos) << "not the page";
+  }
 }
 
 // A page following the printer (its event stream open) takes nothing from the printer's port.

@@ -529,7 +529,8 @@ int main(int argc, char **argv) {
   vp::tcp_server server(printer);
   if (!server.listen(o.server, problem)) fail(problem);
   if (!vp::is_loopback_address(o.server.bind)) {
-    std::cerr << "zolt-vprinter: listening on " << o.server.bind << ", which is not a loopback address\n";
+    std::cerr << "zolt-vprinter: listening on " << o.server.bind << ", which is not a loopback address"
+              << (o.web ? " (the browser view too: anyone on that network can work the panel)" : "") << '\n';
   }
   if (o.web) {
     web = std::make_unique<vp::web_view>(printer, server);

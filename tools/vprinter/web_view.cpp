@@ -235,6 +235,7 @@ struct web_view::http {
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
     MHD_add_response_header(response, "Cache-Control", "no-store");
+    MHD_add_response_header(response, "Connection", "close");
     const MHD_Result queued = MHD_queue_response(connection, status, response);
     MHD_destroy_response(response);
     return queued;
@@ -384,38 +385,35 @@ web_view::~web_view() { stop(); }
 
 bool web_view::start(const settings &chosen, std::string &problem) {
   settings_ = chosen;
-  sockaddr_storage address{};
-  socklen_t length = 0;
-  unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD;
-  auto &v4 = reinterpret_cast<sockaddr_in &>(address);
-  auto &v6 = reinterpret_cast<sockaddr_in6 &>(address);
-  if (inet_pton(AF_INET, chosen.bind.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(chosen.port);
-    length = sizeof v4;
-  } else if (inet_pton(AF_INET6, chosen.bind.c_str(), &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(chosen.port);
-    length = sizeof v6;
-    flags |= MHD_USE_IPv6;
-  } else {
-    problem = "--web: address " + chosen.bind + " is not a numeric IPv4 or IPv6 address";
-    return false;
-  }
-  (void)length;
+  // The gate listens and reads nothing: it hands each connection on with its headers whole, and
+  // the server answers one request on it (every answer closes the connection).
   http_ = std::make_unique<http>(http{*this, nullptr, {}});
   http_->daemon = MHD_start_daemon(
-      flags, chosen.port, nullptr, nullptr, &http::answer, http_.get(), MHD_OPTION_SOCK_ADDR, &address,
-      MHD_OPTION_CONNECTION_LIMIT, connection_limit, MHD_OPTION_CONNECTION_TIMEOUT,
+      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr,
+      &http::answer, http_.get(), MHD_OPTION_CONNECTION_LIMIT, connection_limit, MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(std::max(1, chosen.request_timeout_ms / 1000)), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-      request_memory, MHD_OPTION_END);
+      request_memory + (4u << 10), MHD_OPTION_END);
   if (http_->daemon == nullptr) {
-    problem = "--web: cannot listen on " + chosen.bind + ":" + std::to_string(chosen.port) + ": " + std::strerror(errno);
+    problem = std::string("--web: the HTTP server does not start: ") + std::strerror(errno);
     http_.reset();
     return false;
   }
-  const MHD_DaemonInfo *info = MHD_get_daemon_info(http_->daemon, MHD_DAEMON_INFO_BIND_PORT);
-  port_ = info != nullptr ? info->port : chosen.port;
+  MHD_Daemon *daemon = http_->daemon;
+  request_gate::limits limits;
+  limits.header_bytes = request_memory;
+  limits.header_ms = chosen.request_timeout_ms;
+  limits.connections = connection_limit;
+  if (!gate_.start(chosen.bind, chosen.port, limits,
+                   [daemon](int fd, const sockaddr *peer, socklen_t length) {
+                     // MHD closes the connection itself when it cannot take it.
+                     MHD_add_connection(daemon, fd, peer, length);
+                   },
+                   problem)) {
+    MHD_stop_daemon(http_->daemon);
+    http_.reset();
+    return false;
+  }
+  port_ = gate_.port();
   if (is_loopback_address(chosen.bind)) {
     const std::string port = ":" + std::to_string(port_);
     http_->hosts[0] = (chosen.bind.find(':') != std::string::npos ? "[" + chosen.bind + "]" : chosen.bind) + port;
@@ -427,6 +425,7 @@ bool web_view::start(const settings &chosen, std::string &problem) {
 
 void web_view::stop() {
   if (!http_) return;
+  gate_.stop();
   {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;

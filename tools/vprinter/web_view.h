@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render/render_sink.h"
+#include "vprinter/request_gate.h"
 #include "vprinter/tcp_server.h"
 #include "vprinter/virtual_printer.h"
 
@@ -66,6 +67,7 @@ class web_view {
   settings settings_;
   std::unique_ptr<state> state_;
   std::unique_ptr<http> http_;
+  request_gate gate_;
   uint16_t port_ = 0;
 };
 
