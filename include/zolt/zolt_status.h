@@ -21,9 +21,10 @@
  * of every class are dropped (they are late answers), other bytes are kept for the caller's own
  * reads. Replies the caller asked for with PrtDirectIO are the caller's to read before the next query.
  *
- * With status back off and no confirmation running, every read is the port's own, exactly as the
- * specified queries describe. Opening a port starts afresh: status back is off and no state is known
- * until it is enabled on the new port.
+ * With status back off and no confirmation running, every read is the port's own, as the queries
+ * of zolt_printer.h describe. With it on, a terminated reply reaches its query once it is whole (one
+ * whose terminator never comes gives the query none of its bytes). Opening a port starts afresh:
+ * status back is off and no state is known until it is enabled on the new port.
  *
  * A blocking read of the library (state check, drawer, PrtDirectIO) with status back on waits until
  * its reply comes or the printer has been silent for the port's read timeout. */
@@ -61,7 +62,7 @@ typedef struct zolt_printer_state {
   uint8_t unrecoverable_error; /* byte 2 bit 5 */
   uint8_t auto_recoverable_error; /* byte 2 bit 6 (head too hot, ...) */
   uint8_t raw[4];              /* the packet as received */
-  uint32_t packets;            /* status packets received since the port was opened */
+  uint32_t packets;            /* which packet this is, counted from 1 since the port was opened */
 } zolt_printer_state;
 
 /* Helper level: the commands and the parsers, for applications that move the bytes themselves. */
@@ -85,10 +86,12 @@ ZOLT_API int32_t zolt_helper_parse_printer_state(zolt_helper *helper, const uint
  * now on. */
 ZOLT_API int32_t zolt_printer_enable_status_back(zolt_printer *printer, uint32_t mask) ZOLT_NOEXCEPT;
 
-/* The printer's state. Takes in what has arrived; when a status packet newer than the one the
- * previous call gave is there, returns it at once (changed 1). Otherwise waits up to timeout_ms for
- * one; when none comes, gives the latest known state with changed 0. PRT_ERR_STATUS_BACK_OFF when
- * status back is not enabled; PRT_ERR_IO_READ_TIMEOUT when no status packet has ever arrived. */
+/* The printer's state, one change at a time. Takes in what has arrived; when a status packet newer
+ * than the one the previous call gave is there, returns the oldest such at once (changed 1; the
+ * latest 16 are kept, so a caller who asks less often than the printer reports still sees each
+ * change). Otherwise waits up to timeout_ms for one; when none comes, gives the latest known state
+ * again with changed 0. PRT_ERR_STATUS_BACK_OFF when status back is not enabled;
+ * PRT_ERR_IO_READ_TIMEOUT when no status packet has arrived yet. */
 ZOLT_API int32_t zolt_printer_status(zolt_printer *printer, uint32_t timeout_ms,
                                      zolt_printer_state *state) ZOLT_NOEXCEPT;
 

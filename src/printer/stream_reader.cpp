@@ -95,22 +95,27 @@ int32_t classify_next(zolt_printer *printer, receive_mode mode, uint32_t timeout
   return result;
 }
 
-// Moves queued bytes of the wanted classes into buffer, in order. A reader that wants no other
-// bytes takes one item at most: the next is another reply, perhaps another reader's.
+// Moves queued bytes of the wanted classes into buffer (null: drops them), in order, in one pass
+// that closes the gaps they leave. A reader that wants no other bytes takes one item at most: the
+// next is another reply, perhaps another reader's.
 uint32_t take_bytes(stream_reader &reader, uint32_t classes, uint8_t *buffer, uint32_t size) noexcept {
-  const bool one_item = (classes & class_bit(reply_class::other)) == 0;
+  const bool one_item = buffer != nullptr && (classes & class_bit(reply_class::other)) == 0;
+  bool stopped = false;
   uint32_t taken = 0;
-  uint32_t at = 0;
-  while (at < reader.length && taken < size) {
+  uint32_t kept = 0;
+  for (uint32_t at = 0; at < reader.length; ++at) {
     const uint8_t mark = reader.marks[at];
-    if (!wanted(classes, mark)) {
-      ++at;
+    if (!stopped && taken < size && wanted(classes, mark)) {
+      if (buffer != nullptr) buffer[taken] = reader.bytes[at];
+      ++taken;
+      stopped = one_item && (mark & item_end) != 0;
       continue;
     }
-    buffer[taken++] = reader.bytes[at];
-    remove_range(reader, at, 1);
-    if (one_item && (mark & item_end) != 0) break;
+    reader.bytes[kept] = reader.bytes[at];
+    reader.marks[kept] = mark;
+    ++kept;
   }
+  reader.length = kept;
   return taken;
 }
 
@@ -205,14 +210,7 @@ void drop_stale_replies(zolt_printer *printer) noexcept {
     return;
   }
   (void)stream_take_in(printer, 0);
-  uint32_t at = 0;
-  while (at < reader.length) {
-    if (wanted(reply_classes, reader.marks[at])) {
-      remove_range(reader, at, 1);
-    } else {
-      ++at;
-    }
-  }
+  take_bytes(reader, reply_classes, nullptr, stream_queue_size);
   reader.classifier.forget_reply_in_progress();
 }
 

@@ -23,32 +23,13 @@ using zolt_test::emulated_printer;
 // The usbfs limit of one bulk transfer without continuation; libusb splits longer ones.
 constexpr size_t largest_transfer = 16384;
 
-class Usb : public testing::Test {
+class Usb : public zolt_test::emulated_usb_test {
  protected:
-  void SetUp() override {
-    if (!zolt_test::usb_testbed::available()) GTEST_SKIP() << zolt_test::usb_testbed::why_not();
-    bed = std::make_unique<zolt_test::usb_testbed>();
-    printer = zolt_printer_creator(0x1001);
-    ASSERT_NE(printer, nullptr);
-  }
-  void TearDown() override {
-    if (printer != nullptr) zolt_printer_destroy(printer);
-  }
-
-  // Queues `data` in the printer's buffer and sends it.
-  int32_t send(const bytes &data) {
-    EXPECT_EQ(zolt_helper_add_binary_data(printer->helper, data.data(), 0, static_cast<uint32_t>(data.size())), PRT_OK);
-    return zolt_printer_flush(printer);
-  }
-
   static bytes numbered(size_t size) {
     bytes out(size);
     for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>((i * 13 + i / 256) & 0xFF);
     return out;
   }
-
-  std::unique_ptr<zolt_test::usb_testbed> bed;
-  zolt_printer *printer = nullptr;
 };
 
 TEST_F(Usb, AReceiptArrivesByteForByteInTransfersUsbfsTakes) {

@@ -12,25 +12,7 @@ namespace {
 using zolt_test::bytes;
 using zolt_test::emulated_printer;
 
-class DeviceFile : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!zolt_test::usb_testbed::available()) GTEST_SKIP() << zolt_test::usb_testbed::why_not();
-    bed = std::make_unique<zolt_test::usb_testbed>();
-    printer = zolt_printer_creator(0x1001);
-    ASSERT_NE(printer, nullptr);
-  }
-  void TearDown() override {
-    if (printer != nullptr) zolt_printer_destroy(printer);
-  }
-  int32_t send(const bytes &data) {
-    EXPECT_EQ(zolt_helper_add_binary_data(printer->helper, data.data(), 0, static_cast<uint32_t>(data.size())), PRT_OK);
-    return zolt_printer_flush(printer);
-  }
-
-  std::unique_ptr<zolt_test::usb_testbed> bed;
-  zolt_printer *printer = nullptr;
-};
+using DeviceFile = zolt_test::emulated_usb_test;
 
 TEST_F(DeviceFile, AReceiptAndTheQueries) {
   EXPECT_EQ(zolt_printer_port_open(printer, "usb:/dev/usb/lp0"), PRT_ERR_USB_NOT_FOUND) << "not plugged in yet";

@@ -1,5 +1,7 @@
 #include "support/usb/emulated_printer.h"
 
+#include "printer/printer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +42,22 @@ std::string usb_testbed::why_not() {
 #else
   return "umockdev is not installed (Debian packages umockdev and libumockdev-dev; scripts/setup installs them)";
 #endif
+}
+
+void emulated_usb_test::SetUp() {
+  if (!usb_testbed::available()) GTEST_SKIP() << usb_testbed::why_not();
+  bed = std::make_unique<usb_testbed>();
+  printer = zolt_printer_creator(0x1001);
+  ASSERT_NE(printer, nullptr);
+}
+
+void emulated_usb_test::TearDown() {
+  if (printer != nullptr) zolt_printer_destroy(printer);
+}
+
+int32_t emulated_usb_test::send(const bytes &data) {
+  EXPECT_EQ(zolt_helper_add_binary_data(printer->helper, data.data(), 0, static_cast<uint32_t>(data.size())), PRT_OK);
+  return zolt_printer_flush(printer);
 }
 
 #if ZOLT_HAVE_UMOCKDEV

@@ -22,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/bytes.h"
+#include "zolt/zolt_printer.h"
 
 namespace zolt_test {
 
@@ -71,6 +74,19 @@ class emulated_printer {
   std::string testbed_root() const;
   usb_testbed &bed_;
   std::unique_ptr<device> device_;
+};
+
+// A test with a testbed and a K1001-A printer object (no port yet); skipped where the emulation is
+// not available.
+class emulated_usb_test : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Queues `data` in the printer's buffer and sends it; the flush's result.
+  int32_t send(const bytes &data);
+
+  std::unique_ptr<usb_testbed> bed;
+  zolt_printer *printer = nullptr;
 };
 
 }  // namespace zolt_test
