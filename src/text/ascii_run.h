@@ -34,12 +34,24 @@ struct plain_masks {
 };
 #endif
 
+struct ascii_run {
+  size_t length;
+  size_t controls;  // tabs, line feeds and carriage returns among them (they take no cell)
+};
+
+// Past the first 64 bytes of a run: the widest vectors the processor has (chosen once).
+size_t long_plain_ascii_length(const uint8_t *bytes, size_t count) noexcept;
+ascii_run long_copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept;
+
+inline constexpr size_t short_run = 64;
+
 // The length of the run, scanning at most `count` bytes.
 inline size_t plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
   size_t at = 0;
 #if defined(__SSE2__)
   const plain_masks m;
   for (; at + 16 <= count; at += 16) {
+    if (at == short_run) return at + long_plain_ascii_length(bytes + at, count - at);
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
     const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), m.controls(chunk))));
     if (plain != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
@@ -48,11 +60,6 @@ inline size_t plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
   while (at < count && is_plain_ascii(bytes[at])) ++at;
   return at;
 }
-
-struct ascii_run {
-  size_t length;
-  size_t controls;  // tabs, line feeds and carriage returns among them (they take no cell)
-};
 
 // Copies the run (at most `count` bytes) to target, if there is one, writing nothing beyond it.
 inline ascii_run copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
@@ -71,6 +78,11 @@ inline ascii_run copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *t
     rounds = 0;
   };
   for (; at + 16 <= count; at += 16) {
+    if (at == short_run) {
+      drain();
+      const ascii_run rest = long_copy_plain_ascii(bytes + at, count - at, target == nullptr ? nullptr : target + at);
+      return {at + rest.length, controls + rest.controls};
+    }
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
     const __m128i control = m.controls(chunk);
     const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), control)));

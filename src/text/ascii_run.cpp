@@ -1,0 +1,128 @@
+// The long runs of plain ASCII, with 32-byte vectors where the processor has them.
+#include "text/ascii_run.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZOLT_WIDE_ASCII 1
+#endif
+
+namespace zolt::text {
+namespace {
+
+// The portable loops: the inline ones go on where they are.
+size_t narrow_length(const uint8_t *bytes, size_t count) noexcept {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const plain_masks m;
+  for (; at + 16 <= count; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), m.controls(chunk))));
+    if (plain != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
+  }
+#endif
+  while (at < count && is_plain_ascii(bytes[at])) ++at;
+  return at;
+}
+
+ascii_run narrow_copy(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
+  size_t at = 0;
+  size_t controls = 0;
+  for (; at < count; ++at) {
+    const uint8_t byte = bytes[at];
+    if (!is_plain_ascii(byte)) break;
+    controls += is_plain_control(byte) ? 1 : 0;
+    if (target != nullptr) target[at] = byte;
+  }
+  return {at, controls};
+}
+
+#if defined(ZOLT_WIDE_ASCII)
+struct wide_masks {
+  __m256i below, above, tab, line_feed, carriage_return;
+};
+
+__attribute__((target("avx2"))) inline wide_masks make_wide_masks() noexcept {
+  return {_mm256_set1_epi8(0x1F), _mm256_set1_epi8(0x7F), _mm256_set1_epi8('\t'), _mm256_set1_epi8('\n'),
+          _mm256_set1_epi8('\r')};
+}
+
+__attribute__((target("avx2"))) inline __m256i wide_controls(const wide_masks &m, __m256i chunk) noexcept {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, m.tab), _mm256_cmpeq_epi8(chunk, m.line_feed)),
+                         _mm256_cmpeq_epi8(chunk, m.carriage_return));
+}
+
+__attribute__((target("avx2"))) inline uint32_t wide_plain(const wide_masks &m, __m256i chunk, __m256i controls) noexcept {
+  const __m256i printable = _mm256_and_si256(_mm256_cmpgt_epi8(chunk, m.below), _mm256_cmpgt_epi8(m.above, chunk));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(printable, controls)));
+}
+
+__attribute__((target("avx2"))) size_t wide_length(const uint8_t *bytes, size_t count) noexcept {
+  const wide_masks m = make_wide_masks();
+  size_t at = 0;
+  for (; at + 32 <= count; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
+    const uint32_t plain = wide_plain(m, chunk, wide_controls(m, chunk));
+    if (plain != 0xFFFFFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
+  }
+  return at + narrow_length(bytes + at, count - at);
+}
+
+__attribute__((target("avx2"))) ascii_run wide_copy(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
+  const wide_masks m = make_wide_masks();
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i counted = zero;
+  size_t controls = 0;
+  int rounds = 0;
+  auto drain = [&]() __attribute__((target("avx2"))) {
+    const __m256i sums = _mm256_sad_epu8(counted, zero);
+    controls += static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                    _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    counted = zero;
+    rounds = 0;
+  };
+  size_t at = 0;
+  for (; at + 32 <= count; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
+    const __m256i control = wide_controls(m, chunk);
+    if (wide_plain(m, chunk, control) != 0xFFFFFFFFu) break;
+    if (target != nullptr) _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + at), chunk);
+    counted = _mm256_sub_epi8(counted, control);
+    if (++rounds == 255) drain();
+  }
+  drain();
+  const ascii_run rest = narrow_copy(bytes + at, count - at, target == nullptr ? nullptr : target + at);
+  return {at + rest.length, controls + rest.controls};
+}
+
+bool has_avx2() noexcept {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+}  // namespace
+
+size_t long_plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
+#if defined(ZOLT_WIDE_ASCII)
+  if (has_avx2()) return wide_length(bytes, count);
+#endif
+  return narrow_length(bytes, count);
+}
+
+ascii_run long_copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
+#if defined(ZOLT_WIDE_ASCII)
+  if (has_avx2()) return wide_copy(bytes, count, target);
+#endif
+  // The 16-byte loop of copy_plain_ascii itself, for the rest of the run.
+  ascii_run whole{0, 0};
+  while (whole.length < count) {
+    const size_t step = count - whole.length < short_run ? count - whole.length : short_run;
+    const ascii_run part = copy_plain_ascii(bytes + whole.length, step, target == nullptr ? nullptr : target + whole.length);
+    whole.length += part.length;
+    whole.controls += part.controls;
+    if (part.length < step) break;
+  }
+  return whole;
+}
+
+}  // namespace zolt::text
