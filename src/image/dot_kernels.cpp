@@ -1,8 +1,9 @@
 // The 24-bit row packer. A dot is printed when blue + green + red is below 384 (grey below 128).
 // The x86 vector forms gather each pixel's three bytes into a 16-bit lane with byte shuffles, add
 // them, compare, and collect the results with a byte mask; lanes are laid out in reverse within each
-// group of eight so that the mask comes out with the leftmost pixel in the high bit. The AArch64 form
-// separates the channels with a structured load. Each is chosen only where the processor runs it.
+// group of eight so that the mask comes out with the leftmost pixel in the high bit (the AVX-512 form
+// spreads whole pixels into 32-bit lanes with one permute instead). The AArch64 form separates the
+// channels with a structured load. Each is chosen only where the processor runs it.
 #include "image/dot_kernels.h"
 
 #include <cstring>
@@ -141,6 +142,47 @@ __attribute__((target("avx2"))) void pack_avx2(const uint8_t *pixel, int32_t cou
   pack_ssse3(pixel, count - x, out);
 }
 
+// 16 pixels at a time with whole-register byte permutes: the 48 bytes of a group (a masked load,
+// so nothing past the row is touched) are spread into 16 lanes of blue, green, red and 0, summed by
+// two multiply-adds and compared; lanes are in reverse within each group of eight, so that the
+// comparison mask is the row's two bytes as they are.
+struct spread_control {
+  alignas(64) uint8_t index[64];
+  uint64_t keep;  // bytes of the spread that are pixels (the fourth of each lane is 0)
+};
+
+constexpr spread_control make_spread() noexcept {
+  spread_control c{};
+  for (int lane = 0; lane < 16; ++lane) {
+    const int pixel = lane < 8 ? 7 - lane : 23 - lane;
+    for (int k = 0; k < 4; ++k) {
+      c.index[4 * lane + k] = static_cast<uint8_t>(k < 3 ? 3 * pixel + k : 0);
+      if (k < 3) c.keep |= uint64_t{1} << (4 * lane + k);
+    }
+  }
+  return c;
+}
+
+constexpr spread_control spread = make_spread();
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void pack_avx512(const uint8_t *pixel, int32_t count,
+                                                                         uint8_t *out) noexcept {
+  const __m512i index = _mm512_load_si512(spread.index);
+  const __m512i ones_8 = _mm512_set1_epi8(1);
+  const __m512i ones_16 = _mm512_set1_epi16(1);
+  const __m512i limit = _mm512_set1_epi32(384);
+  constexpr __mmask64 group_bytes = (__mmask64{1} << 48) - 1;
+  int32_t x = 0;
+  for (; x + 16 <= count; x += 16, pixel += 48, out += 2) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8(group_bytes, pixel);
+    const __m512i lanes = _mm512_maskz_permutexvar_epi8(spread.keep, index, bytes);
+    const __m512i sums = _mm512_madd_epi16(_mm512_maddubs_epi16(lanes, ones_8), ones_16);
+    const auto dark = static_cast<uint16_t>(_mm512_cmplt_epi32_mask(sums, limit));
+    std::memcpy(out, &dark, 2);
+  }
+  pack_avx2(pixel, count - x, out);
+}
+
 #endif  // ZOLT_X86_VECTORS
 
 #if defined(ZOLT_NEON_VECTORS)
@@ -172,6 +214,8 @@ bool runs(const char *feature) noexcept {
   __builtin_cpu_init();
   if (std::strcmp(feature, "avx2") == 0) return __builtin_cpu_supports("avx2");
   if (std::strcmp(feature, "ssse3") == 0) return __builtin_cpu_supports("ssse3");
+  if (std::strcmp(feature, "avx512bw") == 0) return __builtin_cpu_supports("avx512bw");
+  if (std::strcmp(feature, "avx512vbmi") == 0) return __builtin_cpu_supports("avx512vbmi");
   return false;
 }
 #endif
@@ -184,6 +228,7 @@ const row_packer_entry *row_packers(int32_t *count) noexcept {
 #if defined(ZOLT_X86_VECTORS)
       {"ssse3", pack_ssse3, runs("ssse3")},
       {"avx2", pack_avx2, runs("avx2") && runs("ssse3")},
+      {"avx512", pack_avx512, runs("avx512bw") && runs("avx512vbmi") && runs("avx2") && runs("ssse3")},
 #endif
 #if defined(ZOLT_NEON_VECTORS)
       {"neon", pack_neon, true},  // part of every AArch64 processor

@@ -336,7 +336,9 @@ TEST(PictureDecoders, DamagedAndHostileFilesAreRefused) {
           << c.name;
     }
   }
-  if (!watched) GTEST_SKIP() << "address-space limits do not work under the sanitizers or valgrind";
+  // Under the sanitizers and valgrind the address space cannot be limited: there the results alone
+  // are checked.
+  if (!watched) RecordProperty("memory_limit", "not checked under sanitizers or valgrind");
 }
 
 TEST(PictureDecoders, FilesByPathAndTheirOpenFailures) {
