@@ -34,10 +34,18 @@ class Usb : public zolt_test::emulated_usb_test {
 
 TEST_F(Usb, AReceiptArrivesByteForByteInTransfersUsbfsTakes) {
   emulated_printer device(*bed, "printer", "answers");
-  ASSERT_EQ(zolt_printer_port_open(printer, "usb://5a4c:0001?timeout=500"), PRT_OK);
+  ASSERT_EQ(PrtPortOpenA(printer, "usb://5a4c:0001?timeout=500"), PRT_OK);
   EXPECT_TRUE(device.claimed());
-  const bytes receipt = numbered(40000);
-  ASSERT_EQ(send(receipt), PRT_OK);
+  // A receipt through the public functions, then a picture's worth of bytes.
+  ASSERT_EQ(PrtPrintTextA(printer, "TOTAL 12.50\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, 0), PRT_OK);
+  ASSERT_EQ(PrtCutPaper(printer, ZOLT_CUT_FULL, 0), PRT_OK);
+  zolt_test::helper_ptr same = zolt_test::growable_helper(0x1001);
+  ASSERT_EQ(zolt_helper_add_text(same.get(), "TOTAL 12.50\n", 12, ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, 0), PRT_OK);
+  ASSERT_EQ(zolt_helper_add_cut_and_feed_paper(same.get(), ZOLT_CUT_FULL, 0), PRT_OK);
+  bytes receipt = zolt_test::data_of(same.get());
+  const bytes picture = numbered(40000);
+  ASSERT_EQ(send(picture), PRT_OK);
+  receipt.insert(receipt.end(), picture.begin(), picture.end());
   EXPECT_EQ(printer->helper->data_length, 0u);
   EXPECT_TRUE(device.received() == receipt);
   const std::vector<size_t> transfers = device.out_transfers();
