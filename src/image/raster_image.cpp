@@ -108,15 +108,22 @@ int32_t add_compressed_in_place(zolt_helper *helper, const admitted_image &image
 
   uint8_t *out = rows;
   uint8_t piece[2 * raster_widest_bytes];
+  const uint64_t most = packbits_row_bound(uint64_t(width_bytes));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t *row = dots + uint64_t(y) * uint64_t(width_bytes);
     uint32_t count = 0;
-    packbits_rows(row, static_cast<uint32_t>(width_bytes), 1, piece, &count);
-    if (out + count > row + width_bytes) {
-      declined = true;
-      return PRT_OK;
+    // Straight into place while even the longest encoding ends before the row; through a piece of
+    // its own when it could reach into the row being encoded.
+    if (out + most <= row) {
+      packbits_rows(row, static_cast<uint32_t>(width_bytes), 1, out, &count);
+    } else {
+      packbits_rows(row, static_cast<uint32_t>(width_bytes), 1, piece, &count);
+      if (out + count > row + width_bytes) {
+        declined = true;
+        return PRT_OK;
+      }
+      std::memcpy(out, piece, count);
     }
-    std::memcpy(out, piece, count);
     out += count;
   }
   std::memset(out, 0, static_cast<size_t>(dots + size - out));
