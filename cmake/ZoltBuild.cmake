@@ -42,10 +42,23 @@ set(ZOLT_TEST_ENVIRONMENT
 set(ZOLT_LIBRARY_CXX_FLAGS -fno-exceptions -fno-rtti)
 
 
-# With ZOLT_VALGRIND, a test command also runs under memcheck, as the test valgrind.NAME.
+# With ZOLT_VALGRIND, `zolt_add_valgrind_test(NAME [GTEST] PROGRAM ARGUMENTS...)` also runs the program
+# under memcheck, as the test valgrind.NAME. A GoogleTest program goes through scripts/valgrind-test,
+# which leaves out its tests with real waits. A test program may replace operator new and delete:
+# memcheck then intercepts the C library's allocator only and checks that program at malloc's level.
 function(zolt_add_valgrind_test name)
-  if(ZOLT_VALGRIND_TESTS)
-    add_test(NAME valgrind.${name} COMMAND ${ARGN})
-    set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind TIMEOUT 1800)
+  if(NOT ZOLT_VALGRIND_TESTS)
+    return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 valgrind "GTEST" "" "")
+  set(memcheck ${ZOLT_VALGRIND_PROGRAM} --quiet --error-exitcode=1 --leak-check=full
+      --errors-for-leak-kinds=definite,indirect --suppressions=${PROJECT_SOURCE_DIR}/scripts/valgrind.supp
+      --soname-synonyms=somalloc=nouserintercepts)
+  if(valgrind_GTEST)
+    add_test(NAME valgrind.${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/valgrind-test ${valgrind_UNPARSED_ARGUMENTS} ${memcheck})
+  else()
+    add_test(NAME valgrind.${name} COMMAND ${memcheck} ${valgrind_UNPARSED_ARGUMENTS})
+  endif()
+  set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind TIMEOUT 1800)
 endfunction()
