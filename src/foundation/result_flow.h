@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "zolt/zolt_result.h"
 
@@ -19,9 +18,11 @@ extern "C" void zolt_trace_errors(int on) noexcept;
 
 namespace zolt {
 
-// The failure `code`, noted at `where` (the caller, by default); returns the code.
-inline int32_t failure(int32_t code, const std::source_location where = std::source_location::current()) noexcept {
-  zolt_note_error_origin(code, where.file_name(), where.line());
+// The failure `code`, noted at `file` and `line` (the caller's, by default); returns the code.
+// __builtin_FILE and __builtin_LINE rather than std::source_location, which clang 14 with
+// libstdc++ 12 cannot compile.
+inline int32_t failure(int32_t code, const char *file = __builtin_FILE(), int line = __builtin_LINE()) noexcept {
+  zolt_note_error_origin(code, file, line);
   return code;
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <source_location>
 
 #include "foundation/result_flow.h"
 #include "zolt/zolt_helper.h"
@@ -70,10 +69,10 @@ class command_bytes {
 // refusal is noted at the generator that called, where its test is.
 template <class Accept, class Write>
 int32_t generate(const command_sink &sink, uint32_t class_bits, uint64_t room_needed, Accept &&accept,
-                 Write &&write, const std::source_location where = std::source_location::current()) noexcept {
-  if ((sink.command_class & class_bits) != class_bits) return failure(PRT_ERR_MODEL_TYPE, where);
-  if (sink.buffer == nullptr || sink.room() < room_needed) return failure(PRT_ERR_BUFFER, where);
-  if (!accept()) return failure(PRT_ERR_PARAM, where);
+                 Write &&write, const char *file = __builtin_FILE(), int line = __builtin_LINE()) noexcept {
+  if ((sink.command_class & class_bits) != class_bits) return failure(PRT_ERR_MODEL_TYPE, file, line);
+  if (sink.buffer == nullptr || sink.room() < room_needed) return failure(PRT_ERR_BUFFER, file, line);
+  if (!accept()) return failure(PRT_ERR_PARAM, file, line);
   command_bytes out(sink.buffer + *sink.length);
   write(out);
   *sink.length += static_cast<uint32_t>(out.count());

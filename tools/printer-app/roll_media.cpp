@@ -55,12 +55,12 @@ std::vector<roll_size> rolls_for(unsigned paper_width_mm, unsigned dots_per_line
   return out;
 }
 
-std::string custom_min_name(const std::vector<roll_size> &rolls) {
-  return roll_name("roll_min_", rolls.front().width, shortest_receipt);
+std::string custom_min_name(const std::vector<roll_size> &sizes) {
+  return roll_name("roll_min_", sizes.front().width, shortest_receipt);
 }
 
-std::string custom_max_name(const std::vector<roll_size> &rolls) {
-  return roll_name("roll_max_", rolls.back().width, longest_receipt);
+std::string custom_max_name(const std::vector<roll_size> &sizes) {
+  return roll_name("roll_max_", sizes.back().width, longest_receipt);
 }
 
 }  // namespace zolt_app

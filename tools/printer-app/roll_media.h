@@ -23,7 +23,7 @@ constexpr int default_receipt_length = 29700;
 // head is made for (paper_width_mm, from the catalogue).
 std::vector<roll_size> rolls_for(unsigned paper_width_mm, unsigned dots_per_line, unsigned dots_per_inch);
 // PWG names of the custom range for those rolls ("roll_min_..." and "roll_max_...").
-std::string custom_min_name(const std::vector<roll_size> &rolls);
-std::string custom_max_name(const std::vector<roll_size> &rolls);
+std::string custom_min_name(const std::vector<roll_size> &sizes);
+std::string custom_max_name(const std::vector<roll_size> &sizes);
 
 }  // namespace zolt_app
