@@ -43,7 +43,9 @@ class Operations:
         Any script: the characters go through the printer's code tables and double-byte mode, each
         table selected only when it changes. ``size`` is (width, height), each 1 to 8, or one
         number for both; ``align`` is not sent in page mode."""
-        encoded = _arguments.text("text", text + end if end else text)
+        encoded = _arguments.text("text", text)
+        if end:
+            encoded += b"\n" if end == "\n" else _arguments.text("end", end)
         font = font if font is Font.A else member(Font, font, "font")
         style = ((2 if bold else 0) | (4 if underline else 0) | (8 if reverse else 0)
                  | (16 if double_strike else 0) | (1 if font is Font.B else 0))
