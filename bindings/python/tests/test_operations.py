@@ -71,7 +71,7 @@ CASES = [
     ("picture", lambda t: t.picture(LOGO), b"\x1dv0"),
     ("picture settings", lambda t: t.picture(LOGO, width=200, dither="atkinson", contrast=1.5,
                                              brightness=0.1, gamma=1.2, align="right",
-                                             output="graphics", invert=True), b"\x1d(L"),
+                                             output="column-24", invert=True), b"\x1b*\x21"),
     ("stored images", _stored_images, b"\x1d(L"),
     ("feed", lambda t: t.feed(3), b"\x1bd\x03"),
     ("cut", lambda t: t.cut(), b"\x1dVA\x00"),
