@@ -3,8 +3,11 @@ by the garbage collector, and ten thousand of them leave the process's memory wh
 
 from __future__ import annotations
 
+import ctypes
 import gc
 import os
+
+import pytest
 
 import zolt
 from conftest import LOGO
@@ -36,6 +39,9 @@ def _round(index: int) -> None:
     cycle.self = cycle
 
 
+@pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
+                    reason="AddressSanitizer keeps freed memory in quarantine: resident memory tells "
+                           "nothing under it")
 def test_ten_thousand_printers_and_buffers_leave_memory_flat():
     for index in range(WARM_UP):
         _round(index)

@@ -2,12 +2,23 @@
 
 from __future__ import annotations
 
+import time
+
 import pytest
 
 import zolt
 from zolt.testing import VirtualPrinter
 
 QUICK = "?timeout=300"  # a missing answer costs 0.3 s, not the default second
+
+
+def status_when(printer: zolt.Printer, wanted, seconds: float = 5.0) -> zolt.Status:
+    """The first state from status back that is ``wanted`` (packets come as the printer sends them)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        status = printer.status(timeout=0.5)
+        if wanted(status) or time.monotonic() > deadline:
+            return status
 
 
 @pytest.fixture
@@ -35,10 +46,8 @@ def test_status_back_follows_changes(panel):
         first = printer.status(timeout=2)
         assert first.from_status_back and first.ready and first.raw is not None
         panel.set(cover_open=True, drawer_open=True)
-        changed = printer.status(timeout=2)
-        while not changed.drawer_open:  # the two switches may come as two packets
-            changed = printer.status(timeout=2)
-        assert changed.changed and changed.cover_open and not changed.ready
+        changed = status_when(printer, lambda s: s.cover_open and s.drawer_open)
+        assert changed.changed and changed.cover_open and changed.drawer_open and not changed.ready
         assert printer.status(timeout=0).changed is False
 
 
@@ -64,6 +73,7 @@ def test_confirmation_and_a_roll_that_runs_out(tmp_path):
                 printer.confirm(timeout=5)
             assert (raised.value.code, raised.value.name) == (-1201, "PRT_ERR_JOB_PAPER_END")
             virtual.refill()
+            assert not status_when(printer, lambda s: not s.paper_end).paper_end
             status = printer.confirm(timeout=5)
             assert status is not None and status.ready
 

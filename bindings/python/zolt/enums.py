@@ -4,6 +4,7 @@ an argument given as a member, its number or its name."""
 from __future__ import annotations
 
 import enum
+import functools
 from typing import TypeVar, Union
 
 from .errors import argument_error
@@ -93,16 +94,30 @@ def member(kind: type[E], value: EnumArgument, argument: str) -> E:
     or " " for "_" ("centre", "ean13", "floyd-steinberg")."""
     if type(value) is kind:
         return value
-    try:
-        if isinstance(value, str):
-            return kind[value.strip().upper().replace("-", "_").replace(" ", "_")]
-        if isinstance(value, int) and not isinstance(value, (bool, enum.Enum)):
+    if type(value) is str:
+        found = _spellings(kind).get(value)
+        if found is not None:
+            return found
+        value_key = value.strip().upper().replace("-", "_").replace(" ", "_")
+        if value_key in kind.__members__:
+            return kind[value_key]
+    elif isinstance(value, int) and not isinstance(value, (bool, enum.Enum)):
+        try:
             return kind(value)
-    except (KeyError, ValueError):
-        pass
+        except ValueError:
+            pass
     names = ", ".join(repr(name.lower()) for name in kind.__members__)
     raise argument_error(f"{argument} must be one of {names} (or {kind.__name__}), not {value!r}")
 
+
+@functools.lru_cache(maxsize=None)
+def _spellings(kind: type[E]) -> dict[str, E]:
+    """The names of a kind's members as users write them: "centre", "CENTRE", "floyd-steinberg"."""
+    spellings: dict[str, E] = {}
+    for name, found in kind.__members__.items():
+        for spelling in (name, name.lower(), name.replace("_", "-").lower()):
+            spellings[spelling] = found
+    return spellings
 
 class Feature(enum.IntFlag):
     """What a catalogue model can do (zolt_model_info.features)."""
