@@ -16,6 +16,8 @@ def _page(target) -> None:
         target.text("In a page", bold=True)
         target.qr("page", size=4)
         page.print()
+        target.text("dropped")
+        page.cancel()
         target.text("second print")
 
 

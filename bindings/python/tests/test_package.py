@@ -44,3 +44,14 @@ def test_pip_installs_it_with_the_librarys_version(tmp_path):
     assert library_version == package_version == zolt.__version__
     assert Path(where).is_relative_to(tmp_path / "site")
     assert (tmp_path / "site" / "zolt" / "py.typed").is_file()
+
+
+def test_the_readme_example_prints(virtual_printer):
+    readme = (PACKAGE.parent.parent / "README.md").read_text(encoding="utf-8")
+    section = readme[readme.index("\n## Python\n"):]
+    example = section[section.index("```python\n") + 10:section.index("```\n", section.index("```python"))]
+    assert len(example.strip().splitlines()) <= 10
+    exec(example.replace("socket://192.168.1.20:9100", virtual_printer.port), {})
+    lines = virtual_printer.text_lines()
+    assert lines[0] == "Coffee House" and "TOTAL" in lines[2]
+    assert virtual_printer.problems() == [] and len(virtual_printer.pictures()) == 1

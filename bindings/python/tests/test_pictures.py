@@ -10,7 +10,6 @@ from pathlib import Path
 
 import pytest
 
-import zolt
 from conftest import LOGO, built, printed
 
 

@@ -13,7 +13,7 @@ QUICK = "?timeout=300"  # a missing answer costs 0.3 s, not the default second
 
 
 def status_when(printer: zolt.Printer, wanted, seconds: float = 5.0) -> zolt.Status:
-    """The first state from status back that is ``wanted`` (packets come as the printer sends them)."""
+    """The first state from status back that is ``wanted`` (each change comes once, in order)."""
     deadline = time.monotonic() + seconds
     while True:
         status = printer.status(timeout=0.5)
@@ -72,6 +72,7 @@ def test_confirmation_and_a_roll_that_runs_out(tmp_path):
             with pytest.raises(zolt.StatusError) as raised:
                 printer.confirm(timeout=5)
             assert (raised.value.code, raised.value.name) == (-1201, "PRT_ERR_JOB_PAPER_END")
+            assert status_when(printer, lambda s: s.paper_end).paper_end
             virtual.refill()
             assert not status_when(printer, lambda s: not s.paper_end).paper_end
             status = printer.confirm(timeout=5)

@@ -55,12 +55,9 @@ def data(argument: str, value: object, *, nul_allowed: bool = True) -> bytes:
 
 def size(value: Size) -> int:
     """A character size (width, height), or one number for both, each 1 to 8, as the size byte."""
-    if isinstance(value, tuple) and len(value) == 2:
-        width, height = value
-    else:
-        width = height = value
-    width = integer("size width", width, 1, 8)
-    height = integer("size height", height, 1, 8)
+    pair = value if isinstance(value, tuple) and len(value) == 2 else (value, value)
+    width = integer("size width", pair[0], 1, 8)
+    height = integer("size height", pair[1], 1, 8)
     return ((width - 1) << 4) | (height - 1)
 
 

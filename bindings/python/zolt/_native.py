@@ -8,6 +8,7 @@ argument and result types set, so that ctypes converts and checks every call the
 from __future__ import annotations
 
 import ctypes
+from typing import Any
 from ctypes import (POINTER, Structure, c_char, c_char_p, c_float, c_int32, c_size_t, c_uint8,
                     c_uint32, c_void_p)
 
@@ -200,6 +201,9 @@ class _Library:
             function.restype = result
             function.argtypes = arguments
             setattr(self, name, function)
+
+    def __getattr__(self, name: str) -> Any:  # for type checkers: the functions are set above
+        raise AttributeError(f"the package declares no signature for {name}")
 
 
 lib = _Library(*_library.load())

@@ -66,6 +66,6 @@ def _unknown_model_detail(name: object, encoded: bytes | None) -> str:
         return f"a model is named by a string, not {name!r}"
     names = (ctypes.c_char_p * _SUGGESTIONS)()
     count = lib.zolt_model_suggest(encoded, names, _SUGGESTIONS)
-    near = ", ".join(repr(names[i].decode()) for i in range(count))
+    near = ", ".join(repr((names[i] or b"").decode()) for i in range(count))
     hint = f"; did you mean {near}?" if near else "; zolt.models() lists them"
     return f"no model is named {name!r}{hint}"

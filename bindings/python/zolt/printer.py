@@ -8,7 +8,7 @@ import weakref
 from . import _arguments, _forms
 from ._native import PrinterState, lib
 from .catalogue import Model, find_model
-from .errors import PrinterError, argument_error, error_for
+from .errors import error_for
 from .operations import Operations
 from .status import Status
 
@@ -102,9 +102,13 @@ class Printer(Operations):
         self._status_back = enabled
 
     def status(self, timeout: float = 0.5) -> Status:
-        """The printer's state. With status back on: the latest status packet, waiting up to
-        ``timeout`` seconds for a newer one. Otherwise the model's probe is asked (about 100 ms a
-        request); a printer that does not answer raises PortError (PRT_ERR_IO_READ_TIMEOUT)."""
+        """The printer's state.
+
+        With status back on: the next state the printer reported that no call has given yet (each
+        change comes once, oldest first), waiting up to ``timeout`` seconds for one; when none is
+        new, the latest again with ``changed`` False. Otherwise the model's probe is asked (about
+        100 ms a request). A printer that does not answer raises PortError
+        (PRT_ERR_IO_READ_TIMEOUT)."""
         if self._status_back:
             state = PrinterState()
             self._run(lib.zolt_printer_status(self._handle, _arguments.seconds("timeout", timeout),
@@ -130,7 +134,8 @@ class Printer(Operations):
         """The printer's firmware version (major, minor, patch)."""
         values = (ctypes.c_int32 * _VERSION_NUMBERS)()
         self._run(lib.zolt_printer_get_printer_version(self._handle, values, _VERSION_NUMBERS - 1))
-        return tuple(values)
+        major, minor, patch = values
+        return major, minor, patch
 
     def is_drawer_open(self) -> bool:
         """Whether the cash drawer is open (asks the printer; takes about half a second)."""

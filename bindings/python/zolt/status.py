@@ -17,10 +17,10 @@ _OFFLINE = 0x80
 class Status:
     """What the printer reports.
 
-    ``from_status_back`` tells where it comes from. With automatic status back on, every field is the
-    printer's latest status packet, and ``changed`` says whether it is newer than the one the previous
-    call gave. Otherwise the model's probe was asked: it reports the first of paper end, cover open,
-    paper near end and off line that holds, and the fields it cannot tell are None.
+    ``from_status_back`` tells where it comes from. With automatic status back on, every field comes
+    from one status packet of the printer, and ``changed`` says whether no call gave it before.
+    Otherwise the model's probe was asked: it reports the first of paper end, cover open, paper near
+    end and off line that holds, and the fields it cannot tell are None.
     """
     online: bool
     cover_open: bool

@@ -98,7 +98,8 @@ class VirtualPrinter:
             return self
         program = self._program or find_program()
         owned = self._directory is None
-        self.directory = Path(tempfile.mkdtemp(prefix="zolt-vprinter-")) if owned else self._directory
+        self.directory = (self._directory if self._directory is not None
+                          else Path(tempfile.mkdtemp(prefix="zolt-vprinter-")))
         (self.directory / "pictures").mkdir(parents=True, exist_ok=True)
         with open(self.directory / "stderr.txt", "wb") as errors:
             self._process = self._launch(program, errors)
@@ -151,9 +152,12 @@ class VirtualPrinter:
     @property
     def port(self) -> str:
         """The port description to print to: "socket://127.0.0.1:N"."""
+        return f"socket://127.0.0.1:{self._started().port}"
+
+    def _started(self) -> Relay:
         if self._relay is None:
             raise RuntimeError("the virtual printer is not started")
-        return f"socket://127.0.0.1:{self._relay.port}"
+        return self._relay
 
     @property
     def listing_path(self) -> Path:
@@ -167,7 +171,7 @@ class VirtualPrinter:
 
     def wait(self, timeout: float = 5.0) -> None:
         """Waits until every connection so far has been closed and read to its end."""
-        if self._relay is not None and not self._relay.wait_finished(timeout):
+        if not self._started().wait_finished(timeout):
             raise TimeoutError(f"a connection to the virtual printer is still open after {timeout} s")
 
     def received(self, timeout: float = 5.0) -> bytes:
@@ -177,12 +181,12 @@ class VirtualPrinter:
     def streams(self, timeout: float = 5.0) -> list[bytes]:
         """What each connection sent, in the order they came, once they are closed."""
         self.wait(timeout)
-        return [bytes(c.sent) for c in self._relay.connections()]
+        return [bytes(c.sent) for c in self._started().connections()]
 
     def answered(self, timeout: float = 5.0) -> bytes:
         """Every byte the printer sent back, connection after connection."""
         self.wait(timeout)
-        return b"".join(bytes(c.answered) for c in self._relay.connections())
+        return b"".join(bytes(c.answered) for c in self._started().connections())
 
     def listing(self, timeout: float = 5.0) -> str:
         """The listing of every command received, once the connections are closed."""
