@@ -14,7 +14,6 @@ HEADER = Path("zolt") / "zolt_version.h"
 
 
 def _candidates():
-
     named = os.environ.get("ZOLT_VERSION_HEADER")
     if named:
         yield Path(named)
@@ -24,8 +23,12 @@ def _candidates():
         yield checkout / "build" / preset / "include" / HEADER
     yield from sorted(checkout.glob("build/*/include/" + str(HEADER)))
     try:
-        include = subprocess.run(["pkg-config", "--variable=includedir", "zolt"], check=True,
-                                 capture_output=True, text=True).stdout.strip()
+        include = subprocess.run(
+            ["pkg-config", "--variable=includedir", "zolt"],
+            check=True,
+            capture_output=True,
+            text=True,
+        ).stdout.strip()
         if include:
             yield Path(include) / HEADER
     except (OSError, subprocess.CalledProcessError):
@@ -40,9 +43,11 @@ def library_version() -> str:
             found = re.search(r'#define\s+ZOLT_VERSION_STRING\s+"([^"]+)"', header.read_text())
             if found:
                 return found.group(1)
-    raise SystemExit("zolt_version.h was not found: build the library first (cmake --preset default "
-                     "&& cmake --build --preset default), install it, or name the header in "
-                     "ZOLT_VERSION_HEADER")
+    raise SystemExit(
+        "zolt_version.h was not found: build the library first (cmake --preset default "
+        "&& cmake --build --preset default), install it, or name the header in "
+        "ZOLT_VERSION_HEADER"
+    )
 
 
 setup(version=library_version())

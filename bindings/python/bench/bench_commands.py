@@ -30,14 +30,24 @@ def floor_library() -> ctypes.CDLL:
     build = _library.build_folder(zolt.library_path())
     path = named or (build and str(build / "bindings" / "python" / "libzolt_python_bench_floor.so"))
     if not path or not Path(path).is_file():
-        sys.exit("the C floor (libzolt_python_bench_floor.so) was not found: build the default preset "
-                 "with its benchmarks, or name it in ZOLT_BENCH_FLOOR")
+        sys.exit(
+            "the C floor (libzolt_python_bench_floor.so) was not found: build the default preset "
+            "with its benchmarks, or name it in ZOLT_BENCH_FLOOR"
+        )
     floor = ctypes.CDLL(path)
-    u32, strings, out = ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_uint32)
+    u32, strings, out = (
+        ctypes.c_uint32,
+        ctypes.POINTER(ctypes.c_char_p),
+        ctypes.POINTER(ctypes.c_uint32),
+    )
     floor.zolt_floor_styled_lines.argtypes = [u32, strings, u32, u32, u32, u32, u32, out]
     floor.zolt_floor_qr_codes.argtypes = [u32, strings, u32, u32, u32, u32, out]
     floor.zolt_floor_feeds.argtypes = [u32, u32, u32, out]
-    for function in (floor.zolt_floor_styled_lines, floor.zolt_floor_qr_codes, floor.zolt_floor_feeds):
+    for function in (
+        floor.zolt_floor_styled_lines,
+        floor.zolt_floor_qr_codes,
+        floor.zolt_floor_feeds,
+    ):
         function.restype = ctypes.c_double
     return floor
 
@@ -73,8 +83,9 @@ def main() -> None:
     size_2_1, style_bold, centre = 0x10, 0x02, 1
     c_lines = c_strings([line + "\n" for line in lines])
     python_ns, python_bytes = best_python_run(commands, styled)
-    c_ns = floor.zolt_floor_styled_lines(model_id, c_lines, COUNT, centre, style_bold, size_2_1,
-                                         REPETITIONS, ctypes.byref(c_bytes))
+    c_ns = floor.zolt_floor_styled_lines(
+        model_id, c_lines, COUNT, centre, style_bold, size_2_1, REPETITIONS, ctypes.byref(c_bytes)
+    )
     results.append(("1,000 styled lines (text)", python_ns, c_ns, python_bytes, c_bytes.value))
 
     def qr_codes() -> None:
@@ -82,8 +93,9 @@ def main() -> None:
             commands.qr(url, size=6, ec="M")
 
     python_ns, python_bytes = best_python_run(commands, qr_codes)
-    c_ns = floor.zolt_floor_qr_codes(model_id, c_strings(urls), COUNT, 6, 49, REPETITIONS,
-                                     ctypes.byref(c_bytes))
+    c_ns = floor.zolt_floor_qr_codes(
+        model_id, c_strings(urls), COUNT, 6, 49, REPETITIONS, ctypes.byref(c_bytes)
+    )
     results.append(("1,000 QR codes (qr)", python_ns, c_ns, python_bytes, c_bytes.value))
 
     def feeds() -> None:
@@ -100,13 +112,17 @@ def main() -> None:
         if python_bytes != c_bytes_built:
             sys.exit(f"{name}: Python built {python_bytes} bytes, C {c_bytes_built}")
         added_us = (python_ns - c_ns) / COUNT / 1000
-        print(f"{name:28} {python_ns / 1e6:8.3f}ms {c_ns / 1e6:8.3f}ms {python_ns / c_ns:6.1f} "
-              f"{added_us:11.2f}µs")
+        print(
+            f"{name:28} {python_ns / 1e6:8.3f}ms {c_ns / 1e6:8.3f}ms {python_ns / c_ns:6.1f} "
+            f"{added_us:11.2f}µs"
+        )
     lines_ms = results[0][1] / 1e6
     worst_added = max((python_ns - c_ns) / COUNT / 1000 for _, python_ns, c_ns, _, _ in results)
-    print(f"goals: 1,000 styled lines {lines_ms:.2f} ms (under {LINE_GOAL_MS} ms: "
-          f"{'met' if lines_ms < LINE_GOAL_MS else 'missed'}); binding at most {worst_added:.2f} µs a "
-          f"call (at most {CALL_GOAL_US} µs: {'met' if worst_added <= CALL_GOAL_US else 'missed'})")
+    print(
+        f"goals: 1,000 styled lines {lines_ms:.2f} ms (under {LINE_GOAL_MS} ms: "
+        f"{'met' if lines_ms < LINE_GOAL_MS else 'missed'}); binding at most {worst_added:.2f} µs "
+        f"a call (at most {CALL_GOAL_US} µs: {'met' if worst_added <= CALL_GOAL_US else 'missed'})"
+    )
 
 
 if __name__ == "__main__":

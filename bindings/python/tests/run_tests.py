@@ -13,5 +13,18 @@ except ImportError:
     sys.exit(SKIPPED)
 
 package = Path(__file__).resolve().parent.parent
-sys.exit(pytest.main(["-c", str(package / "pyproject.toml"), "--rootdir", str(package),
-                      "-p", "no:cacheprovider", "-q", str(package / "tests"), *sys.argv[1:]]))
+sys.exit(
+    pytest.main(
+        [
+            "-c",
+            str(package / "pyproject.toml"),
+            "--rootdir",
+            str(package),
+            "-p",
+            "no:cacheprovider",
+            "-q",
+            str(package / "tests"),
+            *sys.argv[1:],
+        ]
+    )
+)

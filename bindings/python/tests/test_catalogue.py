@@ -19,7 +19,9 @@ def test_models_list_the_catalogue():
     k1001, k1011 = by_name["K1001-A"], by_name["K1011-A"]
     assert (k1001.paper_width_mm, k1001.dots_per_line, k1001.printable_width_mm) == (80, 576, 72.0)
     assert (k1011.paper_width_mm, k1011.dots_per_line) == (58, 384)
-    assert zolt.Feature.PAGE_MODE in k1001.features and zolt.Feature.RECEIPT_COMMANDS in k1001.features
+    assert (
+        zolt.Feature.PAGE_MODE in k1001.features and zolt.Feature.RECEIPT_COMMANDS in k1001.features
+    )
     assert "QRCODE" in k1001.bar_code_types
     assert zolt.Feature.CATCH_ALL in by_name["unknown"].features
     assert zolt.find_model("K1011-A") == k1011
@@ -32,7 +34,7 @@ def test_the_paper_decides_a_pictures_width(model, width_bytes):
         commands.picture(LOGO)
         data = commands.data
     raster = data.index(b"\x1dv0") + 4  # GS v 0 m, then xL xH: bytes a row
-    assert int.from_bytes(data[raster:raster + 2], "little") == width_bytes
+    assert int.from_bytes(data[raster : raster + 2], "little") == width_bytes
 
 
 def test_version_is_the_librarys():

@@ -32,5 +32,8 @@ def test_qr_code_and_bar_codes_decode(module_printer):
         printer.cut()
     pictures = module_printer.pictures()[before:]
     assert len(pictures) == 1
-    assert decoded(pictures[0]) >= {"QR-Code:https://example.test/receipt/42",
-                                    "EAN-13:4006381333931", "CODE-128:ZOLT-128"}
+    assert decoded(pictures[0]) >= {
+        "QR-Code:https://example.test/receipt/42",
+        "EAN-13:4006381333931",
+        "CODE-128:ZOLT-128",
+    }

@@ -36,33 +36,50 @@ REFUSED = [
     ("lone surrogate", lambda c: c.text("\ud800"), -1, zolt.ArgumentError),
     ("size out of range", lambda c: c.text("a", size=(9, 1)), -1, zolt.ArgumentError),
     ("unknown alignment", lambda c: c.text("a", align="middle"), -1, zolt.ArgumentError),
-    ("alignment of another kind", lambda c: c.qr("a", align=zolt.Hri.BELOW), -1, zolt.ArgumentError),
+    (
+        "alignment of another kind",
+        lambda c: c.qr("a", align=zolt.Hri.BELOW),
+        -1,
+        zolt.ArgumentError,
+    ),
     ("feed above a byte", lambda c: c.feed(256), -1, zolt.ArgumentError),
     ("negative cut feed", lambda c: c.cut(feed=-1), -1, zolt.ArgumentError),
     ("QR model", lambda c: c.qr("a", model=3), -1, zolt.ArgumentError),
     ("QR module size", lambda c: c.qr("a", size=17), -1, zolt.ArgumentError),
     ("bar-code kind", lambda c: c.barcode("1", "ean14"), -1, zolt.ArgumentError),
     ("bar code with a 00 byte", lambda c: c.barcode(b"1\x002", "code39"), -1, zolt.ArgumentError),
-    ("empty PDF417 (the library refuses it)", lambda c: c.pdf417(""), -1, zolt.ArgumentError),
-    ("cell share above the line", lambda c: c.columns([zolt.Cell("a", 1.5)]), -1,
-     zolt.ArgumentError),
-    ("cells wider than the line (the library)", lambda c: c.columns([zolt.Cell("a", 40),
-                                                                    zolt.Cell("b", 40)]), -1,
-     zolt.ArgumentError),
+    ("empty PDF417", lambda c: c.pdf417("", align="centre"), -1, zolt.ArgumentError),
+    (
+        "cell share above the line",
+        lambda c: c.columns([zolt.Cell("a", 1.5)]),
+        -1,
+        zolt.ArgumentError,
+    ),
+    (
+        "cells wider than the line (the library)",
+        lambda c: c.columns([zolt.Cell("a", 40), zolt.Cell("b", 40)]),
+        -1,
+        zolt.ArgumentError,
+    ),
     ("no cells", lambda c: c.columns([]), -1, zolt.ArgumentError),
     ("image key", lambda c: c.print_nv_image("L"), -1, zolt.ArgumentError),
     ("drawer pin", lambda c: c.drawer(3), -1, zolt.ArgumentError),
     ("page area", lambda c: c.page((0, 0, 70000, 10)).__enter__(), -1, zolt.ArgumentError),
     ("picture of no kind", lambda c: c.picture(object()), -1, zolt.ArgumentError),
-    ("picture file missing", lambda c: c.picture("/nonexistent/logo.png"), -20,
-     zolt.ArgumentError),
+    ("picture file missing", lambda c: c.picture("/nonexistent/logo.png"), -20, zolt.ArgumentError),
     ("picture bytes of no format", lambda c: c.picture(b"not a picture"), -21, zolt.ArgumentError),
-    ("picture option out of range (the library)", lambda c: c.picture(b"x", contrast=9.0), -1,
-     zolt.ArgumentError),
+    (
+        "picture option out of range (the library)",
+        lambda c: c.picture(b"x", contrast=9.0),
+        -1,
+        zolt.ArgumentError,
+    ),
 ]
 
 
-@pytest.mark.parametrize("call, code, family", [r[1:] for r in REFUSED], ids=[r[0] for r in REFUSED])
+@pytest.mark.parametrize(
+    "call, code, family", [r[1:] for r in REFUSED], ids=[r[0] for r in REFUSED]
+)
 def test_refused_arguments_raise_and_append_nothing(call, code, family):
     with zolt.Commands() as commands:
         commands.text("before")
@@ -72,10 +89,14 @@ def test_refused_arguments_raise_and_append_nothing(call, code, family):
     assert error.name == zolt.errors.lib.zolt_result_name(code).decode()
 
 
-@pytest.mark.parametrize("model, call, code", [
-    ("N3102-A", lambda c: c.text("label printers take another command set"), -3),
-    ("B1955-A", lambda c: c.page((0, 0, 100, 100)).__enter__(), -4),
-], ids=["receipt command on a label model", "page mode on a model without it"])
+@pytest.mark.parametrize(
+    "model, call, code",
+    [
+        ("N3102-A", lambda c: c.text("label printers take another command set"), -3),
+        ("B1955-A", lambda c: c.page((0, 0, 100, 100)).__enter__(), -4),
+    ],
+    ids=["receipt command on a label model", "page mode on a model without it"],
+)
 def test_what_the_model_lacks_is_an_argument_error(model, call, code):
     error = _refused(code, zolt.ArgumentError, lambda: call(zolt.Commands(model)))
     assert error.name in ("PRT_ERR_MODEL_TYPE", "PRT_ERR_UNSUPPORTED_PRINTER")
@@ -85,7 +106,9 @@ def test_unknown_model_names_the_nearest():
     error = _refused(-8, zolt.ArgumentError, lambda: zolt.Printer("null:", model="k1001-a"))
     assert error.name == "PRT_ERR_UNKNOWN_MODEL"
     assert "'K1001-A'" in error.detail
-    assert error.message == "Unable to identify the printer model. Please correct the printer model."
+    assert (
+        error.message == "Unable to identify the printer model. Please correct the printer model."
+    )
 
 
 def _free_port() -> int:
@@ -94,11 +117,15 @@ def _free_port() -> int:
         return probe.getsockname()[1]
 
 
-@pytest.mark.parametrize("port, code", [
-    ("bogus:nothing", -301),
-    (f"socket://127.0.0.1:{_free_port()}", -352),
-    ("serial:/nonexistent/ttyUSB9", -311),
-], ids=["bad description", "nobody listening", "missing device"])
+@pytest.mark.parametrize(
+    "port, code",
+    [
+        ("bogus:nothing", -301),
+        (f"socket://127.0.0.1:{_free_port()}", -352),
+        ("serial:/nonexistent/ttyUSB9", -311),
+    ],
+    ids=["bad description", "nobody listening", "missing device"],
+)
 def test_ports_that_cannot_open_raise_port_errors(port, code):
     printer = zolt.Printer(port)
     _refused(code, zolt.PortError, printer.__enter__)
@@ -141,15 +168,30 @@ def test_messages_in_english_and_chinese(monkeypatch):
 def test_errors_survive_pickling():
     error = _refused(-1, zolt.ArgumentError, lambda: zolt.Commands().feed(999))
     copy = pickle.loads(pickle.dumps(error))
-    assert (type(copy), copy.code, copy.detail, str(copy)) == (type(error), -1, error.detail, str(error))
+    assert (type(copy), copy.code, copy.detail, str(copy)) == (
+        type(error),
+        -1,
+        error.detail,
+        str(error),
+    )
 
 
-@pytest.mark.parametrize("code, family", [
-    (-1, zolt.ArgumentError), (-8, zolt.ArgumentError), (-22, zolt.ArgumentError),
-    (-30, zolt.StatusError), (-321, zolt.PortError), (-372, zolt.PortError),
-    (-1107, zolt.PortError), (-1201, zolt.StatusError), (-6, zolt.PrinterError),
-    (-9, zolt.PrinterError), (-100, zolt.PrinterError),
-])
+@pytest.mark.parametrize(
+    "code, family",
+    [
+        (-1, zolt.ArgumentError),
+        (-8, zolt.ArgumentError),
+        (-22, zolt.ArgumentError),
+        (-30, zolt.StatusError),
+        (-321, zolt.PortError),
+        (-372, zolt.PortError),
+        (-1107, zolt.PortError),
+        (-1201, zolt.StatusError),
+        (-6, zolt.PrinterError),
+        (-9, zolt.PrinterError),
+        (-100, zolt.PrinterError),
+    ],
+)
 def test_each_code_has_its_family(code, family):
     assert error_class(code) is family
     assert zolt.errors.error_for(code).name.startswith("PRT_")

@@ -39,9 +39,11 @@ def _round(index: int) -> None:
     cycle.self = cycle
 
 
-@pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
-                    reason="AddressSanitizer keeps freed memory in quarantine: resident memory tells "
-                           "nothing under it")
+@pytest.mark.skipif(
+    hasattr(ctypes.CDLL(None), "__asan_init"),
+    reason="AddressSanitizer keeps freed memory in quarantine: resident memory tells "
+    "nothing under it",
+)
 def test_ten_thousand_printers_and_buffers_leave_memory_flat():
     for index in range(WARM_UP):
         _round(index)

@@ -35,8 +35,9 @@ def test_pillow_images_in_every_mode():
     clear = grey.convert("RGBA")
     clear.putalpha(0)
     blank = image_module.new("L", (64, 48), 255)
-    assert (built(lambda c: c.picture(clear, width="own", dither="threshold"))
-            == built(lambda c: c.picture(blank, width="own", dither="threshold")))
+    assert built(lambda c: c.picture(clear, width="own", dither="threshold")) == built(
+        lambda c: c.picture(blank, width="own", dither="threshold")
+    )
 
 
 def test_a_pillow_picture_prints_where_it_should(module_printer):
@@ -44,8 +45,10 @@ def test_a_pillow_picture_prints_where_it_should(module_printer):
     square = image_module.new("L", (100, 100), 255)
     square.paste(0, (0, 0, 100, 100))
     before = len(module_printer.pictures())
-    printed(module_printer, lambda p: (p.picture(square, width="own", align="left",
-                                                 dither="threshold"), p.cut()))
+    printed(
+        module_printer,
+        lambda p: (p.picture(square, width="own", align="left", dither="threshold"), p.cut()),
+    )
     receipt = image_module.open(module_printer.pictures()[before]).convert("L")
     # The dark dots' bounds, above the dashed line the receipt's cut is drawn as.
     dark = receipt.crop((0, 0, receipt.width, 102)).point(lambda v: 255 if v < 128 else 0)
@@ -72,8 +75,15 @@ except zolt.ArgumentError as error:
     path = tmp_path / "logo.png"
     path.write_bytes(LOGO)
     here = Path(__file__).resolve().parent.parent
-    environment = dict(os.environ, PYTHONPATH=os.pathsep.join([str(here), os.environ.get("PYTHONPATH", "")]))
-    run = subprocess.run([sys.executable, "-c", script, str(path)], capture_output=True, text=True,
-                         env=environment, timeout=60)
+    environment = dict(
+        os.environ, PYTHONPATH=os.pathsep.join([str(here), os.environ.get("PYTHONPATH", "")])
+    )
+    run = subprocess.run(
+        [sys.executable, "-c", script, str(path)],
+        capture_output=True,
+        text=True,
+        env=environment,
+        timeout=60,
+    )
     assert run.returncode == 0, run.stderr
     assert run.stdout.strip() == "refused"

@@ -1,4 +1,4 @@
-"""The printer's state, status back, confirmation, version and drawer against the virtual printer."""
+"""The printer's state, status back, confirmation, version and drawer, on the virtual printer."""
 
 from __future__ import annotations
 
@@ -7,7 +7,6 @@ import time
 import pytest
 
 import zolt
-from zolt.testing import VirtualPrinter
 
 QUICK = "?timeout=300"  # a missing answer costs 0.3 s, not the default second
 
@@ -25,8 +24,14 @@ def status_when(printer: zolt.Printer, wanted, seconds: float = 5.0) -> zolt.Sta
 def panel(module_printer):
     """The module's printer with every condition off again after the test."""
     yield module_printer
-    module_printer.set(paper_end=False, paper_near_end=False, cover_open=False, offline=False,
-                       drawer_open=False, silent=False)
+    module_printer.set(
+        paper_end=False,
+        paper_near_end=False,
+        cover_open=False,
+        offline=False,
+        drawer_open=False,
+        silent=False,
+    )
 
 
 @pytest.mark.parametrize("condition", ["paper_end", "cover_open", "paper_near_end", "offline"])
@@ -35,8 +40,12 @@ def test_the_probe_reports_each_condition(panel, condition):
     with zolt.Printer(panel.port) as printer:
         status = printer.status()
     assert not status.from_status_back and status.drawer_open is None
-    reported = {"paper_end": status.paper_end, "cover_open": status.cover_open,
-                "paper_near_end": status.paper_near_end, "offline": not status.online}
+    reported = {
+        "paper_end": status.paper_end,
+        "cover_open": status.cover_open,
+        "paper_near_end": status.paper_near_end,
+        "offline": not status.online,
+    }
     assert reported == {name: name == condition for name in reported}
     assert status.ready is (condition == "paper_near_end")
 
@@ -62,28 +71,28 @@ def test_silent_printer_times_out(panel):
         assert raised.value.code == -332
 
 
-def test_confirmation_and_a_roll_that_runs_out(tmp_path):
-    with VirtualPrinter(paper_after=3, directory=tmp_path) as virtual:
-        with zolt.Printer(virtual.port) as printer:
-            printer.text("confirmed")
-            assert printer.confirm(timeout=5) is None
-        with zolt.Printer(virtual.port, status_back=True) as printer:
-            printer.feed(5)
-            with pytest.raises(zolt.StatusError) as raised:
-                printer.confirm(timeout=5)
-            assert (raised.value.code, raised.value.name) == (-1201, "PRT_ERR_JOB_PAPER_END")
-            assert status_when(printer, lambda s: s.paper_end).paper_end
-            virtual.refill()
-            assert not status_when(printer, lambda s: not s.paper_end).paper_end
-            status = printer.confirm(timeout=5)
-            assert status is not None and status.ready
+def test_confirmation_and_a_roll_that_runs_out(start_printer):
+    virtual = start_printer(paper_after=3)
+    with zolt.Printer(virtual.port) as printer:
+        printer.text("confirmed")
+        assert printer.confirm(timeout=5) is None
+    with zolt.Printer(virtual.port, status_back=True) as printer:
+        printer.feed(5)
+        with pytest.raises(zolt.StatusError) as raised:
+            printer.confirm(timeout=5)
+        assert (raised.value.code, raised.value.name) == (-1201, "PRT_ERR_JOB_PAPER_END")
+        assert status_when(printer, lambda s: s.paper_end).paper_end
+        virtual.refill()
+        assert not status_when(printer, lambda s: not s.paper_end).paper_end
+        status = printer.confirm(timeout=5)
+        assert status is not None and status.ready
 
 
-def test_version_drawer_and_raw_replies(tmp_path):
-    with VirtualPrinter(firmware="2.5.1", conditions=["drawer_open"], directory=tmp_path) as virtual:
-        with zolt.Printer(virtual.port) as printer:
-            assert printer.version() == (2, 5, 1)
-            assert printer.is_drawer_open() is True
-            reply = printer.raw(b"\x10\x04\x01", reply=1)  # real-time status 1
-            assert len(reply) == 1 and reply[0] & 0x93 == 0x12
-            assert printer.raw(b"\x1b@") == b""
+def test_version_drawer_and_raw_replies(start_printer):
+    virtual = start_printer(firmware="2.5.1", conditions=["drawer_open"])
+    with zolt.Printer(virtual.port) as printer:
+        assert printer.version() == (2, 5, 1)
+        assert printer.is_drawer_open() is True
+        reply = printer.raw(b"\x10\x04\x01", reply=1)  # real-time status 1
+        assert len(reply) == 1 and reply[0] & 0x93 == 0x12
+        assert printer.raw(b"\x1b@") == b""

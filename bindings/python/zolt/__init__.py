@@ -16,10 +16,27 @@ code and message. zolt.testing runs the virtual printer for tests.
 from ._native import lib as _lib
 from .catalogue import Model, find_model, models
 from .commands import Commands
-from .enums import (Align, BarcodeKind, Cut, Dither, Feature, Font, Hri, PageDirection,
-                    PictureOutput, QrErrorCorrection)
-from .errors import (ArgumentError, PortError, PrinterError, StatusError, message, set_language,
-                     user_language)
+from .enums import (
+    Align,
+    BarcodeKind,
+    Cut,
+    Dither,
+    Feature,
+    Font,
+    Hri,
+    PageDirection,
+    PictureOutput,
+    QrErrorCorrection,
+)
+from .errors import (
+    ArgumentError,
+    PortError,
+    PrinterError,
+    StatusError,
+    message,
+    set_language,
+    user_language,
+)
 from .layout import Cell
 from .page import PageMode
 from .printer import Printer
@@ -39,8 +56,31 @@ def library_path() -> str:
 
 
 __all__ = [
-    "Align", "ArgumentError", "BarcodeKind", "Cell", "Commands", "Cut", "Dither", "Feature",
-    "Font", "Hri", "Model", "PageDirection", "PageMode", "PictureOutput", "PortError", "Printer",
-    "PrinterError", "QrErrorCorrection", "Status", "StatusError", "find_model", "library_path",
-    "message", "models", "set_language", "user_language", "version",
+    "Align",
+    "ArgumentError",
+    "BarcodeKind",
+    "Cell",
+    "Commands",
+    "Cut",
+    "Dither",
+    "Feature",
+    "Font",
+    "Hri",
+    "Model",
+    "PageDirection",
+    "PageMode",
+    "PictureOutput",
+    "PortError",
+    "Printer",
+    "PrinterError",
+    "QrErrorCorrection",
+    "Status",
+    "StatusError",
+    "find_model",
+    "library_path",
+    "message",
+    "models",
+    "set_language",
+    "user_language",
+    "version",
 ]

@@ -48,11 +48,15 @@ _TABLE = {
     "define_nv": (lib.zolt_helper_define_NV_picture, lib.zolt_printer_define_NV_picture),
     "print_nv": (lib.zolt_helper_add_NV_image, lib.zolt_printer_print_NV_image),
     "delete_nv": (lib.zolt_helper_delete_all_NV_images, lib.zolt_printer_delete_all_nv_images),
-    "define_downloaded": (lib.zolt_helper_define_downloaded_picture,
-                          lib.zolt_printer_define_downloaded_picture),
+    "define_downloaded": (
+        lib.zolt_helper_define_downloaded_picture,
+        lib.zolt_printer_define_downloaded_picture,
+    ),
     "print_downloaded": (_helper_downloaded_image, lib.zolt_printer_print_downloaded_image),
-    "define_buffered": (lib.zolt_helper_define_buffered_picture,
-                        lib.zolt_printer_define_buffered_picture),
+    "define_buffered": (
+        lib.zolt_helper_define_buffered_picture,
+        lib.zolt_printer_define_buffered_picture,
+    ),
     "print_buffered": (lib.zolt_helper_add_buffered_image, lib.zolt_printer_print_buffered_image),
     "feed": (lib.zolt_helper_add_feed_n_line, lib.zolt_printer_feed_line),
     "line_spacing": (lib.zolt_helper_set_text_linespace, lib.zolt_printer_set_text_linespace),
@@ -60,19 +64,31 @@ _TABLE = {
     "pulse": (lib.zolt_helper_add_generate_pulse, lib.zolt_printer_add_generate_pulse),
     "page_mode": (lib.zolt_helper_select_page_mode, lib.zolt_printer_select_page_mode),
     "standard_mode": (lib.zolt_helper_select_standard_mode, lib.zolt_printer_select_standard_mode),
-    "print_page_and_return": (lib.zolt_helper_add_data_and_return_standard_mode,
-                              lib.zolt_printer_set_print_and_return_standard_mode),
+    "print_page_and_return": (
+        lib.zolt_helper_add_data_and_return_standard_mode,
+        lib.zolt_printer_set_print_and_return_standard_mode,
+    ),
     "print_page": (lib.zolt_helper_add_data_in_page_mode, lib.zolt_printer_print_data_in_page_mode),
-    "cancel_page": (lib.zolt_helper_cancel_print_data_in_page_mode,
-                    lib.zolt_printer_cancel_print_data_in_page_mode),
-    "page_area": (lib.zolt_helper_set_print_area_in_page_mode,
-                  lib.zolt_printer_set_print_area_in_page_mode),
-    "page_direction": (lib.zolt_helper_set_print_direction_in_page_mode,
-                       lib.zolt_printer_select_print_direction_in_page_mode),
-    "page_x": (lib.zolt_helper_set_absolute_horizontal_print_position,
-               lib.zolt_printer_set_absolute_print_position),
-    "page_y": (lib.zolt_helper_set_absolute_vertical_print_position_in_page_mode,
-               lib.zolt_printer_set_absolute_vertical_print_position_in_page_mode),
+    "cancel_page": (
+        lib.zolt_helper_cancel_print_data_in_page_mode,
+        lib.zolt_printer_cancel_print_data_in_page_mode,
+    ),
+    "page_area": (
+        lib.zolt_helper_set_print_area_in_page_mode,
+        lib.zolt_printer_set_print_area_in_page_mode,
+    ),
+    "page_direction": (
+        lib.zolt_helper_set_print_direction_in_page_mode,
+        lib.zolt_printer_select_print_direction_in_page_mode,
+    ),
+    "page_x": (
+        lib.zolt_helper_set_absolute_horizontal_print_position,
+        lib.zolt_printer_set_absolute_print_position,
+    ),
+    "page_y": (
+        lib.zolt_helper_set_absolute_vertical_print_position_in_page_mode,
+        lib.zolt_printer_set_absolute_vertical_print_position_in_page_mode,
+    ),
 }
 
 HELPER = SimpleNamespace(**{name: forms[0] for name, forms in _TABLE.items()})

@@ -33,9 +33,14 @@ def _checkout_builds() -> list[Path]:
         return []
     folders = [root / "build" / name for name in _PREFERRED_BUILDS]
     others = sorted(
-        (folder for folder in (root / "build").iterdir()
-         if folder.name not in _PREFERRED_BUILDS + _UNLOADABLE_BUILDS),
-        key=lambda folder: folder.stat().st_mtime, reverse=True)
+        (
+            folder
+            for folder in (root / "build").iterdir()
+            if folder.name not in _PREFERRED_BUILDS + _UNLOADABLE_BUILDS
+        ),
+        key=lambda folder: folder.stat().st_mtime,
+        reverse=True,
+    )
     return [folder for folder in folders + others if folder.is_dir()]
 
 
@@ -56,7 +61,8 @@ def find_library() -> str:
     raise ImportError(
         "libzolt.so was not found: set ZOLT_LIBRARY to its path, build it in this checkout "
         "(cmake --preset default && cmake --build --preset default), or install it "
-        "(cmake --install build/default) where the system's loader looks")
+        "(cmake --install build/default) where the system's loader looks"
+    )
 
 
 def load() -> tuple[ctypes.CDLL, str]:

@@ -9,8 +9,18 @@ from __future__ import annotations
 
 import ctypes
 from typing import Any
-from ctypes import (POINTER, Structure, c_char, c_char_p, c_float, c_int32, c_size_t, c_uint8,
-                    c_uint32, c_void_p)
+from ctypes import (
+    POINTER,
+    Structure,
+    c_char,
+    c_char_p,
+    c_float,
+    c_int32,
+    c_size_t,
+    c_uint8,
+    c_uint32,
+    c_void_p,
+)
 
 from . import _library
 
@@ -20,57 +30,121 @@ u8p = POINTER(c_uint8)
 
 
 class TextState(Structure):
-    _fields_ = [("known", c_uint8), ("code_table", c_uint8), ("double_byte", c_uint8),
-                ("reserved", c_uint8)]
+    _fields_ = [
+        ("known", c_uint8),
+        ("code_table", c_uint8),
+        ("double_byte", c_uint8),
+        ("reserved", c_uint8),
+    ]
 
 
 class Helper(Structure):
     """zolt_helper: the commands assembled so far are buffer[0, data_length)."""
-    _fields_ = [("model_id", c_uint32), ("model_name", c_char * 256), ("command_class", c_uint32),
-                ("buffer", u8p), ("capacity", c_uint32), ("data_length", c_uint32),
-                ("owns_buffer", c_uint8), ("page_mode", c_uint8), ("capabilities", c_void_p),
-                ("text_state", TextState)]
+
+    _fields_ = [
+        ("model_id", c_uint32),
+        ("model_name", c_char * 256),
+        ("command_class", c_uint32),
+        ("buffer", u8p),
+        ("capacity", c_uint32),
+        ("data_length", c_uint32),
+        ("owns_buffer", c_uint8),
+        ("page_mode", c_uint8),
+        ("capabilities", c_void_p),
+        ("text_state", TextState),
+    ]
 
 
 class ModelInfo(Structure):
-    _fields_ = [("model_name", c_char_p), ("vendor", c_char_p), ("short_name", c_char_p),
-                ("description", c_char_p), ("kind", c_char_p), ("model_id", c_uint32),
-                ("class_flags", c_uint32), ("features", c_uint32), ("dots_per_line", c_uint32),
-                ("dots_per_mm", c_uint32), ("printable_width_mm", c_float),
-                ("paper_width_mm", c_uint32), ("vertical_unit_mm", c_float),
-                ("bar_code_types", c_char_p), ("code_pages", c_char_p)]
+    _fields_ = [
+        ("model_name", c_char_p),
+        ("vendor", c_char_p),
+        ("short_name", c_char_p),
+        ("description", c_char_p),
+        ("kind", c_char_p),
+        ("model_id", c_uint32),
+        ("class_flags", c_uint32),
+        ("features", c_uint32),
+        ("dots_per_line", c_uint32),
+        ("dots_per_mm", c_uint32),
+        ("printable_width_mm", c_float),
+        ("paper_width_mm", c_uint32),
+        ("vertical_unit_mm", c_float),
+        ("bar_code_types", c_char_p),
+        ("code_pages", c_char_p),
+    ]
 
 
 class PrinterState(Structure):
-    _fields_ = [("known", c_uint8), ("changed", c_uint8), ("online", c_uint8),
-                ("cover_open", c_uint8), ("paper_end", c_uint8), ("paper_near_end", c_uint8),
-                ("drawer_open", c_uint8), ("feed_button", c_uint8),
-                ("recoverable_error", c_uint8), ("autocutter_error", c_uint8),
-                ("unrecoverable_error", c_uint8), ("auto_recoverable_error", c_uint8),
-                ("raw", c_uint8 * 4), ("packets", c_uint32)]
+    _fields_ = [
+        ("known", c_uint8),
+        ("changed", c_uint8),
+        ("online", c_uint8),
+        ("cover_open", c_uint8),
+        ("paper_end", c_uint8),
+        ("paper_near_end", c_uint8),
+        ("drawer_open", c_uint8),
+        ("feed_button", c_uint8),
+        ("recoverable_error", c_uint8),
+        ("autocutter_error", c_uint8),
+        ("unrecoverable_error", c_uint8),
+        ("auto_recoverable_error", c_uint8),
+        ("raw", c_uint8 * 4),
+        ("packets", c_uint32),
+    ]
 
 
 class PictureSource(Structure):
-    _fields_ = [("kind", c_uint32), ("data", c_void_p), ("size", c_size_t), ("format", c_uint32),
-                ("width", c_int32), ("height", c_int32), ("stride", c_uint32)]
+    _fields_ = [
+        ("kind", c_uint32),
+        ("data", c_void_p),
+        ("size", c_size_t),
+        ("format", c_uint32),
+        ("width", c_int32),
+        ("height", c_int32),
+        ("stride", c_uint32),
+    ]
 
 
 class PictureOptions(Structure):
-    _fields_ = [("size", c_uint32), ("width", c_int32), ("height", c_int32), ("dither", c_uint32),
-                ("threshold", c_uint32), ("contrast", c_float), ("brightness", c_float),
-                ("gamma", c_float), ("align", c_uint32), ("output", c_uint32),
-                ("band_height", c_uint32), ("raster_mode", c_uint32), ("invert", c_uint32)]
+    _fields_ = [
+        ("size", c_uint32),
+        ("width", c_int32),
+        ("height", c_int32),
+        ("dither", c_uint32),
+        ("threshold", c_uint32),
+        ("contrast", c_float),
+        ("brightness", c_float),
+        ("gamma", c_float),
+        ("align", c_uint32),
+        ("output", c_uint32),
+        ("band_height", c_uint32),
+        ("raster_mode", c_uint32),
+        ("invert", c_uint32),
+    ]
 
 
 class LayoutCell(Structure):
-    _fields_ = [("text", c_char_p), ("width_kind", c_uint32), ("width", c_uint32),
-                ("alignment", c_uint32), ("style", c_uint32), ("size", c_uint32),
-                ("flags", c_uint32)]
+    _fields_ = [
+        ("text", c_char_p),
+        ("width_kind", c_uint32),
+        ("width", c_uint32),
+        ("alignment", c_uint32),
+        ("style", c_uint32),
+        ("size", c_uint32),
+        ("flags", c_uint32),
+    ]
 
 
 class LayoutOptions(Structure):
-    _fields_ = [("font", c_uint32), ("flags", c_uint32), ("area_dots", c_uint32),
-                ("text", c_void_p), ("lines", c_uint32), ("unshowable", c_uint32)]
+    _fields_ = [
+        ("font", c_uint32),
+        ("flags", c_uint32),
+        ("area_dots", c_uint32),
+        ("text", c_void_p),
+        ("lines", c_uint32),
+        ("unshowable", c_uint32),
+    ]
 
 
 HelperP = POINTER(Helper)
@@ -148,17 +222,27 @@ _SIGNATURES = {
     "zolt_printer_print_rule": (i32, [PrinterP, u32, u32, u32, LayoutP]),
     "zolt_helper_add_left_right": (i32, [HelperP, c_char_p, c_char_p, u32, u32, u32, LayoutP]),
     "zolt_printer_print_left_right": (i32, [PrinterP, c_char_p, c_char_p, u32, u32, u32, LayoutP]),
-    "zolt_helper_add_key_values": (i32, [HelperP, POINTER(c_char_p), POINTER(c_char_p), u32, LayoutP]),
-    "zolt_printer_print_key_values": (i32, [PrinterP, POINTER(c_char_p), POINTER(c_char_p), u32,
-                                            LayoutP]),
+    "zolt_helper_add_key_values": (
+        i32,
+        [HelperP, POINTER(c_char_p), POINTER(c_char_p), u32, LayoutP],
+    ),
+    "zolt_printer_print_key_values": (
+        i32,
+        [PrinterP, POINTER(c_char_p), POINTER(c_char_p), u32, LayoutP],
+    ),
     # Bar codes and symbols
     "zolt_helper_add_bar_code": (i32, [HelperP, i32, c_char_p, u32, u32, u32, u32, u32]),
     "zolt_printer_print_bar_code": (i32, [PrinterP, i32, c_char_p, u32, u32, u32, u32]),
     "zolt_helper_add_qr_code": (i32, [HelperP, u32, u32, u32, u32, c_char_p, u32]),
     "zolt_printer_print_qr_code": (i32, [PrinterP, u32, u32, u32, u32, c_char_p, u32]),
-    "zolt_helper_add_pdf417_symbol": (i32, [HelperP, u32, u32, u32, u32, u32, u32, u32, c_char_p, u32]),
-    "zolt_printer_print_pdf417_symbol": (i32, [PrinterP, u32, u32, u32, u32, u32, u32, u32, c_char_p,
-                                               u32]),
+    "zolt_helper_add_pdf417_symbol": (
+        i32,
+        [HelperP, u32, u32, u32, u32, u32, u32, u32, c_char_p, u32],
+    ),
+    "zolt_printer_print_pdf417_symbol": (
+        i32,
+        [PrinterP, u32, u32, u32, u32, u32, u32, u32, c_char_p, u32],
+    ),
     # Pictures and stored images
     "zolt_picture_options_init": (None, [OptionsP]),
     "zolt_helper_add_picture": (i32, [HelperP, SourceP, OptionsP]),
@@ -194,8 +278,10 @@ class _Library:
         self.path = path
         missing = [name for name in _SIGNATURES if not hasattr(cdll, name)]
         if missing:
-            raise ImportError(f"the library at {path} lacks {', '.join(missing)}: it is older than "
-                              "this package; point ZOLT_LIBRARY at a matching build")
+            raise ImportError(
+                f"the library at {path} lacks {', '.join(missing)}: it is older than "
+                "this package; point ZOLT_LIBRARY at a matching build"
+            )
         for name, (result, arguments) in _SIGNATURES.items():
             function = getattr(cdll, name)
             function.restype = result

@@ -15,6 +15,7 @@ _SUGGESTIONS = 3
 @dataclass(frozen=True)
 class Model:
     """One catalogue row. ``name`` is what Printer and Commands take."""
+
     name: str
     model_id: int
     vendor: str
@@ -33,19 +34,29 @@ class Model:
     def _from_native(cls, info: ModelInfo) -> Model:
         def text(value: bytes | None) -> str:
             return value.decode() if value else ""
-        return cls(name=text(info.model_name), model_id=info.model_id, vendor=text(info.vendor),
-                   short_name=text(info.short_name), description=text(info.description),
-                   kind=text(info.kind), paper_width_mm=info.paper_width_mm,
-                   printable_width_mm=round(info.printable_width_mm, 3),
-                   dots_per_line=info.dots_per_line, dots_per_mm=info.dots_per_mm,
-                   features=Feature(info.features),
-                   bar_code_types=tuple(t for t in text(info.bar_code_types).split(",") if t),
-                   code_pages=text(info.code_pages))
+
+        return cls(
+            name=text(info.model_name),
+            model_id=info.model_id,
+            vendor=text(info.vendor),
+            short_name=text(info.short_name),
+            description=text(info.description),
+            kind=text(info.kind),
+            paper_width_mm=info.paper_width_mm,
+            printable_width_mm=round(info.printable_width_mm, 3),
+            dots_per_line=info.dots_per_line,
+            dots_per_mm=info.dots_per_mm,
+            features=Feature(info.features),
+            bar_code_types=tuple(t for t in text(info.bar_code_types).split(",") if t),
+            code_pages=text(info.code_pages),
+        )
 
 
 def models() -> list[Model]:
     """Every catalogue row in catalogue order, the catch-all "unknown" last."""
-    return [Model._from_native(lib.zolt_model_at(i).contents) for i in range(lib.zolt_model_count())]
+    return [
+        Model._from_native(lib.zolt_model_at(i).contents) for i in range(lib.zolt_model_count())
+    ]
 
 
 def find_model(name: str | Model) -> Model:

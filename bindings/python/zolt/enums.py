@@ -12,6 +12,7 @@ from .errors import argument_error
 
 class Align(enum.IntEnum):
     """Alignment of text, bar codes, symbols and pictures."""
+
     LEFT = 0
     CENTRE = 1
     CENTER = 1
@@ -20,12 +21,14 @@ class Align(enum.IntEnum):
 
 class Font(enum.IntEnum):
     """Font A (12 x 24 dots on most models) or the smaller font B."""
+
     A = 0
     B = 1
 
 
 class BarcodeKind(enum.IntEnum):
     """One-dimensional bar codes (the forms whose data length is sent before the data)."""
+
     UPC_A = 65
     UPC_E = 66
     EAN13 = 67
@@ -39,6 +42,7 @@ class BarcodeKind(enum.IntEnum):
 
 class Hri(enum.IntEnum):
     """Where a bar code's human-readable characters go."""
+
     NONE = 0
     ABOVE = 1
     BELOW = 2
@@ -47,6 +51,7 @@ class Hri(enum.IntEnum):
 
 class QrErrorCorrection(enum.IntEnum):
     """How much of a QR code may be lost: L about 7 %, M 15 %, Q 25 %, H 30 %."""
+
     L = 48
     M = 49
     Q = 50
@@ -55,12 +60,14 @@ class QrErrorCorrection(enum.IntEnum):
 
 class Cut(enum.IntEnum):
     """A full cut, or a partial one that leaves the receipt hanging by a bridge."""
+
     FULL = 0
     PARTIAL = 1
 
 
 class Dither(enum.IntEnum):
     """How a picture's grey becomes dots (see zolt_image.h for when each suits)."""
+
     FLOYD_STEINBERG = 0
     ATKINSON = 1
     BAYER = 2
@@ -69,6 +76,7 @@ class Dither(enum.IntEnum):
 
 class PictureOutput(enum.IntEnum):
     """The command form a picture is sent in; AUTO lets the model decide."""
+
     AUTO = 0
     RASTER = 1
     RASTER_COMPRESSED = 2
@@ -79,6 +87,7 @@ class PictureOutput(enum.IntEnum):
 
 class PageDirection(enum.IntEnum):
     """Where a page's first line begins in page mode, and which way it runs."""
+
     LEFT_TO_RIGHT = 0
     BOTTOM_TO_TOP = 1
     RIGHT_TO_LEFT = 2
@@ -119,8 +128,10 @@ def _spellings(kind: type[E]) -> dict[str, E]:
             spellings[spelling] = found
     return spellings
 
+
 class Feature(enum.IntFlag):
     """What a catalogue model can do (zolt_model_info.features)."""
+
     RECEIPT_COMMANDS = 0x01
     LABEL_COMMANDS = 0x02
     PAGE_MODE = 0x04

@@ -58,7 +58,7 @@ class ArgumentError(PrinterError, ValueError):
 
 
 class PortError(PrinterError):
-    """The port failed: it cannot be opened, a write or read failed, or the printer did not answer."""
+    """The port failed: it cannot open, a write or a read failed, or the printer did not answer."""
 
 
 class StatusError(PrinterError):
@@ -67,14 +67,14 @@ class StatusError(PrinterError):
 
 # (highest code, lowest code, family); codes in no range are plain PrinterErrors.
 _FAMILIES = (
-    (-1, -4, ArgumentError),        # parameter, buffer, model type, unsupported printer
-    (-8, -8, ArgumentError),        # unknown model
-    (-20, -29, ArgumentError),      # image files
-    (-30, -30, StatusError),        # a reply of the wrong form
-    (-300, -399, PortError),        # the IO port library
-    (-600, -799, ArgumentError),    # pictures, text and layout
-    (-1100, -1199, PortError),      # libusb
-    (-1200, -1299, StatusError),    # status back and job confirmation
+    (-1, -4, ArgumentError),  # parameter, buffer, model type, unsupported printer
+    (-8, -8, ArgumentError),  # unknown model
+    (-20, -29, ArgumentError),  # image files
+    (-30, -30, StatusError),  # a reply of the wrong form
+    (-300, -399, PortError),  # the IO port library
+    (-600, -799, ArgumentError),  # pictures, text and layout
+    (-1100, -1199, PortError),  # libusb
+    (-1200, -1299, StatusError),  # status back and job confirmation
 )
 
 

@@ -17,19 +17,6 @@ _CELL_TRUNCATE = 0x01
 _MAX_CELLS = 16
 _MAX_AREA_DOTS = 65535
 
-STYLE_FONT_B = 0x01
-STYLE_BOLD = 0x02
-STYLE_UNDERLINE = 0x04
-STYLE_REVERSE = 0x08
-STYLE_DOUBLE_STRIKE = 0x10
-
-
-def style(bold: bool, underline: bool, reverse: bool, double_strike: bool, font: Font) -> int:
-    """The style flags of the text and layout operations."""
-    return ((STYLE_BOLD if bold else 0) | (STYLE_UNDERLINE if underline else 0)
-            | (STYLE_REVERSE if reverse else 0) | (STYLE_DOUBLE_STRIKE if double_strike else 0)
-            | (STYLE_FONT_B if font is Font.B else 0))
-
 
 @dataclass(frozen=True)
 class Cell:
@@ -40,6 +27,7 @@ class Cell:
     A text wider than its cell wraps onto more lines, unless ``truncate`` ends it in an ellipsis.
     ``font`` None takes the row's font.
     """
+
     text: str
     width: int | float | None = None
     align: EnumArgument = Align.LEFT
@@ -60,7 +48,9 @@ class NativeRow:
     def __init__(self, cells: Sequence[CellLike], font: Font) -> None:
         if isinstance(cells, (str, Cell)) or not 1 <= len(cells) <= _MAX_CELLS:
             raise argument_error(f"a row is a sequence of 1 to {_MAX_CELLS} cells (Cell or str)")
-        self.texts = [_arguments.text("cell text", c.text if isinstance(c, Cell) else c) for c in cells]
+        self.texts = [
+            _arguments.text("cell text", c.text if isinstance(c, Cell) else c) for c in cells
+        ]
         self.array = (LayoutCell * len(cells))()
         for native, cell, encoded in zip(self.array, cells, self.texts):
             _fill_cell(native, cell if isinstance(cell, Cell) else Cell(cell), encoded, font)
@@ -72,7 +62,7 @@ def _fill_cell(native: LayoutCell, cell: Cell, encoded: bytes, row_font: Font) -
     native.width_kind, native.width = _cell_width(cell.width)
     native.alignment = member(Align, cell.align, "cell align")
     font = row_font if cell.font is None else member(Font, cell.font, "cell font")
-    native.style = style(cell.bold, cell.underline, cell.reverse, False, font)
+    native.style = _arguments.style(cell.bold, cell.underline, cell.reverse, False, font is Font.B)
     native.size = _arguments.size(cell.size)
     native.flags = _CELL_TRUNCATE if cell.truncate else 0
 
@@ -89,7 +79,9 @@ def _cell_width(width: int | float | None) -> tuple[int, int]:
 
 def options(font: Font, area_dots: int | None) -> LayoutOptions:
     """Layout options for a font and an area (None: the model's line)."""
-    area = 0 if area_dots is None else _arguments.integer("area (dots)", area_dots, 1, _MAX_AREA_DOTS)
+    area = (
+        0 if area_dots is None else _arguments.integer("area (dots)", area_dots, 1, _MAX_AREA_DOTS)
+    )
     return LayoutOptions(font=font, area_dots=area)
 
 

@@ -18,14 +18,23 @@ class PageMode:
     """A page being laid out. On a normal exit the page is printed and the printer returns to
     standard mode; on an exception the page is discarded (and the exception goes on)."""
 
-    def __init__(self, target: Operations, area: Tuple[int, int, int, int] | None,
-                 direction: PageDirection | None) -> None:
+    def __init__(
+        self,
+        target: Operations,
+        area: Tuple[int, int, int, int] | None,
+        direction: PageDirection | None,
+    ) -> None:
         if area is not None and not (isinstance(area, tuple) and len(area) == 4):
             raise argument_error(f"area is (x, y, width, height) in dots, not {area!r}")
         self._target = target
-        self._area = None if area is None else tuple(
-            _arguments.integer(name, value, 0, _MAX_POSITION)
-            for name, value in zip(("x", "y", "width", "height"), area))
+        self._area = (
+            None
+            if area is None
+            else tuple(
+                _arguments.integer(name, value, 0, _MAX_POSITION)
+                for name, value in zip(("x", "y", "width", "height"), area)
+            )
+        )
         self._direction = direction
 
     def _run(self, operation: str, *arguments: int) -> None:

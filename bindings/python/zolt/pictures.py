@@ -23,10 +23,10 @@ _ENCODED = 3
 _PIXELS = 4
 # Pillow mode: (pixel layout of zolt_image.h, bytes per row for a width)
 _PIXEL_LAYOUTS = {
-    "1": (5, lambda width: (width + 7) // 8),   # ZOLT_PIXELS_WHITE1: Pillow's set bit is white
-    "L": (1, lambda width: width),              # ZOLT_PIXELS_GREY8
-    "RGB": (2, lambda width: 3 * width),        # ZOLT_PIXELS_RGB24
-    "RGBA": (3, lambda width: 4 * width),       # ZOLT_PIXELS_RGBA32
+    "1": (5, lambda width: (width + 7) // 8),  # ZOLT_PIXELS_WHITE1: Pillow's set bit is white
+    "L": (1, lambda width: width),  # ZOLT_PIXELS_GREY8
+    "RGB": (2, lambda width: 3 * width),  # ZOLT_PIXELS_RGB24
+    "RGBA": (3, lambda width: 4 * width),  # ZOLT_PIXELS_RGBA32
 }
 _PAPER_WIDTH = -1
 _OWN_SIZE = 0
@@ -36,16 +36,26 @@ _INT32_MAX = 0x7FFFFFFF
 @dataclass
 class Picture:
     """A picture source and its options in the library's form, with the bytes they point at."""
+
     source: PictureSource
     options: PictureOptions
     data: bytes
 
 
-def picture(source: PictureLike, *, width: int | str | None = None, height: int | None = None,
-            dither: EnumArgument = Dither.FLOYD_STEINBERG, threshold: int = 128,
-            contrast: float = 1.0, brightness: float = 0.0, gamma: float = 1.0,
-            align: EnumArgument = Align.CENTRE, output: EnumArgument = PictureOutput.AUTO,
-            invert: bool = False) -> Picture:
+def picture(
+    source: PictureLike,
+    *,
+    width: int | str | None = None,
+    height: int | None = None,
+    dither: EnumArgument = Dither.FLOYD_STEINBERG,
+    threshold: int = 128,
+    contrast: float = 1.0,
+    brightness: float = 0.0,
+    gamma: float = 1.0,
+    align: EnumArgument = Align.CENTRE,
+    output: EnumArgument = PictureOutput.AUTO,
+    invert: bool = False,
+) -> Picture:
     """The library's source and options for a picture (see Printer.picture for the arguments)."""
     native, data = _source(source)
     options = PictureOptions()
@@ -68,8 +78,9 @@ def _width(width: int | str | None) -> int:
         return _PAPER_WIDTH
     if width == "own":
         return _OWN_SIZE
-    return _arguments.integer("width (dots; or None for the paper, 'own' for one dot a pixel)",
-                              width, 1, _INT32_MAX)
+    return _arguments.integer(
+        "width (dots; or None for the paper, 'own' for one dot a pixel)", width, 1, _INT32_MAX
+    )
 
 
 def _source(source: PictureLike) -> tuple[PictureSource, bytes]:
@@ -84,8 +95,10 @@ def _source(source: PictureLike) -> tuple[PictureSource, bytes]:
     image_module = sys.modules.get("PIL.Image")
     if image_module is not None and isinstance(source, image_module.Image):
         return _pillow_source(source)
-    raise argument_error("a picture is a file path, the bytes of a PNG, JPEG or BMP file, or a "
-                         f"Pillow image, not {type(source).__name__}")
+    raise argument_error(
+        "a picture is a file path, the bytes of a PNG, JPEG or BMP file, or a "
+        f"Pillow image, not {type(source).__name__}"
+    )
 
 
 def _pillow_source(image: Any) -> tuple[PictureSource, bytes]:
@@ -103,5 +116,6 @@ def _pillow_source(image: Any) -> tuple[PictureSource, bytes]:
 
 
 def _native_source(kind: int, data: bytes, size: int) -> PictureSource:
-    return PictureSource(kind=kind, data=ctypes.cast(ctypes.c_char_p(data), ctypes.c_void_p),
-                         size=size)
+    return PictureSource(
+        kind=kind, data=ctypes.cast(ctypes.c_char_p(data), ctypes.c_void_p), size=size
+    )

@@ -33,8 +33,9 @@ class Printer(Operations):
     collected.
     """
 
-    def __init__(self, port: str, model: str | Model = "K1001-A", *,
-                 status_back: bool = False) -> None:
+    def __init__(
+        self, port: str, model: str | Model = "K1001-A", *, status_back: bool = False
+    ) -> None:
         self.port = port
         self._port = _arguments.text("port", port)
         self.model = find_model(model)
@@ -90,15 +91,20 @@ class Printer(Operations):
         size = _arguments.integer("reply", reply, 0, 0xFFFFFFFF)
         answer = ctypes.create_string_buffer(size) if size else None
         length = ctypes.c_uint32(0)
-        self._run(lib.zolt_printer_directio(self._handle, encoded, len(encoded), answer, size,
-                                            ctypes.byref(length)))
+        self._run(
+            lib.zolt_printer_directio(
+                self._handle, encoded, len(encoded), answer, size, ctypes.byref(length)
+            )
+        )
         self._run(self._forms.reset_text_state(self._handle))
-        return answer.raw[:length.value] if answer is not None else b""
+        return answer.raw[: length.value] if answer is not None else b""
 
     def enable_status_back(self, enabled: bool = True) -> None:
         """Asks the printer to report each change of its state (paper, cover, on line, drawer,
         errors, feed button) as it happens, or stops it."""
-        self._run(lib.zolt_printer_enable_status_back(self._handle, _STATUS_BACK_ALL if enabled else 0))
+        self._run(
+            lib.zolt_printer_enable_status_back(self._handle, _STATUS_BACK_ALL if enabled else 0)
+        )
         self._status_back = enabled
 
     def status(self, timeout: float = 0.5) -> Status:
@@ -111,8 +117,11 @@ class Printer(Operations):
         (PRT_ERR_IO_READ_TIMEOUT)."""
         if self._status_back:
             state = PrinterState()
-            self._run(lib.zolt_printer_status(self._handle, _arguments.seconds("timeout", timeout),
-                                              ctypes.byref(state)))
+            self._run(
+                lib.zolt_printer_status(
+                    self._handle, _arguments.seconds("timeout", timeout), ctypes.byref(state)
+                )
+            )
             return Status._from_state(state)
         word = ctypes.c_uint32(0)
         self._run(lib.zolt_printer_check_printer_state(self._handle, ctypes.byref(word)))
@@ -126,8 +135,11 @@ class Printer(Operations):
         ..._CUTTER_ERROR, ..._PRINTER_ERROR), PortError (PRT_ERR_IO_READ_TIMEOUT) when no answer
         came in time."""
         state = PrinterState()
-        self._run(lib.zolt_printer_confirm(self._handle, _arguments.seconds("timeout", timeout),
-                                           ctypes.byref(state)))
+        self._run(
+            lib.zolt_printer_confirm(
+                self._handle, _arguments.seconds("timeout", timeout), ctypes.byref(state)
+            )
+        )
         return Status._from_state(state) if state.known else None
 
     def version(self) -> tuple[int, int, int]:

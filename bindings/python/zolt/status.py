@@ -22,6 +22,7 @@ class Status:
     Otherwise the model's probe was asked: it reports the first of paper end, cover open, paper near
     end and off line that holds, and the fields it cannot tell are None.
     """
+
     online: bool
     cover_open: bool
     paper_end: bool
@@ -43,17 +44,27 @@ class Status:
 
     @classmethod
     def _from_probe(cls, word: int) -> Status:
-        return cls(online=not word & _OFFLINE, cover_open=bool(word & _COVER_OPEN),
-                   paper_end=bool(word & _PAPER_END), paper_near_end=bool(word & _PAPER_NEAR_END))
+        return cls(
+            online=not word & _OFFLINE,
+            cover_open=bool(word & _COVER_OPEN),
+            paper_end=bool(word & _PAPER_END),
+            paper_near_end=bool(word & _PAPER_NEAR_END),
+        )
 
     @classmethod
     def _from_state(cls, state: PrinterState) -> Status:
-        return cls(online=bool(state.online), cover_open=bool(state.cover_open),
-                   paper_end=bool(state.paper_end), paper_near_end=bool(state.paper_near_end),
-                   from_status_back=True, drawer_open=bool(state.drawer_open),
-                   feed_button=bool(state.feed_button),
-                   recoverable_error=bool(state.recoverable_error),
-                   autocutter_error=bool(state.autocutter_error),
-                   unrecoverable_error=bool(state.unrecoverable_error),
-                   auto_recoverable_error=bool(state.auto_recoverable_error),
-                   changed=bool(state.changed), raw=bytes(state.raw))
+        return cls(
+            online=bool(state.online),
+            cover_open=bool(state.cover_open),
+            paper_end=bool(state.paper_end),
+            paper_near_end=bool(state.paper_near_end),
+            from_status_back=True,
+            drawer_open=bool(state.drawer_open),
+            feed_button=bool(state.feed_button),
+            recoverable_error=bool(state.recoverable_error),
+            autocutter_error=bool(state.autocutter_error),
+            unrecoverable_error=bool(state.unrecoverable_error),
+            auto_recoverable_error=bool(state.auto_recoverable_error),
+            changed=bool(state.changed),
+            raw=bytes(state.raw),
+        )

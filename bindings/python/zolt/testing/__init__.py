@@ -58,12 +58,14 @@ def find_program() -> str:
     found = shutil.which(PROGRAM)
     if found:
         return found
-    raise VirtualPrinterMissing(f"{PROGRAM} was not found: set ZOLT_VPRINTER to its path, or build "
-                                "the tools beside the library")
+    raise VirtualPrinterMissing(
+        f"{PROGRAM} was not found: set ZOLT_VPRINTER to its path, or build "
+        "the tools beside the library"
+    )
 
 
 class VirtualPrinter:
-    """A zolt-vprinter process of one model, started by ``with`` (or start()) and stopped at its end.
+    """A zolt-vprinter process of one model, started by ``with`` (or start()), stopped at its end.
 
     ``conditions`` are set at start ("paper_end", "cover_open", "offline", "silent", ...);
     ``paper_after`` makes the roll end after that many line feeds; ``speed`` (mm/s) makes printing
@@ -71,16 +73,26 @@ class VirtualPrinter:
     folder, removed at stop, by default).
     """
 
-    def __init__(self, model: str = "K1001-A", *, conditions: Sequence[str] = (),
-                 paper_after: int | None = None, speed: float | None = None,
-                 firmware: str | None = None, directory: str | os.PathLike | None = None,
-                 program: str | None = None) -> None:
+    def __init__(
+        self,
+        model: str = "K1001-A",
+        *,
+        conditions: Sequence[str] = (),
+        paper_after: int | None = None,
+        speed: float | None = None,
+        firmware: str | None = None,
+        directory: str | os.PathLike | None = None,
+        program: str | None = None,
+    ) -> None:
         for condition in conditions:
             _check_condition(condition)
         self.model = model
         self._arguments = [f"--{c.replace('_', '-')}" for c in conditions]
-        for option, value in (("--paper-after", paper_after), ("--speed", speed),
-                              ("--firmware", firmware)):
+        for option, value in (
+            ("--paper-after", paper_after),
+            ("--speed", speed),
+            ("--firmware", firmware),
+        ):
             if value is not None:
                 self._arguments += [option, str(value)]
         self._program = program
@@ -98,12 +110,18 @@ class VirtualPrinter:
             return self
         program = self._program or find_program()
         owned = self._directory is None
-        self.directory = (self._directory if self._directory is not None
-                          else Path(tempfile.mkdtemp(prefix="zolt-vprinter-")))
+        self.directory = (
+            self._directory
+            if self._directory is not None
+            else Path(tempfile.mkdtemp(prefix="zolt-vprinter-"))
+        )
         (self.directory / "pictures").mkdir(parents=True, exist_ok=True)
         with open(self.directory / "stderr.txt", "wb") as errors:
             self._process = self._launch(program, errors)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        # The reader holds no reference to this object, so that the collector can stop a dropped one.
+        threading.Thread(
+            target=_read_output, args=(self._process.stdout, self._answers), daemon=True
+        ).start()
         first = self._answer(_START_SECONDS)
         if not first.startswith("listening "):
             _stop(self._process, None, self.directory if owned else None)
@@ -111,35 +129,46 @@ class VirtualPrinter:
             raise RuntimeError(f"{program} did not start: {first}")
         self.printer_port = int(first.rsplit(":", 1)[1])
         self._relay = Relay(self.printer_port)
-        self._stop = weakref.finalize(self, _stop, self._process, self._relay,
-                                      self.directory if owned else None)
+        self._stop = weakref.finalize(
+            self, _stop, self._process, self._relay, self.directory if owned else None
+        )
         return self
 
     def _launch(self, program: str, errors) -> subprocess.Popen:
         return subprocess.Popen(
-            [program, "--port", "0", "--model", self.model, "--listing", str(self.listing_path),
-             "--diagnostics", str(self.problems_path), "--png", str(self.directory / "pictures"),
-             *self._arguments],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors, text=True,
-            encoding="utf-8", bufsize=1)
+            [
+                program,
+                "--port",
+                "0",
+                "--model",
+                self.model,
+                "--listing",
+                str(self.listing_path),
+                "--diagnostics",
+                str(self.problems_path),
+                "--png",
+                str(self.directory / "pictures"),
+                *self._arguments,
+            ],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=errors,
+            text=True,
+            encoding="utf-8",
+            bufsize=1,
+        )
 
     def stop(self) -> None:
         """Stops the program and the relay (the temporary folder goes too)."""
         if self._stop is not None:
             self._stop()
+        self._process = self._relay = self._stop = None
 
     def __enter__(self) -> VirtualPrinter:
         return self.start()
 
     def __exit__(self, *exception: object) -> None:
         self.stop()
-
-    def _read_output(self) -> None:
-        assert self._process is not None and self._process.stdout is not None
-        for line in self._process.stdout:
-            if not line.startswith("receipt "):
-                self._answers.put(line.rstrip("\n"))
-        self._answers.put("(the program ended)")
 
     def _answer(self, timeout: float) -> str:
         try:
@@ -172,7 +201,9 @@ class VirtualPrinter:
     def wait(self, timeout: float = 5.0) -> None:
         """Waits until every connection so far has been closed and read to its end."""
         if not self._started().wait_finished(timeout):
-            raise TimeoutError(f"a connection to the virtual printer is still open after {timeout} s")
+            raise TimeoutError(
+                f"a connection to the virtual printer is still open after {timeout} s"
+            )
 
     def received(self, timeout: float = 5.0) -> bytes:
         """Every byte clients sent, connection after connection, once they are closed."""
@@ -202,10 +233,12 @@ class VirtualPrinter:
         self.wait(timeout)
         if not self.problems_path.exists():
             return []
-        return [line for line in self.problems_path.read_text(encoding="utf-8").splitlines() if line]
+        return [
+            line for line in self.problems_path.read_text(encoding="utf-8").splitlines() if line
+        ]
 
     def pictures(self, timeout: float = 5.0) -> list[Path]:
-        """The receipts drawn so far (one PNG up to each cut, and one for what a connection left)."""
+        """The receipts drawn so far (a PNG up to each cut, and one for what a connection left)."""
         self.wait(timeout)
         return sorted((self.directory / "pictures").glob("receipt-*.png"))
 
@@ -242,6 +275,13 @@ class VirtualPrinter:
         if not answer.startswith("paper-end "):
             raise RuntimeError(f"the virtual printer did not take {command!r}: {answer}")
         return answer
+
+
+def _read_output(lines, answers: queue.Queue[str]) -> None:
+    for line in lines:
+        if not line.startswith("receipt "):
+            answers.put(line.rstrip("\n"))
+    answers.put("(the program ended)")
 
 
 def _check_condition(condition: str) -> None:

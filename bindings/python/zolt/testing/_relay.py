@@ -15,8 +15,8 @@ class _Side:
         sock.setblocking(False)
         self.sock = sock
         self.pending = bytearray()  # read from the other side, not yet written here
-        self.read_done = False      # this side sent its end
-        self.write_done = False     # the end was passed on to this side
+        self.read_done = False  # this side sent its end
+        self.write_done = False  # the end was passed on to this side
 
 
 class Connection:
@@ -63,7 +63,7 @@ class Relay:
             return list(self._connections)
 
     def wait_finished(self, timeout: float) -> bool:
-        """Waits until every connection made so far (accepted or not yet) has ended on both sides."""
+        """Waits until every connection made so far (accepted or not) has ended on both sides."""
         with self._changed:
             self._sync_asked += 1
             asked = self._sync_asked
@@ -71,7 +71,8 @@ class Relay:
         with self._changed:
             return self._changed.wait_for(
                 lambda: self._sync_done >= asked and all(c.finished for c in self._connections),
-                timeout)
+                timeout,
+            )
 
     def stop(self) -> None:
         self._stopping = True
@@ -180,7 +181,8 @@ class Relay:
             return
         for side in sides:
             wanted = (0 if side.read_done else selectors.EVENT_READ) | (
-                selectors.EVENT_WRITE if side.pending else 0)
+                selectors.EVENT_WRITE if side.pending else 0
+            )
             self._watch(side, wanted, (connection, side))
 
     def _watch(self, side: _Side, events: int, data: object = None) -> None:

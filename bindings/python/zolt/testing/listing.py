@@ -13,6 +13,7 @@ _LINE_ENDS = {"LF", "ESC d", "ESC J", "FF"}
 @dataclass(frozen=True)
 class Entry:
     """One command of the listing."""
+
     offset: int
     name: str
     description: str
@@ -36,8 +37,8 @@ def quoted(description: str) -> str:
     i = 1
     while i < len(description) and description[i] != '"':
         c = description[i]
-        if c == "\\" and description[i + 1:i + 2] == "x":
-            out.append(chr(int(description[i + 2:i + 4], 16)))
+        if c == "\\" and description[i + 1 : i + 2] == "x":
+            out.append(chr(int(description[i + 2 : i + 4], 16)))
             i += 4
             continue
         if c == "\\":
