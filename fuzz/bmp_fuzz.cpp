@@ -199,9 +199,9 @@ void check_success(uint8_t operation, const uint8_t *command, size_t length, con
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const fuzz::scratch_file scratch;
+  static const zolt::fuzz::scratch_file scratch;
   static const std::u16string path = scratch.wide_path();
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint8_t head = in.u8();
   const uint8_t operation = head % 9;
   const uint32_t model = models[(head / 9) % (sizeof models / sizeof models[0])];

@@ -56,13 +56,13 @@ int32_t run(zolt_helper *helper, const call &c) {
 }
 
 // Mostly valid values, so that the calls get past their argument tests; sometimes anything.
-uint32_t argument(fuzz::reader &in, std::initializer_list<uint32_t> good) {
+uint32_t argument(zolt::fuzz::reader &in, std::initializer_list<uint32_t> good) {
   const uint8_t pick = in.u8();
   if (pick >= 0xF0) return in.u32();
   return *(good.begin() + pick % good.size());
 }
 
-call make_call(fuzz::reader &in) {
+call make_call(zolt::fuzz::reader &in) {
   call c{};
   c.op = in.u8() % operation_count;
   switch (c.op) {
@@ -118,7 +118,7 @@ bytes appended(const zolt_helper *helper, uint32_t from) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
-  fuzz::reader in(input, size);
+  zolt::fuzz::reader in(input, size);
   const uint32_t model = models[in.u8() % (sizeof models / sizeof models[0])];
   const bool page_mode = in.flag();
   const uint32_t capacity = in.u16() % 700;

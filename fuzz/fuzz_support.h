@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace fuzz {
+namespace zolt::fuzz {
 
 // Stops the run with a message, so that a replay names the broken property.
 [[noreturn]] inline void fail(const char *property) {
@@ -18,9 +18,9 @@ namespace fuzz {
   std::abort();
 }
 
-#define FUZZ_CHECK(condition)                  \
-  do {                                         \
-    if (!(condition)) ::fuzz::fail(#condition); \
+#define FUZZ_CHECK(condition)                         \
+  do {                                                \
+    if (!(condition)) ::zolt::fuzz::fail(#condition); \
   } while (0)
 
 // Takes arguments from the front of the input; past its end every value is 0.
@@ -70,4 +70,4 @@ class scratch_file {
   std::string path_;
 };
 
-}  // namespace fuzz
+}  // namespace zolt::fuzz

@@ -9,7 +9,7 @@
 #include "zolt/zolt_result.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint32_t bytes_per_row = 1u + in.u8() % 160u;  // the printer takes up to 128; wider rows too
   const uint32_t rows = static_cast<uint32_t>(in.rest_size() / bytes_per_row);
   const size_t input_bytes = size_t{rows} * bytes_per_row;

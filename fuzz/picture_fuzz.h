@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 #include "zolt/zolt_image.h"
 
-namespace fuzz {
+namespace zolt::fuzz {
 
 inline void run_picture(const uint8_t *data, size_t size, const uint8_t *signature, size_t signature_size) {
   static constexpr uint32_t models[] = {0x1001, 0x1101, 0x1011, 0x1191};
@@ -56,4 +56,4 @@ inline void run_picture(const uint8_t *data, size_t size, const uint8_t *signatu
   zolt_helper_destroy(helper);
 }
 
-}  // namespace fuzz
+}  // namespace zolt::fuzz

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static constexpr uint8_t signature[] = {0xFF, 0xD8, 0xFF};
-  fuzz::run_picture(data, size, signature, sizeof signature);
+  zolt::fuzz::run_picture(data, size, signature, sizeof signature);
   return 0;
 }

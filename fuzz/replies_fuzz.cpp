@@ -28,7 +28,7 @@ printer_status marked_status() {
 bool same(const printer_status &a, const printer_status &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // "76", the width digits, 1F, the height digits, 1F, anything, NUL; at most 18 bytes.
-void qr_size_parser(zolt_helper *helper, fuzz::reader &in) {
+void qr_size_parser(zolt_helper *helper, zolt::fuzz::reader &in) {
   const size_t length = in.rest_size() > 40 ? 40 : in.rest_size();
   std::vector<uint8_t> reply(in.rest(), in.rest() + length);
   reply.push_back(0);
@@ -55,7 +55,7 @@ void qr_size_parser(zolt_helper *helper, fuzz::reader &in) {
   if (result != PRT_OK) FUZZ_CHECK(width == 0x5A5A5A5A && height == 0x5A5A5A5A);
 }
 
-void status_parsers(zolt_helper *helper, fuzz::reader &in) {
+void status_parsers(zolt_helper *helper, zolt::fuzz::reader &in) {
   const bool receipt = (helper->command_class & CMD_CLASS_RECEIPT) != 0;
   const uint8_t which = in.u8() % 6;
   if (which == 5) return qr_size_parser(helper, in);
@@ -146,7 +146,7 @@ void status_parsers(zolt_helper *helper, fuzz::reader &in) {
   if (with_record) FUZZ_CHECK(same(status, expected));
 }
 
-void version_parser(zolt_helper *helper, fuzz::reader &in) {
+void version_parser(zolt_helper *helper, zolt::fuzz::reader &in) {
   const int32_t count = static_cast<int8_t>(in.u8()) % 6;
   // The parser handles positions 0 to count and never beyond 2.
   const size_t positions = count <= 0 ? 1 : (count >= 2 ? 3 : static_cast<size_t>(count) + 1);
@@ -187,7 +187,7 @@ void version_parser(zolt_helper *helper, fuzz::reader &in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint8_t head = in.u8();
   uint8_t buffer[64] = {};
   zolt_helper *helper = zolt_helper_creator(models[(head >> 1) % (sizeof models / sizeof models[0])], buffer,

@@ -86,7 +86,7 @@ void check_forms(const std::vector<finding> &found, size_t stream_size, bool pac
 }
 
 // A version-like reply from the fuzzed text (printable bytes) with packets put between its bytes.
-void reply_with_packets(fuzz::reader &in) {
+void reply_with_packets(zolt::fuzz::reader &in) {
   std::vector<uint8_t> reply = {forms::printer_information_lead};
   std::vector<uint8_t> stream = {forms::printer_information_lead};
   std::vector<std::vector<uint8_t>> packets;
@@ -118,7 +118,7 @@ void reply_with_packets(fuzz::reader &in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint8_t mode = in.u8();
   uint32_t seed = in.u32();
   if ((mode & 2) != 0) {

@@ -44,7 +44,7 @@ constexpr uint32_t sets[] = {ZOLT_DOUBLE_BYTE_MODEL, ZOLT_DOUBLE_BYTE_GB18030,  
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint8_t flags = in.u8();
   const uint8_t forced = in.u8();
   const uint32_t set = sets[in.u8() % 6];
@@ -95,16 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   const uint32_t reading_set = set == ZOLT_DOUBLE_BYTE_MODEL ? uint32_t{ZOLT_DOUBLE_BYTE_GB18030} : set;
-  const zolt_test::printed_text printed =
-      zolt_test::read_printed(out, reading_set, state.known ? state.code_table : 0, library_table, state.known != 0,
+  const zolt::test::printed_text printed =
+      zolt::test::read_printed(out, reading_set, state.known ? state.code_table : 0, library_table, state.known != 0,
                               state.known != 0 && state.double_byte != 0);
   FUZZ_CHECK(!printed.malformed);
   FUZZ_CHECK(printed.redundant_switches == 0);
   // Ill-formed parts stand for no character, so the reading must show the replacement there.
   const std::u32string expected =
-      zolt_test::utf8_characters(reinterpret_cast<const uint8_t *>(text), length, static_cast<char32_t>(0x110000));
+      zolt::test::utf8_characters(reinterpret_cast<const uint8_t *>(text), length, static_cast<char32_t>(0x110000));
   size_t replaced = 0;
-  FUZZ_CHECK(zolt_test::shows(printed, expected, nullptr, replacement == 0 ? U'?' : replacement, &replaced));
+  FUZZ_CHECK(zolt::test::shows(printed, expected, nullptr, replacement == 0 ? U'?' : replacement, &replaced));
   FUZZ_CHECK(replaced == unshowable);
   if (options.flags & ZOLT_TEXT_FORCE_TABLE) FUZZ_CHECK(printed.table_switches <= 1 && printed.double_byte_switches <= 1);
   return 0;

@@ -59,10 +59,10 @@ reading read_stream(const printer_setup &setup, const uint8_t *data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4 || size > 20000) return 0;
-  fuzz::reader in(data, size);
+  zolt::fuzz::reader in(data, size);
   const uint8_t head = in.u8();
   printer_setup setup;
-  if (!setup_for_model(models[head % (sizeof models / sizeof models[0])], setup)) fuzz::fail("model");
+  if (!setup_for_model(models[head % (sizeof models / sizeof models[0])], setup)) zolt::fuzz::fail("model");
   const uint8_t cuts[3] = {in.u8(), in.u8(), in.u8()};
   const uint8_t *stream = in.rest();
   const size_t length = in.rest_size();

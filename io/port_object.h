@@ -2,7 +2,7 @@
 //
 // A kind supplies its own logic only: how to open, close, write and receive, as a port_kind table.
 // The shared operations (port_object.cpp) do everything else the same way for every kind: the
-// open/closed bookkeeping (already open, not open), the arguments of none, the written and got
+// open/closed bookkeeping (already open, not open), NULL arguments, the written and got
 // counts, and the timeouts (read and read_nowait are receive with the read timeout and with none).
 #pragma once
 
@@ -47,7 +47,7 @@ struct port_object {
   bool open;
 };
 
-// The port object behind a port of this library, or null for a port of none or of another library.
+// The port object behind a port of this library, or NULL for a NULL port or one of another library.
 port_object *object_of(zolt_io_port *port) noexcept;
 
 // The timeouts every kind takes (connect_timeout= only for a kind that connects), then the check

@@ -1,4 +1,4 @@
-// All 49 public functions are exported (additions live in headers of their own), and every one that takes a handle refuses a handle of none.
+// All 49 public functions are exported (additions live in headers of their own), and every one that takes a handle refuses a NULL handle.
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -15,7 +15,7 @@ namespace {
 
 struct public_call {
   const char *name;
-  std::function<int32_t()> call;  // with a handle of none
+  std::function<int32_t()> call;  // with a NULL handle
 };
 
 const char16_t wide_path[] = u"/nonexistent.bmp";
@@ -86,7 +86,7 @@ TEST(AllPublicFunctions, AllFortyNineAreExported) {
   std::set<std::string> expected(other_functions.begin(), other_functions.end());
   for (const public_call &f : handle_functions()) expected.insert(f.name);
   ASSERT_EQ(expected.size(), 49u);
-  const std::set<std::string> exported = zolt_test::exported_functions(ZOLT_SHARED_LIBRARY);
+  const std::set<std::string> exported = zolt::test::exported_functions(ZOLT_SHARED_LIBRARY);
   for (const std::string &name : expected) EXPECT_TRUE(exported.count(name)) << name << " is not exported";
   // Public functions beyond the 49 are additions, declared in their own headers, never in zolt_prt.h.
   std::ifstream header(ZOLT_SOURCE_DIR "/include/zolt/zolt_prt.h");
@@ -100,7 +100,7 @@ TEST(AllPublicFunctions, AllFortyNineAreExported) {
   }
 }
 
-TEST(AllPublicFunctions, HandleOfNoneIsRefused) {
+TEST(AllPublicFunctions, NullHandleIsRefused) {
   for (const public_call &f : handle_functions()) EXPECT_EQ(f.call(), PRT_ERR_HANDLE) << f.name;
   // Nothing to send and nothing to read succeeds before the handle is looked at.
   EXPECT_EQ(PrtDirectIO(nullptr, nullptr, 0, nullptr, 0, nullptr), PRT_OK);

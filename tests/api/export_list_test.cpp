@@ -11,13 +11,13 @@
 
 namespace {
 
-using zolt_test::exported_functions;
+using zolt::test::exported_functions;
 
 std::set<std::string> listed_exports() {
   std::set<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(ZOLT_EXPORT_LISTS)) {
     if (entry.path().extension() != ".txt") continue;
-    names.merge(zolt_test::listed_names(entry.path().string()));
+    names.merge(zolt::test::listed_names(entry.path().string()));
   }
   return names;
 }

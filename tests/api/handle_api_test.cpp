@@ -98,7 +98,7 @@ TEST(HandleApi, OutOfMemoryIsReportedThroughTheLastErrorWord) {
   EXPECT_TRUE(made);
 }
 
-TEST(HandleApi, AHandleOfNoneIsRefusedByEveryHandleFunction) {
+TEST(HandleApi, ANullHandleIsRefusedByEveryHandleFunction) {
   const std::u16string wide = u"memory:none";
   EXPECT_EQ(PrtPrinterDestroy(nullptr), PRT_ERR_HANDLE);
   EXPECT_EQ(PrtPortOpenA(nullptr, "memory:none"), PRT_ERR_HANDLE);
@@ -106,7 +106,7 @@ TEST(HandleApi, AHandleOfNoneIsRefusedByEveryHandleFunction) {
   EXPECT_EQ(PrtPortClose(nullptr), PRT_ERR_HANDLE);
   zolt_io_memory_counts counts{};
   EXPECT_EQ(zolt_io_memory_counters("none", &counts), PRT_OK);
-  EXPECT_EQ(counts.ports, 0u) << "no port was made for a handle of none";
+  EXPECT_EQ(counts.ports, 0u) << "no port was made for a NULL handle";
 }
 
 TEST(HandleApi, PortsOpenSendAndCloseThroughTheHandle) {
@@ -116,9 +116,9 @@ TEST(HandleApi, PortsOpenSendAndCloseThroughTheHandle) {
   EXPECT_EQ(PrtPortOpenA(handle, "bogus:port"), PRT_ERR_IO_SETTING);
   EXPECT_EQ(PrtPortOpenA(handle, "socket://127.0.0.1:0"), PRT_ERR_IO_SETTING);
 
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   ASSERT_EQ(PrtPortOpenW(handle, wide_of(peer.description()).c_str()), PRT_OK);
-  const zolt_test::bytes data = zolt_test::hex("1B 40");
+  const zolt::test::bytes data = zolt::test::hex("1B 40");
   ASSERT_EQ(zolt_helper_add_binary_data(handle->helper, data.data(), 0, 2), PRT_OK);
   EXPECT_EQ(zolt_printer_flush(handle), PRT_OK);
   ASSERT_TRUE(peer.wait_for_bytes(2, 2s));

@@ -10,7 +10,7 @@
 #include "support/bytes.h"
 #include "zolt/zolt_helper.h"
 
-namespace zolt_commands_test {
+namespace zolt::test::commands {
 
 struct command_case {
   const char *name;
@@ -29,4 +29,4 @@ void check_cases(const std::vector<command_case> &cases);
 // "1B 4A FF" repeated `times` times, for long streams.
 std::string repeated(const std::string &hex_text, int times);
 
-}  // namespace zolt_commands_test
+}  // namespace zolt::test::commands

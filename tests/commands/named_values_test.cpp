@@ -109,13 +109,13 @@ TEST(NamedValues, AreAcceptedAndSendWhatTheySay) {
   };
   for (const named_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(c.operation(helper.get()), PRT_OK);
     EXPECT_STREAM(helper.get(), c.bytes);
   }
   for (int32_t mode : {ZOLT_IMAGE_NORMAL, ZOLT_IMAGE_DOUBLE_WIDTH, ZOLT_IMAGE_DOUBLE_HEIGHT, ZOLT_IMAGE_QUADRUPLE}) {
     SCOPED_TRACE(mode);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(zolt_helper_add_memory_image(helper.get(), mode, 1, 1, one_byte_of_dots), PRT_OK);
     EXPECT_STREAM(helper.get(), "1D 76 30 0" + std::to_string(mode) + " 01 00 01 00 F0");
   }

@@ -10,12 +10,12 @@
 
 namespace {
 
-using zolt_commands_test::command_case;
-using zolt_test::growable_helper;
+using zolt::test::commands::command_case;
+using zolt::test::growable_helper;
 
 TEST(PagePosition, CommandTable) {
   const uint8_t stops[] = {8, 16, 24};
-  zolt_commands_test::check_cases({
+  zolt::test::commands::check_cases({
       {"print page", [](zolt_helper *h) { return zolt_helper_add_data_in_page_mode(h); }, PRT_OK, "1B 0C"},
       {"cancel page", [](zolt_helper *h) { return zolt_helper_cancel_print_data_in_page_mode(h); }, PRT_OK, "18"},
       {"direction 0", [](zolt_helper *h) { return zolt_helper_set_print_direction_in_page_mode(h, 0); }, PRT_OK,
@@ -162,11 +162,11 @@ TEST(PagePosition, PrintAreaRoomIsElevenBytesOnEveryModel) {
   for (uint32_t model : {0x1001u, 0x1102u, 0x1103u, 0x1541u}) {
     SCOPED_TRACE(testing::Message() << "model " << std::hex << model);
     uint8_t buffer[11] = {};
-    auto ten = zolt_test::caller_helper(model, buffer, 10);
+    auto ten = zolt::test::caller_helper(model, buffer, 10);
     EXPECT_EQ(zolt_helper_set_print_area_in_page_mode(ten.get(), 1, 2, 3, 4), PRT_ERR_BUFFER);
     EXPECT_EQ(zolt_helper_set_print_area_in_page_mode(ten.get(), -1, 2, 3, 4), PRT_ERR_BUFFER) << "room first";
     EXPECT_EQ(ten->data_length, 0u);
-    auto eleven = zolt_test::caller_helper(model, buffer, 11);
+    auto eleven = zolt::test::caller_helper(model, buffer, 11);
     EXPECT_EQ(zolt_helper_set_print_area_in_page_mode(eleven.get(), 1, 2, 3, 4), PRT_OK);
     EXPECT_EQ(eleven->data_length, model == 0x1102 ? 11u : 10u);
   }

@@ -8,12 +8,12 @@
 
 namespace {
 
-using zolt_commands_test::command_case;
-using zolt_commands_test::repeated;
-using zolt_test::growable_helper;
+using zolt::test::commands::command_case;
+using zolt::test::commands::repeated;
+using zolt::test::growable_helper;
 
 TEST(PrintFeedCut, CommandTable) {
-  zolt_commands_test::check_cases({
+  zolt::test::commands::check_cases({
       {"line feed", [](zolt_helper *h) { return zolt_helper_print_and_line_feed(h); }, PRT_OK, "0A"},
       {"feed 0", [](zolt_helper *h) { return zolt_helper_add_feed_paper(h, 0); }, PRT_OK, "1B 4A 00"},
       {"feed 255", [](zolt_helper *h) { return zolt_helper_add_feed_paper(h, 255); }, PRT_OK, "1B 4A FF"},
@@ -76,12 +76,12 @@ TEST(PrintFeedCut, LongFeedsNeedTheirWholeSizeAfterTheHeadroomStep) {
 
 TEST(PrintFeedCut, BadArgumentWithTooLittleRoomReportsTheRoom) {
   uint8_t buffer[4] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, 2);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, 2);
   EXPECT_EQ(zolt_helper_add_cut_paper(helper.get(), 2), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_add_cut_and_feed_paper(helper.get(), 2, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_add_feed_paper(helper.get(), -1), PRT_ERR_BUFFER);
   // A full one-byte buffer refuses even the shortest command.
-  auto full = zolt_test::caller_helper(0x1001, buffer, 1);
+  auto full = zolt::test::caller_helper(0x1001, buffer, 1);
   full->data_length = 1;
   EXPECT_EQ(zolt_helper_print_and_line_feed(full.get()), PRT_ERR_BUFFER);
   EXPECT_EQ(full->data_length, 1u);
@@ -119,7 +119,7 @@ TEST(PageModeSwitches, FailedSwitchesStillMoveTheFlag) {
   EXPECT_EQ(label->data_length, 0u);
 
   uint8_t buffer[2] = {};
-  auto full = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto full = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   ASSERT_EQ(zolt_helper_select_page_mode(full.get()), PRT_OK);
   EXPECT_EQ(zolt_helper_select_standard_mode(full.get()), PRT_ERR_BUFFER);
   EXPECT_EQ(full->page_mode, 1);
@@ -141,7 +141,7 @@ TEST(PageModeSwitches, HeadroomGrowthFailureAppendsNothing) {
   EXPECT_EQ(helper->capacity, 256u);
 }
 
-TEST(PrintFeedCut, HelperOfNoneIsRefused) {
+TEST(PrintFeedCut, NullHelperIsRefused) {
   EXPECT_EQ(zolt_helper_print_and_line_feed(nullptr), PRT_ERR_HANDLE);
   EXPECT_EQ(zolt_helper_add_feed_paper(nullptr, 1), PRT_ERR_HANDLE);
   EXPECT_EQ(zolt_helper_select_page_mode(nullptr), PRT_ERR_HANDLE);

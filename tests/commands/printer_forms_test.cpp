@@ -19,7 +19,7 @@
 
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 // Calls a form with sample arguments: parameter i (from 0) gets i + 1, so that an argument dropped,
 // swapped or mistyped on the way down changes the bytes.
@@ -64,7 +64,7 @@ struct printer_deleter {
 };
 using printer_ptr = std::unique_ptr<zolt_printer, printer_deleter>;
 
-TEST(PrinterForms, HandleOfNoneOrOfADestroyedPrinter) {
+TEST(PrinterForms, NullHandleOrADestroyedPrinter) {
   zolt_printer stale{};  // magic 0, as a destroyed record is left
   for (const form &f : all_forms()) {
     EXPECT_EQ(f.call(nullptr), PRT_ERR_HANDLE) << f.name;
@@ -93,17 +93,17 @@ class PrinterFormsOverTcp : public testing::TestWithParam<const char *> {
   void TearDown() override { PrtPrinterDestroy(printer_); }
 
   // What the peer has received once `count` bytes arrived.
-  zolt_test::bytes received(size_t count) {
+  zolt::test::bytes received(size_t count) {
     EXPECT_TRUE(peer_.wait_for_bytes(count, std::chrono::seconds(5)));
     return peer_.received();
   }
 
-  zolt_test::loopback_peer peer_;
+  zolt::test::loopback_peer peer_;
   PRT_HANDLE printer_ = nullptr;
 };
 
 TEST_P(PrinterFormsOverTcp, SendTheBytesOfTheirHelperOperations) {
-  zolt_test::helper_ptr reference = zolt_test::growable_helper(printer_->helper->model_id);
+  zolt::test::helper_ptr reference = zolt::test::growable_helper(printer_->helper->model_id);
   const bool page_mode = printer_->helper->capabilities->page_mode_supported != 0;
   int refused = 0;
   for (const form &f : all_forms()) {
@@ -122,8 +122,8 @@ TEST_P(PrinterFormsOverTcp, SendTheBytesOfTheirHelperOperations) {
   if (!page_mode) {
     EXPECT_GT(refused, 0) << "no page-mode form was refused";
   }
-  const zolt_test::bytes expected = zolt_test::data_of(reference.get());
-  EXPECT_TRUE(zolt_test::same_stream(received(expected.size()), expected));
+  const zolt::test::bytes expected = zolt::test::data_of(reference.get());
+  EXPECT_TRUE(zolt::test::same_stream(received(expected.size()), expected));
 }
 
 std::string model_of(const testing::TestParamInfo<const char *> &model) {
@@ -135,7 +135,7 @@ std::string model_of(const testing::TestParamInfo<const char *> &model) {
 INSTANTIATE_TEST_SUITE_P(Models, PrinterFormsOverTcp, testing::Values("K1001-A", "K1011-A"), model_of);
 
 TEST(PrinterFormsFailing, AFailingHelperCallSendsNothing) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   PRT_HANDLE printer = nullptr;
   ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
   ASSERT_EQ(PrtPortOpenA(printer, peer.description().c_str()), PRT_OK);
@@ -145,7 +145,7 @@ TEST(PrinterFormsFailing, AFailingHelperCallSendsNothing) {
   EXPECT_EQ(printer->helper->data_length, 0u);
   ASSERT_EQ(PrtPrinterInitialize(printer), PRT_OK);
   ASSERT_TRUE(peer.wait_for_bytes(2, std::chrono::seconds(5)));
-  EXPECT_TRUE(zolt_test::same_stream(peer.received(), hex("1B 40")));
+  EXPECT_TRUE(zolt::test::same_stream(peer.received(), hex("1B 40")));
   PrtPrinterDestroy(printer);
 }
 

@@ -9,12 +9,12 @@
 
 namespace {
 
-using zolt_test::growable_helper;
+using zolt::test::growable_helper;
 
 const uint8_t glyphs[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
 
 TEST(TextStyle, CommandTable) {
-  zolt_commands_test::check_cases({
+  zolt::test::commands::check_cases({
       {"default spacing", [](zolt_helper *h) { return zolt_helper_set_default_line_spacing(h); }, PRT_OK, "1B 32"},
       {"spacing 24", [](zolt_helper *h) { return zolt_helper_set_text_linespace(h, 24); }, PRT_OK, "1B 33 18"},
       {"spacing 256", [](zolt_helper *h) { return zolt_helper_set_text_linespace(h, 256); }, PRT_OK, "1B 33 00"},
@@ -93,16 +93,16 @@ TEST(TextStyle, UserDefinedCharactersTakeLowBytesAndMayOutgrowTheHeadroom) {
   EXPECT_EQ(zolt_helper_set_user_defined_characters(growable.get(), 0x20, 0x20, 85, data.data(), 255), PRT_ERR_BUFFER);
   EXPECT_EQ(growable->data_length, 0u);
   std::vector<uint8_t> buffer(261);
-  auto roomy = zolt_test::caller_helper(0x1001, buffer.data(), 261);
+  auto roomy = zolt::test::caller_helper(0x1001, buffer.data(), 261);
   ASSERT_EQ(zolt_helper_set_user_defined_characters(roomy.get(), 0x20, 0x20, 85, data.data(), 255), PRT_OK);
   EXPECT_EQ(roomy->data_length, 261u);
-  EXPECT_EQ(zolt_test::to_hex(buffer.data(), 6), "1B 26 03 20 20 55");
+  EXPECT_EQ(zolt::test::to_hex(buffer.data(), 6), "1B 26 03 20 20 55");
   EXPECT_EQ(buffer[260], 0x5A);
 }
 
 TEST(TextStyle, RoomComesBeforeArguments) {
   uint8_t buffer[8] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, 2);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, 2);
   EXPECT_EQ(zolt_helper_set_text_font(helper.get(), 2), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_set_text_size(helper.get(), 0x88), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_set_user_defined_characters(helper.get(), 0x1F, 0x41, 2, glyphs, 5), PRT_ERR_BUFFER);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 struct command_case {
   const char *name;
@@ -113,7 +113,7 @@ std::vector<command_case> device_cases() {
 TEST(DeviceCommands, AcceptedValuesAppendAndRefusedOnesAppendNothing) {
   for (const command_case &c : device_cases()) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     EXPECT_EQ(c.operation(helper.get()), c.expected);
     if (c.expected == PRT_OK && c.printer_input) {
       EXPECT_STREAM(helper.get(), c.stream);
@@ -132,15 +132,15 @@ TEST(DeviceCommands, ClassThenRoomBeforeArguments) {
     if (c.expected != PRT_OK) continue;
     SCOPED_TRACE(c.name);
     const size_t size = hex(c.stream).size();
-    auto label = zolt_test::growable_helper(0x3001);
+    auto label = zolt::test::growable_helper(0x3001);
     EXPECT_EQ(c.operation(label.get()), PRT_ERR_MODEL_TYPE);
     EXPECT_EQ(label->data_length, 0u);
 
     std::vector<uint8_t> buffer(size, 0xEE);
-    auto exact = zolt_test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(size));
+    auto exact = zolt::test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(size));
     ASSERT_EQ(c.operation(exact.get()), PRT_OK);
     EXPECT_EQ(exact->data_length, size);
-    auto short_by_one = zolt_test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(size - 1));
+    auto short_by_one = zolt::test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(size - 1));
     std::fill(buffer.begin(), buffer.end(), 0xEE);
     EXPECT_EQ(c.operation(short_by_one.get()), PRT_ERR_BUFFER);
     EXPECT_EQ(short_by_one->data_length, 0u);
@@ -150,7 +150,7 @@ TEST(DeviceCommands, ClassThenRoomBeforeArguments) {
 
 TEST(DeviceCommands, TooLittleRoomIsReportedBeforeABadValue) {
   uint8_t buffer[4] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   EXPECT_EQ(zolt_helper_add_drawer(helper.get(), 0, 9), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_set_beeper(helper.get(), 64, 0, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_add_draw_line(helper.get(), line_data.data(), 11), PRT_ERR_BUFFER);
@@ -160,7 +160,7 @@ TEST(DeviceCommands, TooLittleRoomIsReportedBeforeABadValue) {
 }
 
 TEST(DeviceCommands, UsbControlNeedsTheReceiptAndUsbBitsTogether) {
-  auto board = zolt_test::growable_helper(0x1541);
+  auto board = zolt::test::growable_helper(0x1541);
   ASSERT_EQ(zolt_helper_usb_ctl_reset(board.get()), PRT_OK);
   ASSERT_EQ(zolt_helper_usb_ctl_get_status(board.get()), PRT_OK);
   EXPECT_STREAM(board.get(), "1E 1E 1E 1E 04 10");
@@ -191,20 +191,20 @@ TEST(DeviceCommands, NvWriteLimits) {
   for (const nv_case &c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> buffer(2048);
-    auto helper = zolt_test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    auto helper = zolt::test::caller_helper(0x1001, buffer.data(), static_cast<uint32_t>(buffer.size()));
     const auto length = static_cast<int32_t>(c.data.size());
     EXPECT_EQ(zolt_helper_write_nv(helper.get(), 7, c.count, c.data.data(), length), c.expected);
     EXPECT_EQ(helper->data_length, c.expected == PRT_OK ? c.data.size() + 10 : 0u);
   }
   // A negative length never reaches the data.
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt_helper_write_nv(helper.get(), 0, -5, nullptr, -5), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_write_nv(helper.get(), 0, 1, nullptr, 1), PRT_ERR_PARAM);
 }
 
 TEST(DeviceCommands, LongCommandsMustFitTheRoomLeftAfterHeadroom) {
   // A growable buffer gets 32 bytes of headroom, not room for the whole command.
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   helper->data_length = 256 - 40;
   const std::vector<uint8_t> text(31, 'x');
   EXPECT_EQ(zolt_helper_write_nv(helper.get(), 0, 31, text.data(), 31), PRT_ERR_BUFFER);
@@ -225,7 +225,7 @@ TEST(DeviceCommands, LongCommandsMustFitTheRoomLeftAfterHeadroom) {
 }
 
 TEST(DeviceCommands, OneByteArgumentsAreTheirLowEightBits) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt_helper_set_beeper(helper.get(), 0x101, 0x202, 0x303), PRT_OK);
   EXPECT_EQ(zolt_helper_set_thermal_head_energizing_number(helper.get(), 0x180), PRT_OK);
   EXPECT_EQ(zolt_helper_set_print_speed(helper.get(), 0x1FF), PRT_OK);

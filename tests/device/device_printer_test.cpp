@@ -29,7 +29,7 @@ TEST(DevicePrinterForms, HandleThenPortChecks) {
 }
 
 TEST(DevicePrinterForms, SendEachCommandAtOnce) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_EQ(PrtPortOpenA(printer, peer.description().c_str()), PRT_OK);
   ASSERT_EQ(zolt_printer_open_drawer(printer, 0, 200), PRT_OK);
@@ -39,9 +39,9 @@ TEST(DevicePrinterForms, SendEachCommandAtOnce) {
   ASSERT_EQ(PrtOpenDrawer(printer, 0, 10, 20), PRT_OK);
   EXPECT_EQ(zolt_printer_open_drawer(printer, 0, 9), PRT_ERR_PARAM);
   EXPECT_EQ(printer->helper->data_length, 0u);
-  const zolt_test::bytes expected = zolt_test::hex("10 14 01 00 02  1B 70 01 14 14  1D 45 03  1B 70 00 0A 14");
+  const zolt::test::bytes expected = zolt::test::hex("10 14 01 00 02  1B 70 01 14 14  1D 45 03  1B 70 00 0A 14");
   ASSERT_TRUE(peer.wait_for_bytes(expected.size(), std::chrono::milliseconds(2000)));
-  EXPECT_TRUE(zolt_test::same_stream(peer.received(), expected));
+  EXPECT_TRUE(zolt::test::same_stream(peer.received(), expected));
   zolt_printer_destroy(printer);
 }
 

@@ -10,26 +10,26 @@
 
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 TEST(VersionRequest, FormFollowsTheCommandSet) {
-  auto receipt = zolt_test::growable_helper(0x1001);
+  auto receipt = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_request_version(receipt.get()), PRT_OK);
   EXPECT_STREAM(receipt.get(), "1D 49 41");
 
-  auto catch_all = zolt_test::growable_helper(0xFFFFFFFF);  // every bit: the receipt set wins
+  auto catch_all = zolt::test::growable_helper(0xFFFFFFFF);  // every bit: the receipt set wins
   ASSERT_EQ(zolt_helper_request_version(catch_all.get()), PRT_OK);
   EXPECT_STREAM(catch_all.get(), "1D 49 41");
 
   // The label and further sets are not receipt streams: compared, not recorded.
-  auto label = zolt_test::growable_helper(0x3001);
+  auto label = zolt::test::growable_helper(0x3001);
   ASSERT_EQ(zolt_helper_request_version(label.get()), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(label.get()), zolt_test::bytes({'Z', 'Z', 'Z', 'G', 'E', 'T', 'V', 'E', 'R', 'S', 'I', 'O', 'N'}));
+  EXPECT_EQ(zolt::test::data_of(label.get()), zolt::test::bytes({'Z', 'Z', 'Z', 'G', 'E', 'T', 'V', 'E', 'R', 'S', 'I', 'O', 'N'}));
 
   label->command_class = CMD_CLASS_ALT_SET | CMD_CLASS_LABEL;
   zolt_helper_reset_data_size(label.get());
   ASSERT_EQ(zolt_helper_request_version(label.get()), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(label.get()), hex("1B 23 2A 0A 00"));
+  EXPECT_EQ(zolt::test::data_of(label.get()), hex("1B 23 2A 0A 00"));
 
   label->command_class = 0x38;  // none of 0x1, 0x2, 0x4
   zolt_helper_reset_data_size(label.get());
@@ -39,11 +39,11 @@ TEST(VersionRequest, FormFollowsTheCommandSet) {
 
 TEST(VersionRequest, RoomForTheChosenForm) {
   uint8_t buffer[13] = {};
-  auto label = zolt_test::caller_helper(0x3001, buffer, 12);
+  auto label = zolt::test::caller_helper(0x3001, buffer, 12);
   EXPECT_EQ(zolt_helper_request_version(label.get()), PRT_ERR_BUFFER);
   label->capacity = 13;
   EXPECT_EQ(zolt_helper_request_version(label.get()), PRT_OK);
-  auto receipt = zolt_test::caller_helper(0x1001, buffer, 2);
+  auto receipt = zolt::test::caller_helper(0x1001, buffer, 2);
   EXPECT_EQ(zolt_helper_request_version(receipt.get()), PRT_ERR_BUFFER);
 }
 
@@ -78,7 +78,7 @@ TEST(VersionReply, ReceiptReplies) {
   };
   for (const version_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     std::vector<char> reply(c.reply.begin(), c.reply.end());
     reply.push_back('\0');
     std::vector<int32_t> values(3, -7);
@@ -88,7 +88,7 @@ TEST(VersionReply, ReceiptReplies) {
 }
 
 TEST(VersionReply, ReplyIsRequiredAndSeparatorsAreCutInPlace) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   int32_t values[3] = {};
   EXPECT_EQ(zolt_helper_parse_version(helper.get(), nullptr, values, 3), PRT_ERR_REPLY_FORMAT);
   char reply[] = "_7.8.9 x";
@@ -97,7 +97,7 @@ TEST(VersionReply, ReplyIsRequiredAndSeparatorsAreCutInPlace) {
 }
 
 TEST(VersionReply, LabelRepliesAreTheVersionBytes) {
-  auto helper = zolt_test::growable_helper(0x3001);
+  auto helper = zolt::test::growable_helper(0x3001);
   char reply[] = "\x01\x02\x03";
   int32_t values[3] = {-7, -7, -7};
   ASSERT_EQ(zolt_helper_parse_version(helper.get(), reply, values, 3), PRT_OK);
@@ -117,7 +117,7 @@ TEST(VersionReply, LabelRepliesAreTheVersionBytes) {
 }
 
 TEST(VersionReply, FurtherSetIsNotInterpretedAndOtherClassesAreRefused) {
-  auto helper = zolt_test::growable_helper(0x3001);
+  auto helper = zolt::test::growable_helper(0x3001);
   helper->command_class = CMD_CLASS_ALT_SET;
   char reply[] = "_1.2.3 ";
   int32_t values[3] = {-7, -7, -7};

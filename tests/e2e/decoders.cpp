@@ -2,7 +2,7 @@
 
 #include <zbar.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 using namespace zbar;
 
@@ -53,4 +53,4 @@ std::vector<decoded_symbol> zbar_decode(const zolt::render::canvas &picture, int
   return out;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

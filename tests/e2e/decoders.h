@@ -9,7 +9,7 @@
 
 #include "render/canvas.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct decoded_symbol {
   std::string symbology;  // the decoder's own name, e.g. "CODE-128", "QR-Code", "PDF417"
@@ -26,4 +26,4 @@ std::vector<decoded_symbol> zbar_decode(const zolt::render::canvas &picture, int
 std::vector<decoded_symbol> zxing_decode_pdf417(const zolt::render::canvas &picture, int scale = 1,
                                                 int border = 40);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

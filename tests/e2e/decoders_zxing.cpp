@@ -3,7 +3,7 @@
 
 #include "decoders.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 std::vector<decoded_symbol> zxing_decode_pdf417(const zolt::render::canvas &picture, int scale, int border) {
   int width = 0, height = 0;
@@ -21,4 +21,4 @@ std::vector<decoded_symbol> zxing_decode_pdf417(const zolt::render::canvas &pict
   return out;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

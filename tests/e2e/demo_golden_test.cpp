@@ -20,14 +20,14 @@ using zolt::render::canvas;
 const std::string golden_path = std::string(ZOLT_SOURCE_DIR) + "/tests/e2e/golden/demo-receipt.png";
 
 canvas print_demo(std::vector<std::string> &problems) {
-  zolt_test::served_printer printer;
-  zolt_test::temp_dir files;
+  zolt::test::served_printer printer;
+  zolt::test::temp_dir files;
   std::string logo, nv_logo;
-  EXPECT_TRUE(zolt_demo::write_logos(files.path().string(), logo, nv_logo));
+  EXPECT_TRUE(zolt::demo::write_logos(files.path().string(), logo, nv_logo));
   PRT_HANDLE handle = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&handle, "K1001-A"), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
-  const zolt_demo::demo_result result = zolt_demo::print_demo_receipt(handle, logo, nv_logo);
+  const zolt::demo::demo_result result = zolt::demo::print_demo_receipt(handle, logo, nv_logo);
   EXPECT_EQ(result.code, PRT_OK) << result.failed_call;
   EXPECT_EQ(result.status, 0u);
   EXPECT_EQ(PrtPortClose(handle), PRT_OK);
@@ -72,12 +72,12 @@ TEST(DemoReceipt, ItsSymbolsReadBack) {
   std::vector<std::string> problems;
   const canvas printed = print_demo(problems);
   std::vector<std::string> read;
-  for (const auto &symbol : zolt_test::zbar_decode(printed)) read.push_back(symbol.symbology + " " + symbol.data);
+  for (const auto &symbol : zolt::test::zbar_decode(printed)) read.push_back(symbol.symbology + " " + symbol.data);
   std::sort(read.begin(), read.end());
   EXPECT_EQ(read, (std::vector<std::string>{"CODE-128 R-0042-20261222", "EAN-13 5012345678900",
                                             "QR-Code https://zolt.example/feedback", "QR-Code https://zolt.example/menu",
                                             "QR-Code https://zolt.example/r/0042"}));
-  const auto pdf = zolt_test::zxing_decode_pdf417(printed);
+  const auto pdf = zolt::test::zxing_decode_pdf417(printed);
   ASSERT_EQ(pdf.size(), 1u);
   EXPECT_EQ(pdf[0].data, "ZOLT CAFE|0042|2026-12-22T09:41|16.65|CARD");
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using zolt::render::canvas;
-using zolt_test::served_printer;
+using zolt::test::served_printer;
 
 // An image whose every row and column differs from its neighbours, with odd sizes so that the
 // padding bits of rows and columns are exercised.
@@ -46,10 +46,10 @@ void expect_only_image(const canvas &receipt, const canvas &image) {
 class PrintedImages : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
-    path = files.write("pattern.bmp", zolt_test::bmp_24(image_width, image_height, [](int32_t x, int32_t y) {
-      return dark(x, y) ? zolt_test::black : zolt_test::white;
+    path = files.write("pattern.bmp", zolt::test::bmp_24(image_width, image_height, [](int32_t x, int32_t y) {
+      return dark(x, y) ? zolt::test::black : zolt::test::white;
     }));
-    printer = std::make_unique<served_printer>(zolt_test::served_printer_options{.model = GetParam()});
+    printer = std::make_unique<served_printer>(zolt::test::served_printer_options{.model = GetParam()});
     ASSERT_EQ(PrtPrinterCreatorA(&handle, GetParam()), PRT_OK);
     ASSERT_EQ(PrtPortOpenA(handle, printer->description().c_str()), PRT_OK);
   }
@@ -62,7 +62,7 @@ class PrintedImages : public ::testing::TestWithParam<const char *> {
     return printer->receipts();
   }
 
-  zolt_test::temp_dir files;
+  zolt::test::temp_dir files;
   std::string path;
   std::unique_ptr<served_printer> printer;
   PRT_HANDLE handle = nullptr;

@@ -15,7 +15,7 @@
 namespace {
 
 using zolt::render::canvas;
-using zolt_test::served_printer;
+using zolt::test::served_printer;
 
 struct model_case {
   const char *name;
@@ -41,8 +41,8 @@ const form_case column_forms[] = {
 };
 
 // A photograph-like picture tall enough to cross the raster seam on every paper width.
-const zolt_test::bytes &photograph() {
-  static const zolt_test::bytes png = zolt_test::png_rgb(600, 3900, [](int32_t x, int32_t y) {
+const zolt::test::bytes &photograph() {
+  static const zolt::test::bytes png = zolt::test::png_rgb(600, 3900, [](int32_t x, int32_t y) {
     const double v = 0.5 + 0.4 * std::sin(x / 57.0) * std::cos(y / 91.0) + 0.08 * std::sin((x * y) / 900.0);
     const auto grey = static_cast<uint32_t>(255 * (v < 0 ? 0 : v > 1 ? 1 : v));
     return grey << 16 | (grey * 3 / 4) << 8 | (255 - grey / 2);
@@ -70,13 +70,13 @@ void expect_dots(const canvas &receipt, const zolt_dot_image &dots, int tall) {
 // False when the virtual printer does not know a command of the forms (then nothing is compared).
 template <size_t count>
 bool print_and_compare(const model_case &model, const form_case (&forms)[count]) {
-  const zolt_test::bytes &png = photograph();
+  const zolt::test::bytes &png = photograph();
   const zolt_picture_source source = zolt_picture_encoded(png.data(), png.size());
-  served_printer printer(zolt_test::served_printer_options{.model = model.name});
+  served_printer printer(zolt::test::served_printer_options{.model = model.name});
   PRT_HANDLE handle = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&handle, model.name), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);
-  auto helper = zolt_test::growable_helper(model.id);
+  auto helper = zolt::test::growable_helper(model.id);
   std::vector<const form_case *> sent;
   for (const form_case &form : forms) {
     zolt_picture_options options;
@@ -137,22 +137,22 @@ TEST(PicturesEndToEnd, ColumnImagesDotForDot) {
 }
 
 TEST(PicturesEndToEnd, ZoltPrintImageTakesPngJpegAndBmp) {
-  zolt_test::temp_dir files;
+  zolt::test::temp_dir files;
   // A frame and a diagonal, one pixel a dot at the left edge, thresholded: exactly the file.
   const auto frame = [](int32_t x, int32_t y) { return x == 0 || y == 0 || x == 29 || y == 14 || x == 2 * y; };
-  const std::string png = files.write("frame.png", zolt_test::png_rgb(30, 15, [&](int32_t x, int32_t y) {
+  const std::string png = files.write("frame.png", zolt::test::png_rgb(30, 15, [&](int32_t x, int32_t y) {
     return frame(x, y) ? 0x000000u : 0xFFFFFFu;
   }));
   served_printer printer;
-  const zolt_test::run_result exact = zolt_test::zolt_print("--port " + printer.description() + " image " + png +
+  const zolt::test::run_result exact = zolt::test::zolt_print("--port " + printer.description() + " image " + png +
                                                             " --width 0 --align left --threshold 128 cut");
   ASSERT_EQ(exact.exit_status, 0) << exact.out;
   // The same picture at the paper's width, dithered, and a JPEG and a BMP by their default road.
-  const std::string jpeg = files.write("shade.jpg", zolt_test::jpeg_file(64, 32, false, 80, [](int32_t x, int32_t) {
+  const std::string jpeg = files.write("shade.jpg", zolt::test::jpeg_file(64, 32, false, 80, [](int32_t x, int32_t) {
     return uint32_t(x * 4) * 0x010101u;
   }));
-  const std::string bmp = files.write("box.bmp", zolt_test::bmp_picture({"####", "#..#", "####"}));
-  const zolt_test::run_result defaults = zolt_test::zolt_print("--port " + printer.description() + " image " + png +
+  const std::string bmp = files.write("box.bmp", zolt::test::bmp_picture({"####", "#..#", "####"}));
+  const zolt::test::run_result defaults = zolt::test::zolt_print("--port " + printer.description() + " image " + png +
                                                                " --dither atkinson image " + jpeg + " image " + bmp +
                                                                " --align right --width 100 cut");
   ASSERT_EQ(defaults.exit_status, 0) << defaults.out;
@@ -166,7 +166,7 @@ TEST(PicturesEndToEnd, ZoltPrintImageTakesPngJpegAndBmp) {
   // 576 wide for the first two, 100 at the right for the box: 576 x 288, 576 x 288, 100 x 75.
   EXPECT_GE(receipts[1].picture.height(), 288 + 288 + 75);
 
-  const zolt_test::run_result wrong = zolt_test::zolt_print("image " + png + " --dither ordered");
+  const zolt::test::run_result wrong = zolt::test::zolt_print("image " + png + " --dither ordered");
   EXPECT_EQ(wrong.exit_status, 2);
   EXPECT_NE(wrong.out.find("--dither"), std::string::npos) << wrong.out;
 }

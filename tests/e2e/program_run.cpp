@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace zolt_test {
+namespace zolt::test {
 
 run_result zolt_print(const std::string &arguments) {
   static int runs = 0;
@@ -29,4 +29,4 @@ run_result zolt_print(const std::string &arguments) {
   return result;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

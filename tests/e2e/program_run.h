@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct run_result {
   int exit_status = -1;
@@ -13,4 +13,4 @@ struct run_result {
 // Runs zolt-print with the arguments (already quoted for the shell).
 run_result zolt_print(const std::string &arguments);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -27,7 +27,7 @@ box ink(const canvas &c, int from = 0, int to = -1) {
 
 // Renders one stream for a model whose vertical unit is one dot (K1011-A, 384 dots wide), or
 // the given one.
-std::vector<zolt::render::receipt_picture> render(const zolt_test::bytes &stream, const std::string &model = "K1011-A") {
+std::vector<zolt::render::receipt_picture> render(const zolt::test::bytes &stream, const std::string &model = "K1011-A") {
   zolt::vprinter::printer_setup setup;
   EXPECT_TRUE(zolt::vprinter::setup_for_model(model, setup));
   zolt::render::render_sink pictures(setup);
@@ -41,12 +41,12 @@ std::vector<zolt::render::receipt_picture> render(const zolt_test::bytes &stream
   return receipts;
 }
 
-zolt_test::bytes operator+(zolt_test::bytes a, const zolt_test::bytes &b) {
+zolt::test::bytes operator+(zolt::test::bytes a, const zolt::test::bytes &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-zolt_test::bytes text(const std::string &t) { return zolt_test::bytes(t.begin(), t.end()); }
-using zolt_test::hex;
+zolt::test::bytes text(const std::string &t) { return zolt::test::bytes(t.begin(), t.end()); }
+using zolt::test::hex;
 
 TEST(RenderSink, PositionsMarginsTabsAndSpacingPlaceTheText) {
   const auto receipts = render(

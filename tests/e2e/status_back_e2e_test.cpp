@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 constexpr int64_t slack_ms = 1500;
 
 // A K1001-A handle with status back on, connected to `printer`.
-PRT_HANDLE connect(zolt_test::served_printer &printer, bool status_back = true) {
+PRT_HANDLE connect(zolt::test::served_printer &printer, bool status_back = true) {
   PRT_HANDLE handle = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&handle, "K1001-A"), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(handle, (printer.description() + "?timeout=500").c_str()), PRT_OK);
@@ -49,10 +49,10 @@ zolt_printer_state next_change(PRT_HANDLE handle) {
 }
 
 TEST(StatusBackE2e, AReceiptIsConfirmedOnceItIsPrinted) {
-  zolt_test::served_printer printer({.speed_mm_per_second = 200});
+  zolt::test::served_printer printer({.speed_mm_per_second = 200});
   PRT_HANDLE handle = connect(printer);
   ASSERT_EQ(print_lines(handle, 8), PRT_OK);
-  zolt_test::stopwatch watch;
+  zolt::test::stopwatch watch;
   EXPECT_EQ(PrtConfirmJob(handle, 10000), PRT_OK);
   EXPECT_GE(watch.elapsed_ms(), 100) << "8 lines at 200 mm/s take the printer about 150 ms";
   EXPECT_EQ(printer.receipts().size(), 1u) << "confirmed: the receipt is out";
@@ -69,12 +69,12 @@ TEST(StatusBackE2e, AReceiptIsConfirmedOnceItIsPrinted) {
 // After the refill the printer prints what it held and a second confirmation succeeds (the first
 // one's response, now stale, is passed over); the picture is the one an endless roll gives.
 TEST(StatusBackE2e, PaperEndPartWayThenARefillFinishesTheJob) {
-  zolt_test::served_printer printer({.paper_lines = 5});
+  zolt::test::served_printer printer({.paper_lines = 5});
   PRT_HANDLE handle = connect(printer);
   EXPECT_EQ(next_change(handle).paper_end, 0);
   ASSERT_EQ(print_lines(handle, 12), PRT_OK);
   zolt_printer_state state{};
-  zolt_test::stopwatch watch;
+  zolt::test::stopwatch watch;
   EXPECT_EQ(zolt_printer_confirm(handle, 10000, &state), PRT_ERR_JOB_PAPER_END);
   EXPECT_LT(watch.elapsed_ms(), 100 + slack_ms) << "printing takes no time: the paper ends at once";
   EXPECT_EQ(state.paper_end, 1);
@@ -89,7 +89,7 @@ TEST(StatusBackE2e, PaperEndPartWayThenARefillFinishesTheJob) {
   ASSERT_TRUE(printer.wait_for_streams(1));
   EXPECT_EQ(printer.problems(), std::vector<std::string>{});
 
-  zolt_test::served_printer endless;
+  zolt::test::served_printer endless;
   PRT_HANDLE whole = connect(endless, false);
   ASSERT_EQ(print_lines(whole, 12), PRT_OK);
   EXPECT_EQ(PrtConfirmJob(whole, 10000), PRT_OK);
@@ -106,7 +106,7 @@ TEST(StatusBackE2e, PaperEndPartWayThenARefillFinishesTheJob) {
 // Status packets before and after the replies update the state and never reach the replies or
 // the caller's own reads.
 TEST(StatusBackE2e, PacketsNeverReachRepliesNorDirectIo) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   PRT_HANDLE handle = connect(printer);
   int32_t values[3] = {};
   ASSERT_EQ(PrtGetPrinterVersion(handle, values, 2), PRT_OK);
@@ -124,7 +124,7 @@ TEST(StatusBackE2e, PacketsNeverReachRepliesNorDirectIo) {
   while (got.size() < 2 && PrtDirectIO(handle, nullptr, 0, reply, sizeof reply, &length) == PRT_OK) {
     got.insert(got.end(), reply, reply + length);
   }
-  EXPECT_EQ(zolt_test::to_hex(got.data(), got.size()), "12 16") << "the answers, in order, without the packet";
+  EXPECT_EQ(zolt::test::to_hex(got.data(), got.size()), "12 16") << "the answers, in order, without the packet";
   ASSERT_EQ(PrtGetPrinterVersion(handle, values, 2), PRT_OK);
   EXPECT_EQ(values[0], 1);
 
@@ -134,10 +134,10 @@ TEST(StatusBackE2e, PacketsNeverReachRepliesNorDirectIo) {
 }
 
 TEST(StatusBackE2e, ASilentPrinterGivesTheTimeoutWithinTheTimeout) {
-  zolt_test::served_printer printer({.silent = true});
+  zolt::test::served_printer printer({.silent = true});
   PRT_HANDLE handle = connect(printer, false);
   ASSERT_EQ(print_lines(handle, 2), PRT_OK);
-  zolt_test::stopwatch watch;
+  zolt::test::stopwatch watch;
   EXPECT_EQ(PrtConfirmJob(handle, 400), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_GE(watch.elapsed_ms(), 400);
   EXPECT_LT(watch.elapsed_ms(), 400 + slack_ms);
@@ -146,7 +146,7 @@ TEST(StatusBackE2e, ASilentPrinterGivesTheTimeoutWithinTheTimeout) {
 
 // A response with another ID (here to a request the caller sent itself) is passed over.
 TEST(StatusBackE2e, AStaleResponseWithAnotherIdIsIgnored) {
-  zolt_test::served_printer printer({.speed_mm_per_second = 400});
+  zolt::test::served_printer printer({.speed_mm_per_second = 400});
   PRT_HANDLE handle = connect(printer, false);
   ASSERT_EQ(print_lines(handle, 4), PRT_OK);
   const uint8_t other_id[] = {0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, '!', '!', '!', '!'};
@@ -155,7 +155,7 @@ TEST(StatusBackE2e, AStaleResponseWithAnotherIdIsIgnored) {
   EXPECT_EQ(PrtConfirmJob(handle, 5000), PRT_OK) << "and again, with a fresh ID";
   PrtPrinterDestroy(handle);
   ASSERT_TRUE(printer.wait_for_streams(1));
-  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "process-ID response request").size(), 3u);
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "process-ID response request").size(), 3u);
 }
 
 }  // namespace

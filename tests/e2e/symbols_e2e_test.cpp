@@ -13,7 +13,7 @@ namespace {
 
 using zolt::render::canvas;
 
-class PrintedSymbols : public zolt_test::printing_to_virtual_printer {};
+class PrintedSymbols : public zolt::test::printing_to_virtual_printer {};
 
 TEST_F(PrintedSymbols, EveryBarCodeTypeReadsBackExactly) {
   struct one_d {
@@ -51,7 +51,7 @@ TEST_F(PrintedSymbols, EveryBarCodeTypeReadsBackExactly) {
   ASSERT_EQ(receipts.size(), std::size(cases) - 1);
   for (size_t i = 0; i + 1 < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].symbology + " type " + std::to_string(cases[i].type) + " " + cases[i].data);
-    const auto found = zolt_test::zbar_decode(receipts[i].picture);
+    const auto found = zolt::test::zbar_decode(receipts[i].picture);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].symbology, cases[i].symbology);
     EXPECT_EQ(found[0].data, cases[i].read);
@@ -77,8 +77,8 @@ TEST_F(PrintedSymbols, QrCodesOfEveryLevelAndModuleSizeReadBack) {
                  std::to_string(size));
     // At one dot per module a plain decoder does not resolve the modules; it reads the same dots
     // enlarged four times.
-    const auto found = zolt_test::zbar_decode(receipts[i].picture, size == 1 ? 4 : 1, 40,
-                                              zolt_test::zbar_reads::qr_only);
+    const auto found = zolt::test::zbar_decode(receipts[i].picture, size == 1 ? 4 : 1, 40,
+                                              zolt::test::zbar_reads::qr_only);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].data, data);
   }
@@ -97,11 +97,11 @@ TEST_F(PrintedSymbols, LongQrPayloadAndPdf417ReadBack) {
   }
   const auto receipts = printed();
   ASSERT_EQ(receipts.size(), 4u);
-  const auto qr = zolt_test::zbar_decode(receipts[0].picture, 1, 40, zolt_test::zbar_reads::qr_only);
+  const auto qr = zolt::test::zbar_decode(receipts[0].picture, 1, 40, zolt::test::zbar_reads::qr_only);
   ASSERT_EQ(qr.size(), 1u);
   EXPECT_EQ(qr[0].data, long_data);
   for (size_t i = 1; i < receipts.size(); ++i) {
-    const auto pdf = zolt_test::zxing_decode_pdf417(receipts[i].picture);
+    const auto pdf = zolt::test::zxing_decode_pdf417(receipts[i].picture);
     ASSERT_EQ(pdf.size(), 1u) << "receipt " << i;
     EXPECT_EQ(pdf[0].data, pdf_data);
   }

@@ -12,7 +12,7 @@ namespace {
 
 using zolt::render::canvas;
 
-class PrintedText : public zolt_test::printing_to_virtual_printer {
+class PrintedText : public zolt::test::printing_to_virtual_printer {
  protected:
   // The font's picture of a character, enlarged as the printer enlarges it.
   const canvas glyph(char32_t code, int w, int h, int sx = 1, int sy = 1) {

@@ -39,7 +39,7 @@ struct printed {
 };
 
 printed print_on_virtual_printer(const std::string &text, const zolt_text_options &given) {
-  zolt_test::served_printer printer({.model = "K1001-A"});
+  zolt::test::served_printer printer({.model = "K1001-A"});
   PRT_HANDLE handle = nullptr;
   printed out;
   if (PrtPrinterCreatorA(&handle, "K1001-A") != PRT_OK) return out;
@@ -80,7 +80,7 @@ TEST(Utf8TextOnThePrinter, RealTextComesBackAsItWasWritten) {
   zolt_text_options all{};
   all.code_tables = all_tables.data();
   all.code_table_count = static_cast<uint32_t>(all_tables.size());
-  for (const zolt_test::language_sample &s : zolt_test::language_samples()) {
+  for (const zolt::test::language_sample &s : zolt::test::language_samples()) {
     SCOPED_TRACE(s.language);
     const printed p = print_on_virtual_printer(s.text, s.model_tables ? zolt_text_options{} : all);
     ASSERT_EQ(p.result, PRT_OK);

@@ -18,8 +18,8 @@
 
 namespace {
 
-using zolt_test::run_result;
-using zolt_test::zolt_print;
+using zolt::test::run_result;
+using zolt::test::zolt_print;
 
 TEST(ZoltPrint, StatusTellsEveryPrinterState) {
   struct state_case {
@@ -36,7 +36,7 @@ TEST(ZoltPrint, StatusTellsEveryPrinterState) {
                               {paper_end, "paper end\n"}, {near_end, "paper near end\n"}, {both, "cover open\n"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.shown);
-    zolt_test::served_printer printer({.model = "K1001-A", .status = c.conditions});
+    zolt::test::served_printer printer({.model = "K1001-A", .status = c.conditions});
     const run_result run = zolt_print("--model K1001-A --port " + printer.description() + " status");
     EXPECT_EQ(run.exit_status, 0) << run.out;
     EXPECT_EQ(run.out, c.shown);
@@ -61,7 +61,7 @@ TEST(ZoltPrint, AClosedPortFailsWithTheNetworkMessage) {
 }
 
 TEST(ZoltPrint, RefusedArgumentsShowTheLibraryMessage) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   // Type 7 passes the tool's check (a number up to 255) and is refused by the library.
   const run_result run = zolt_print("--port " + printer.description() + " barcode 7 ABC");
   EXPECT_EQ(run.exit_status, 1);
@@ -109,7 +109,7 @@ TEST(ZoltPrint, ValuesOutOfRangeAreRefusedBeforeAnythingIsSent) {
       // A later command's mistake stops the earlier ones too.
       {"text first cut --feed 999", "cut: --feed takes a number from 0 to 255, not '999'"},
   };
-  zolt_test::temp_dir files;
+  zolt::test::temp_dir files;
   const std::string capture = files.path().string() + "/sent.bin";
   for (const refusal_case &c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -150,7 +150,7 @@ TEST(ZoltPrint, ModelsListsTheCatalogueAndFiltersByPaperWidth) {
 }
 
 TEST(ZoltPrint, WhatItPrintsReadsBack) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   const run_result run = zolt_print("--port " + printer.description() +
                                     " text 'Hello from a script' --bold --align centre"
                                     " barcode CODE128 '{BSCRIPT-{C123456' --hri below"
@@ -165,10 +165,10 @@ TEST(ZoltPrint, WhatItPrintsReadsBack) {
   ASSERT_EQ(receipts.size(), 1u);
   EXPECT_EQ(receipts[0].cut, zolt::render::cut_kind::full);
   std::vector<std::string> read;
-  for (const auto &symbol : zolt_test::zbar_decode(receipts[0].picture)) read.push_back(symbol.data);
+  for (const auto &symbol : zolt::test::zbar_decode(receipts[0].picture)) read.push_back(symbol.data);
   std::sort(read.begin(), read.end());
   EXPECT_EQ(read, (std::vector<std::string>{"SCRIPT-123456", "zolt-print QR"}));
-  const auto pdf = zolt_test::zxing_decode_pdf417(receipts[0].picture);
+  const auto pdf = zolt::test::zxing_decode_pdf417(receipts[0].picture);
   ASSERT_EQ(pdf.size(), 1u);
   EXPECT_EQ(pdf[0].data, "zolt-print PDF417");
 }
@@ -176,7 +176,7 @@ TEST(ZoltPrint, WhatItPrintsReadsBack) {
 // UTF-8 text goes out in the tables that have it; --code-page forces one; what no table has, or
 // bad UTF-8, is said on standard error.
 TEST(ZoltPrint, TextTakesUtf8IntoTheCodeTables) {
-  zolt_test::temp_dir files;
+  zolt::test::temp_dir files;
   const std::string capture = files.path().string() + "/sent.bin";
   struct text_case {
     std::string arguments;
@@ -203,16 +203,16 @@ TEST(ZoltPrint, TextTakesUtf8IntoTheCodeTables) {
     if (c.sent.empty()) continue;
     std::FILE *file = std::fopen(capture.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    zolt_test::bytes sent(4096);
+    zolt::test::bytes sent(4096);
     sent.resize(std::fread(sent.data(), 1, sent.size(), file));
     std::fclose(file);
-    const std::string hex = zolt_test::to_hex(sent);
+    const std::string hex = zolt::test::to_hex(sent);
     EXPECT_EQ(hex.substr(hex.size() - c.sent.size()), c.sent) << hex;
   }
 }
 
 TEST(ZoltPrint, ColumnsLayOutRowsTheVirtualPrinterUnderstands) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   const run_result run = zolt_print("--port " + printer.description() +
                                     " columns 'Flat white|2|7.00' 'Sourdough toast with butter and jam|1|4.50'"
                                     " '宫保鸡丁|2|76.00' --widths 0.6,0.1,0.3 --align left,right,right"
@@ -220,7 +220,7 @@ TEST(ZoltPrint, ColumnsLayOutRowsTheVirtualPrinterUnderstands) {
   ASSERT_EQ(run.exit_status, 0) << run.out;
   ASSERT_TRUE(printer.wait_for_streams(1));
   EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "print and feed a line").size(), 5u);
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "print and feed a line").size(), 5u);
   struct refusal {
     std::string arguments, message;
   };
@@ -236,12 +236,12 @@ TEST(ZoltPrint, ColumnsLayOutRowsTheVirtualPrinterUnderstands) {
 }
 
 TEST(ZoltPrint, ImagesRawBytesAndTheDrawerGoThrough) {
-  zolt_test::temp_dir files;
-  const std::string image = files.write("box.bmp", zolt_test::bmp_24(20, 10, [](int32_t x, int32_t y) {
-    return x == 0 || y == 0 || x == 19 || y == 9 ? zolt_test::black : zolt_test::white;
+  zolt::test::temp_dir files;
+  const std::string image = files.write("box.bmp", zolt::test::bmp_24(20, 10, [](int32_t x, int32_t y) {
+    return x == 0 || y == 0 || x == 19 || y == 9 ? zolt::test::black : zolt::test::white;
   }));
-  const std::string raw = files.write("raw.bin", zolt_test::bytes{0x1B, 0x61, 0x02, 'R', 'A', 'W', 0x0A});
-  zolt_test::served_printer printer;
+  const std::string raw = files.write("raw.bin", zolt::test::bytes{0x1B, 0x61, 0x02, 'R', 'A', 'W', 0x0A});
+  zolt::test::served_printer printer;
   // One pixel a dot, at the left edge, thresholded: the frame as the file has it.
   const run_result run = zolt_print("--port " + printer.description() + " image " + image +
                                     " --width 0 --align left --threshold 128 raw " + raw +

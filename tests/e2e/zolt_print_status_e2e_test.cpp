@@ -14,12 +14,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::run_result;
-using zolt_test::zolt_print;
+using zolt::test::run_result;
+using zolt::test::zolt_print;
 
 TEST(ZoltPrintConfirm, TheExitStatusTellsHowTheJobEnded) {
   struct confirm_case {
-    zolt_test::served_printer_options printer;
+    zolt::test::served_printer_options printer;
     std::string options;
     int exit_status;
     std::string shown;
@@ -31,7 +31,7 @@ TEST(ZoltPrintConfirm, TheExitStatusTellsHowTheJobEnded) {
   };
   for (const confirm_case &c : cases) {
     SCOPED_TRACE(c.options);
-    zolt_test::served_printer printer(c.printer);
+    zolt::test::served_printer printer(c.printer);
     const run_result run = zolt_print("--port " + printer.description() + " " + c.options +
                                       " text 'ONE' text 'TWO' text 'THREE' cut");
     EXPECT_EQ(run.exit_status, c.exit_status) << run.out;
@@ -41,7 +41,7 @@ TEST(ZoltPrintConfirm, TheExitStatusTellsHowTheJobEnded) {
 }
 
 TEST(ZoltPrintWatch, PrintsEachChangeOfState) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   run_result run;
   std::atomic<bool> done{false};
   std::thread watcher([&] {

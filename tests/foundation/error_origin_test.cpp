@@ -32,14 +32,14 @@ class ErrorOrigin : public ::testing::Test {
 };
 
 TEST_F(ErrorOrigin, NamesTheGeneratorThatRefusedAnArgument) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_cut_and_feed_paper(helper.get(), 2, 0), PRT_ERR_PARAM);
   const origin refused = last_origin();
   EXPECT_EQ(refused.code, PRT_ERR_PARAM);
   EXPECT_EQ(refused.file, "src/helper/print_feed_cut.cpp");
   EXPECT_GT(refused.line, 0u);
   // A label model has no receipt commands: the same generator, its class test.
-  auto label = zolt_test::growable_helper(0x3001);
+  auto label = zolt::test::growable_helper(0x3001);
   ASSERT_EQ(zolt_helper_add_cut_and_feed_paper(label.get(), 0, 0), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(last_origin().code, PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(last_origin().file, "src/helper/print_feed_cut.cpp");
@@ -68,11 +68,11 @@ TEST_F(ErrorOrigin, NamesThePrinterAndPortChecks) {
 }
 
 TEST_F(ErrorOrigin, IsKeptPerThreadAndOnlyWhileTracing) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_feed_paper(helper.get(), -1), PRT_ERR_PARAM);
   std::thread([] {
     EXPECT_EQ(last_origin().code, PRT_OK) << "another thread has a record of its own";
-    auto other = zolt_test::growable_helper(0x3001);
+    auto other = zolt::test::growable_helper(0x3001);
     EXPECT_EQ(zolt_helper_add_feed_paper(other.get(), 0), PRT_ERR_MODEL_TYPE);
     EXPECT_EQ(last_origin().code, PRT_ERR_MODEL_TYPE);
   }).join();
@@ -93,7 +93,7 @@ TEST_F(ErrorOrigin, FollowsTheEnvironmentInReleaseBuilds) {
 
   ASSERT_EQ(setenv("ZOLT_TRACE_ERRORS", "0", 1), 0);
   zolt_trace_errors(-1);
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt_helper_add_feed_paper(helper.get(), -1), PRT_ERR_PARAM);
 #ifdef NDEBUG
   EXPECT_EQ(last_origin().code, PRT_ERR_HANDLE) << "a release build notes nothing unless asked";

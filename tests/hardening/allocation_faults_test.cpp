@@ -9,7 +9,7 @@
 
 namespace {
 
-using zolt_test::allocation_faults;
+using zolt::test::allocation_faults;
 
 struct library {
   const char *name;
@@ -20,8 +20,8 @@ struct library {
 };
 
 const library libraries[] = {
-    {"printer library", zolt_test::printer_allocations(), zolt_mem_alloc, zolt_mem_resize, zolt_mem_release},
-    {"IO library", zolt_test::io_allocations(), zolt::io::io_alloc_zeroed, zolt::io::io_resize, zolt::io::io_release},
+    {"printer library", zolt::test::printer_allocations(), zolt_mem_alloc, zolt_mem_resize, zolt_mem_release},
+    {"IO library", zolt::test::io_allocations(), zolt::io::io_alloc_zeroed, zolt::io::io_resize, zolt::io::io_release},
 };
 
 TEST(AllocationFaults, TransientCountdownFailsExactlyTheNth) {

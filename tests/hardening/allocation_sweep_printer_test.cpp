@@ -19,7 +19,7 @@
 
 namespace {
 
-using zolt_hardening::helper_state;
+using zolt::test::hardening::helper_state;
 
 constexpr char device[] = "allocation-sweep";
 constexpr uint64_t most_sites = 64;
@@ -40,7 +40,7 @@ printer_ptr open_printer(uint32_t model) {
 struct printer_case {
   std::string name;
   std::function<int32_t(zolt_printer *)> run;
-  zolt_test::bytes reply = {};  // scripted before each run
+  zolt::test::bytes reply = {};  // scripted before each run
   // Queries send their request before they read: a failure while reading the reply comes after it.
   bool request_first = false;
 };
@@ -50,7 +50,7 @@ uint64_t sweep(const printer_case &c, bool persistent) {
   helper_state before;
   uint32_t sent = 0;
   int descriptors = 0;
-  return zolt_test::sweep_allocations({
+  return zolt::test::sweep_allocations({
       .name = c.name,
       .prepare =
           [&] {
@@ -60,11 +60,11 @@ uint64_t sweep(const printer_case &c, bool persistent) {
             }
             before = helper_state::of(printer->helper);
             sent = zolt_io_memory_written(device, nullptr, 0);
-            descriptors = zolt_hardening::open_descriptors();
+            descriptors = zolt::test::hardening::open_descriptors();
           },
       .run = [&] { return c.run(printer.get()); },
       .check =
-          [&](const zolt_test::sweep_run &run) {
+          [&](const zolt::test::sweep_run &run) {
             if (!run.injected) {
               EXPECT_EQ(run.result, PRT_OK) << "the run without an injected failure";
               return;
@@ -79,7 +79,7 @@ uint64_t sweep(const printer_case &c, bool persistent) {
               EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
               EXPECT_EQ(zolt_io_memory_written(device, nullptr, 0), sent) << "something was sent";
             }
-            EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
+            EXPECT_EQ(zolt::test::hardening::open_descriptors(), descriptors) << "file descriptor left open";
           },
       .persistent = persistent,
       .most_sites = most_sites,
@@ -87,9 +87,9 @@ uint64_t sweep(const printer_case &c, bool persistent) {
 }
 
 TEST(AllocationSweep, PrinterOperations) {
-  zolt_test::image_files files;
+  zolt::test::image_files files;
   const std::string picture = files.narrow("picture.bmp");
-  files.add("picture.bmp", zolt_test::pattern_picture(16, 8));
+  files.add("picture.bmp", zolt::test::pattern_picture(16, 8));
   const printer_case cases[] = {
       {"zolt_printer_print_text_wchar",
        [](zolt_printer *p) { return zolt_printer_print_text_wchar(p, u"Total \u00e9 12.50", 1, 2, 0); }},
@@ -117,7 +117,7 @@ TEST(AllocationSweep, PrinterOperations) {
     const uint64_t sites = sweep(c, false);
     EXPECT_GT(sites, 0u) << c.name;
     EXPECT_EQ(sweep(c, true), sites) << c.name << ": the persistent sweep found other sites";
-    zolt_hardening::report("allocation sites, printer operations", c.name, sites);
+    zolt::test::hardening::report("allocation sites, printer operations", c.name, sites);
   }
   zolt_io_memory_remove(device);
 }
@@ -133,7 +133,7 @@ TEST(AllocationSweep, PortCreation) {
       auto *untouched = reinterpret_cast<zolt_io_port *>(uintptr_t{0x10});
       zolt_io_port *port = untouched;
       int64_t live = 0;
-      sites[persistent] = zolt_test::sweep_allocations({
+      sites[persistent] = zolt::test::sweep_allocations({
           .name = description,
           .prepare =
               [&] {
@@ -142,7 +142,7 @@ TEST(AllocationSweep, PortCreation) {
               },
           .run = [&] { return zolt_io_port_creator(&port, description); },
           .check =
-              [&](const zolt_test::sweep_run &run) {
+              [&](const zolt::test::sweep_run &run) {
                 if (run.injected) {
                   EXPECT_EQ(run.result, PRT_ERR_NO_MEMORY);
                   EXPECT_EQ(port, untouched);
@@ -157,14 +157,14 @@ TEST(AllocationSweep, PortCreation) {
                   EXPECT_EQ(zolt::io::io_live_blocks(), live) << "the destroyed port leaves nothing";
                 }
               },
-          .faults = &zolt_test::io_allocations(),
+          .faults = &zolt::test::io_allocations(),
           .persistent = persistent,
           .most_sites = most_sites,
       });
     }
     EXPECT_GT(sites[0], 0u) << description << " allocates nothing?";
     EXPECT_EQ(sites[1], sites[0]) << description << ": the persistent sweep found other sites";
-    zolt_hardening::report("allocation sites, IO port creation", description, sites[0]);
+    zolt::test::hardening::report("allocation sites, IO port creation", description, sites[0]);
   }
   zolt_io_memory_remove("port-creation-sweep");
 }

@@ -25,18 +25,18 @@
 
 namespace {
 
-using zolt_hardening::helper_state;
-using zolt_test::helper_ptr;
+using zolt::test::hardening::helper_state;
+using zolt::test::helper_ptr;
 
 constexpr uint64_t most_sites = 64;
 
 // Files shared by the image cases: a pattern that sets every bit position, an 8-bit one with a
 // colour table.
 struct shared_files {
-  zolt_test::image_files files;
-  const zolt_wchar *picture = files.add("picture.bmp", zolt_test::pattern_picture(40, 24));
+  zolt::test::image_files files;
+  const zolt_wchar *picture = files.add("picture.bmp", zolt::test::pattern_picture(40, 24));
   const zolt_wchar *indexed = files.add(
-      "indexed.bmp", zolt_test::bmp_8(12, 9, {zolt_test::black, zolt_test::white},
+      "indexed.bmp", zolt::test::bmp_8(12, 9, {zolt::test::black, zolt::test::white},
                                       [](int32_t x, int32_t y) { return static_cast<uint8_t>((x + y) % 2); }));
 };
 
@@ -47,7 +47,7 @@ shared_files &files() {
 
 // A growable helper with 20 bytes of room left, so that every operation has to grow it.
 helper_ptr nearly_full(uint32_t model) {
-  helper_ptr helper = zolt_test::growable_helper(model);
+  helper_ptr helper = zolt::test::growable_helper(model);
   std::vector<uint8_t> earlier(helper->capacity - 20);
   for (size_t i = 0; i < earlier.size(); ++i) earlier[i] = static_cast<uint8_t>(i * 13 + 5);
   EXPECT_EQ(zolt_helper_add_binary_data(helper.get(), earlier.data(), 0, static_cast<uint32_t>(earlier.size())),
@@ -81,7 +81,7 @@ std::function<subject()> on_caller_buffer(uint32_t model, uint32_t capacity) {
   return [model, capacity] {
     subject s;
     s.caller_buffer = std::make_shared<std::vector<uint8_t>>(capacity, 0);
-    s.helper = zolt_test::caller_helper(model, s.caller_buffer->data(), capacity);
+    s.helper = zolt::test::caller_helper(model, s.caller_buffer->data(), capacity);
     return s;
   };
 }
@@ -96,17 +96,17 @@ uint64_t sweep(const sweep_case &c, bool persistent) {
   subject s;
   helper_state before;
   int descriptors = 0;
-  return zolt_test::sweep_allocations({
+  return zolt::test::sweep_allocations({
       .name = c.name,
       .prepare =
           [&] {
             s = c.prepare();
             before = s.helper ? helper_state::of(s.helper.get()) : helper_state{};
-            descriptors = zolt_hardening::open_descriptors();
+            descriptors = zolt::test::hardening::open_descriptors();
           },
       .run = [&] { return c.run(s); },
       .check =
-          [&](const zolt_test::sweep_run &run) {
+          [&](const zolt::test::sweep_run &run) {
             if (!run.injected) {
               EXPECT_EQ(run.result, c.success) << "the run without an injected failure";
               return;
@@ -120,7 +120,7 @@ uint64_t sweep(const sweep_case &c, bool persistent) {
                 EXPECT_TRUE(after == before) << "before: " << describe(before) << "; after: " << describe(after);
               }
             }
-            EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
+            EXPECT_EQ(zolt::test::hardening::open_descriptors(), descriptors) << "file descriptor left open";
           },
       .persistent = persistent,
       .released = c.released,
@@ -134,7 +134,7 @@ void sweep_all(const std::string &title, const std::vector<sweep_case> &cases) {
     const uint64_t sites = sweep(c, false);
     EXPECT_GT(sites, 0u) << c.name << " allocates nothing: it does not belong in this sweep";
     EXPECT_EQ(sweep(c, true), sites) << c.name << ": the persistent sweep found other sites";
-    zolt_hardening::report(title, c.name, sites);
+    zolt::test::hardening::report(title, c.name, sites);
   }
 }
 

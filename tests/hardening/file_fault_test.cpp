@@ -15,7 +15,7 @@
 
 namespace {
 
-using zolt_hardening::helper_state;
+using zolt::test::hardening::helper_state;
 
 constexpr uint64_t most_faults = 1000;
 
@@ -61,12 +61,12 @@ uint64_t sweep(uint32_t model, const image_operation &operation, const zolt_wcha
   std::vector<zolt_file_fault> kinds;  // the kind of each file event, learnt run by run
   int opens = 0;
   for (uint64_t n = 1; n <= most_faults; ++n) {
-    auto helper = zolt_test::growable_helper(model);
+    auto helper = zolt::test::growable_helper(model);
     const uint8_t earlier[] = {0x1B, 0x40, 0x1B, 0x61, 0x01};
     EXPECT_EQ(zolt_helper_add_binary_data(helper.get(), earlier, 0, sizeof earlier), PRT_OK);
     const helper_state before = helper_state::of(helper.get());
     const int64_t live = zolt_mem_live_blocks();
-    const int descriptors = zolt_hardening::open_descriptors();
+    const int descriptors = zolt::test::hardening::open_descriptors();
 
     zolt_file_fail_nth(n);
     const int32_t result = operation.call(helper.get(), path);
@@ -75,7 +75,7 @@ uint64_t sweep(uint32_t model, const image_operation &operation, const zolt_wcha
 
     SCOPED_TRACE(std::string(operation.name) + ", file event " + std::to_string(n));
     EXPECT_EQ(zolt_mem_live_blocks(), live) << "leaked";
-    EXPECT_EQ(zolt_hardening::open_descriptors(), descriptors) << "file descriptor left open";
+    EXPECT_EQ(zolt::test::hardening::open_descriptors(), descriptors) << "file descriptor left open";
     if (fault == zolt_file_fault_none) {
       EXPECT_EQ(result, PRT_OK) << "the run without an injected fault";
       EXPECT_GT(helper->data_length, before.data_length);
@@ -95,10 +95,10 @@ uint64_t sweep(uint32_t model, const image_operation &operation, const zolt_wcha
 }
 
 TEST(FileFaultSweep, EveryOpenAndReadOfTheImageOperations) {
-  zolt_test::image_files files;
-  const zolt_wchar *picture = files.add("picture.bmp", zolt_test::pattern_picture(12, 5));
+  zolt::test::image_files files;
+  const zolt_wchar *picture = files.add("picture.bmp", zolt::test::pattern_picture(12, 5));
   const zolt_wchar *indexed = files.add(
-      "indexed.bmp", zolt_test::bmp_8(10, 4, {zolt_test::black, zolt_test::white},
+      "indexed.bmp", zolt::test::bmp_8(10, 4, {zolt::test::black, zolt::test::white},
                                       [](int32_t x, int32_t y) { return static_cast<uint8_t>((x ^ y) & 1); }));
   second_file = indexed;
   for (const image_operation &operation : operations) {
@@ -106,23 +106,23 @@ TEST(FileFaultSweep, EveryOpenAndReadOfTheImageOperations) {
       const std::string file = path == picture ? "24-bit" : "8-bit";
       const uint64_t faults = sweep(0x1001, operation, path);
       EXPECT_GT(faults, 0u);
-      zolt_hardening::report("file events (opens and reads), images", std::string(operation.name) + ", " + file,
+      zolt::test::hardening::report("file events (opens and reads), images", std::string(operation.name) + ", " + file,
                              faults);
     }
   }
-  zolt_hardening::report("file events (opens and reads), images", "zolt_helper_add_image, compressed rows",
+  zolt::test::hardening::report("file events (opens and reads), images", "zolt_helper_add_image, compressed rows",
                          sweep(0x1101, operations[0], picture));
 }
 
 // A file that is not there fails at its first open, before anything is allocated (the compatible
 // definition takes its table of images first).
 TEST(FileFaultSweep, MissingFileIsAnOpenFailureBeforeAnyAllocation) {
-  zolt_test::image_files files;
+  zolt::test::image_files files;
   const zolt_wchar *missing = files.missing("missing.bmp");
   second_file = missing;
   for (const image_operation &operation : operations) {
     if (operation.files > 1) continue;
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     zolt_mem_fail_nth(1);
     EXPECT_EQ(operation.call(helper.get(), missing), PRT_ERR_IMAGE_OPEN) << operation.name;
     EXPECT_FALSE(zolt_mem_failure_injected()) << operation.name;

@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 // Time a loaded CI machine (and the sanitizers) may add to any bound.
 constexpr auto slack = 1500ms;
@@ -152,7 +152,7 @@ std::vector<fault_row> socket_rows() {
   return {
       {"peer closes before the write",
        [] {
-         zolt_test::loopback_peer peer;
+         zolt::test::loopback_peer peer;
          port_ptr port = make_port(peer.description("write_timeout=2000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          peer.wait_for_connections(1, 2s);
@@ -161,14 +161,14 @@ std::vector<fault_row> socket_rows() {
          // The kernel may take one more write before it knows the peer is gone.
          int32_t result = PRT_OK;
          for (int i = 0; i < 5 && result == PRT_OK; ++i, std::this_thread::sleep_for(20ms)) {
-           result = write_all(port.get(), zolt_test::hex("1B 40"));
+           result = write_all(port.get(), zolt::test::hex("1B 40"));
          }
          return result;
        },
        PRT_ERR_IO_WRITE_FAILED, 2000ms},
       {"peer closes during a write",
        [] {
-         zolt_test::loopback_peer peer;
+         zolt::test::loopback_peer peer;
          port_ptr port = make_port(peer.description("write_timeout=3000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          peer.close_after(100000);
@@ -183,7 +183,7 @@ std::vector<fault_row> socket_rows() {
          peer.wait_reset();
          std::this_thread::sleep_for(20ms);
          int32_t result = PRT_OK;
-         for (int i = 0; i < 5 && result == PRT_OK; ++i) result = write_all(port.get(), zolt_test::hex("1B 40"));
+         for (int i = 0; i < 5 && result == PRT_OK; ++i) result = write_all(port.get(), zolt::test::hex("1B 40"));
          return result;
        },
        PRT_ERR_IO_WRITE_FAILED, 2000ms},
@@ -198,7 +198,7 @@ std::vector<fault_row> socket_rows() {
        PRT_ERR_IO_READ_FAILED, 1000ms},
       {"peer accepts but never reads",
        [] {
-         zolt_test::loopback_peer peer({4096});
+         zolt::test::loopback_peer peer({4096});
          peer.pause_reading(true);
          port_ptr port = make_port(peer.description("write_timeout=300"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
@@ -207,7 +207,7 @@ std::vector<fault_row> socket_rows() {
        PRT_ERR_IO_WRITE_TIMEOUT, 300ms},
       {"peer stays silent",
        [] {
-         zolt_test::loopback_peer peer;
+         zolt::test::loopback_peer peer;
          port_ptr port = make_port(peer.description("timeout=300"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          uint32_t got = 0;
@@ -218,7 +218,7 @@ std::vector<fault_row> socket_rows() {
        PRT_ERR_IO_READ_TIMEOUT, 300ms},
       {"peer closes while a read waits",
        [] {
-         zolt_test::loopback_peer peer;
+         zolt::test::loopback_peer peer;
          port_ptr port = make_port(peer.description("timeout=3000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          peer.wait_for_connections(1, 2s);
@@ -239,7 +239,7 @@ std::vector<fault_row> pty_rows() {
   return {
       {"line that stops reading",
        [] {
-         zolt_test::pty_pair line;
+         zolt::test::pty_pair line;
          port_ptr port = make_port(line.description("write_timeout=300"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          return write_all(port.get(), big);
@@ -247,10 +247,10 @@ std::vector<fault_row> pty_rows() {
        PRT_ERR_IO_WRITE_TIMEOUT, 300ms},
       {"line that sends XOFF (flow=soft)",
        [] {
-         zolt_test::pty_pair line;
+         zolt::test::pty_pair line;
          port_ptr port = make_port(line.description("flow=soft+write_timeout=300"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
-         line.write_master(zolt_test::hex("13"));
+         line.write_master(zolt::test::hex("13"));
          std::this_thread::sleep_for(50ms);
          // The master is drained by a reader, so only the XOFF can hold the writes back.
          std::atomic<bool> stop{false};
@@ -265,16 +265,16 @@ std::vector<fault_row> pty_rows() {
        PRT_ERR_IO_WRITE_TIMEOUT, 300ms},
       {"line hangs up, then a write",
        [] {
-         zolt_test::pty_pair line;
+         zolt::test::pty_pair line;
          port_ptr port = make_port(line.description("write_timeout=2000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          line.hang_up();
-         return write_all(port.get(), zolt_test::hex("1B 40"));
+         return write_all(port.get(), zolt::test::hex("1B 40"));
        },
        PRT_ERR_IO_WRITE_FAILED, 1000ms},
       {"line hangs up while a read waits",
        [] {
-         zolt_test::pty_pair line;
+         zolt::test::pty_pair line;
          port_ptr port = make_port(line.description("timeout=3000"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          std::thread hanger([&] {
@@ -289,7 +289,7 @@ std::vector<fault_row> pty_rows() {
        PRT_ERR_IO_READ_FAILED, 1000ms},
       {"line stays silent",
        [] {
-         zolt_test::pty_pair line;
+         zolt::test::pty_pair line;
          port_ptr port = make_port(line.description("timeout=300"));
          if (port->methods->open(port.get()) != PRT_OK) return int32_t{-1};
          uint32_t got = 0;
@@ -315,7 +315,7 @@ TEST_P(FaultTable, PtyFaults) {
 // A connect to a listener whose accept queue is full is cut short by the connect timeout. Some
 // kernels answer such a connect at once; the case cannot be shown there.
 TEST_P(FaultTable, ConnectToAFullAcceptQueue) {
-  zolt_test::unaccepting_listener listener;
+  zolt::test::unaccepting_listener listener;
   if (!listener.full()) GTEST_SKIP() << "the kernel accepted every connect: the accept queue could not be filled";
   check_row({"listener whose accept queue is full",
              [&] {
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, FaultTable, testing::Values(false, true),
 
 // Timeouts are not cut short by signals: a silent peer's read waits its whole timeout.
 TEST(FaultWaits, ReadTimeoutIsWholeUnderASignalStorm) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   port_ptr port = make_port(peer.description("timeout=250"));
   ASSERT_EQ(port->methods->open(port.get()), PRT_OK);
   signal_storm storm(std::chrono::microseconds(2000));
@@ -345,8 +345,8 @@ TEST(FaultWaits, ReadTimeoutIsWholeUnderASignalStorm) {
 
 // The specified waits (here the 100 ms after a status request) are whole under signals too.
 TEST(FaultWaits, StateCheckWaitsAreWholeUnderASignalStorm) {
-  zolt_test::loopback_peer peer;
-  peer.reply_to(zolt_test::hex("10 04 01"), {{zolt_test::hex("12"), 0}});
+  zolt::test::loopback_peer peer;
+  peer.reply_to(zolt::test::hex("10 04 01"), {{zolt::test::hex("12"), 0}});
   zolt_printer *printer = zolt_printer_creator(0x1541);  // one request, one 100 ms wait
   ASSERT_NE(printer, nullptr);
   ASSERT_EQ(zolt_printer_port_open(printer, peer.description("timeout=500").c_str()), PRT_OK);
@@ -364,10 +364,10 @@ TEST(FaultWaits, StateCheckWaitsAreWholeUnderASignalStorm) {
 // A reply that arrives one byte at a time is collected whole, also while signals interrupt the
 // polls and the 100 ms wait of the query.
 TEST(FaultWaits, VersionReplyInOneBytePiecesUnderASignalStorm) {
-  zolt_test::loopback_peer peer;
-  std::vector<zolt_test::loopback_peer::piece> pieces;
+  zolt::test::loopback_peer peer;
+  std::vector<zolt::test::loopback_peer::piece> pieces;
   for (uint8_t byte : bytes{'_', '1', '.', '2', '.', '3', ' ', 0x00}) pieces.push_back({{byte}, 5});
-  peer.reply_to(zolt_test::hex("1D 49 41"), pieces);
+  peer.reply_to(zolt::test::hex("1D 49 41"), pieces);
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_NE(printer, nullptr);
   ASSERT_EQ(zolt_printer_port_open(printer, peer.description("timeout=500").c_str()), PRT_OK);
@@ -389,7 +389,7 @@ TEST(FaultRecovery, KeptBytesReachTheNextPeerFirstAndOnce) {
   ASSERT_NE(printer, nullptr);
   bytes first_sent;
   {
-    zolt_test::loopback_peer first;
+    zolt::test::loopback_peer first;
     ASSERT_EQ(zolt_printer_port_open(printer, first.description("write_timeout=2000").c_str()), PRT_OK);
     ASSERT_EQ(zolt_printer_print_text(printer, "one", 0, 0, 0), PRT_OK);
     ASSERT_TRUE(first.wait_for_bytes(1, 2s));
@@ -407,14 +407,14 @@ TEST(FaultRecovery, KeptBytesReachTheNextPeerFirstAndOnce) {
   const uint32_t kept = printer->helper->data_length;
   ASSERT_GT(kept, 0u);
   const bytes kept_bytes(printer->helper->buffer, printer->helper->buffer + kept);
-  zolt_test::loopback_peer second;
+  zolt::test::loopback_peer second;
   ASSERT_EQ(zolt_printer_port_open(printer, second.description().c_str()), PRT_OK);
   ASSERT_EQ(zolt_printer_print_text2(printer, "three"), PRT_OK);
   bytes expected = kept_bytes;
   for (char c : std::string("three")) expected.push_back(static_cast<uint8_t>(c));
   ASSERT_TRUE(second.wait_for_bytes(expected.size(), 2s));
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(zolt_test::to_hex(second.received()), zolt_test::to_hex(expected));
+  EXPECT_EQ(zolt::test::to_hex(second.received()), zolt::test::to_hex(expected));
   EXPECT_EQ(printer->helper->data_length, 0u);
   zolt_printer_destroy(printer);
 }
@@ -424,13 +424,13 @@ TEST(FaultRecovery, KeptBytesSurviveALineHangUp) {
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_NE(printer, nullptr);
   {
-    zolt_test::pty_pair line;
+    zolt::test::pty_pair line;
     ASSERT_EQ(zolt_printer_port_open(printer, line.description().c_str()), PRT_OK);
     line.hang_up();
     EXPECT_EQ(zolt_printer_print_text2(printer, "kept"), PRT_ERR_IO_WRITE_FAILED);
   }
   EXPECT_EQ(printer->helper->data_length, 4u);
-  zolt_test::pty_pair next;
+  zolt::test::pty_pair next;
   ASSERT_EQ(zolt_printer_port_open(printer, next.description().c_str()), PRT_OK);
   ASSERT_EQ(zolt_printer_print_text2(printer, "new"), PRT_OK);
   EXPECT_EQ(next.read_master(7, 2s), (bytes{'k', 'e', 'p', 't', 'n', 'e', 'w'}));
@@ -464,7 +464,7 @@ TEST(FaultRecovery, WriteStalledPartWayOverTcpDeliversEveryByteOnce) {
   signal(SIGPIPE, SIG_DFL);
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_NE(printer, nullptr);
-  zolt_test::loopback_peer peer({4096});
+  zolt::test::loopback_peer peer({4096});
   const bytes stream = numbered_stream(8u << 20);
   peer.pause_after(100000);
   ASSERT_EQ(zolt_printer_port_open(printer, peer.description("write_timeout=300").c_str()), PRT_OK);
@@ -489,7 +489,7 @@ TEST(FaultRecovery, WriteStalledPartWayOverTcpDeliversEveryByteOnce) {
 TEST(FaultRecovery, WriteStalledPartWayOverALineDeliversEveryByteOnce) {
   zolt_printer *printer = zolt_printer_creator(0x1001);
   ASSERT_NE(printer, nullptr);
-  zolt_test::pty_pair line;
+  zolt::test::pty_pair line;
   ASSERT_TRUE(line.ok());
   const bytes stream = numbered_stream(256u << 10);
   ASSERT_EQ(zolt_printer_port_open(printer, line.description("write_timeout=300").c_str()), PRT_OK);

@@ -10,13 +10,13 @@ namespace {
 
 // An 8-bit file whose colour table could not be read printed as if it had no table (all paper).
 TEST(Regression, UnreadableColourTableIsAReadFailure) {
-  zolt_test::image_files files;
+  zolt::test::image_files files;
   const zolt_wchar *path = files.add(
-      "indexed.bmp", zolt_test::bmp_8(9, 2, {zolt_test::black, zolt_test::white},
+      "indexed.bmp", zolt::test::bmp_8(9, 2, {zolt::test::black, zolt::test::white},
                                       [](int32_t x, int32_t) { return static_cast<uint8_t>(x & 1); }));
   int read_faults = 0;
   for (uint64_t n = 1; n < 1000; ++n) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     zolt_file_fail_nth(n);
     const int32_t result = zolt_helper_add_image(helper.get(), path, 0);
     const zolt_file_fault fault = zolt_file_fault_injected();
@@ -35,7 +35,7 @@ TEST(Regression, UnreadableColourTableIsAReadFailure) {
 TEST(Regression, Code128OutOfMemoryLeavesTheBufferAsItWas) {
   const uint8_t data[] = "{BAB{C123456";
   for (uint64_t n = 1; n <= 2; ++n) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     helper->data_length = helper->capacity - 20;  // the call has to grow the buffer
     const uint8_t *buffer = helper->buffer;
     const uint32_t capacity = helper->capacity;

@@ -17,11 +17,11 @@
 
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 constexpr uint8_t marker = 0xA5;
 constexpr size_t guard = 32;
-const bytes earlier = zolt_test::hex("1B 40 0A");  // commands already in the buffer
+const bytes earlier = zolt::test::hex("1B 40 0A");  // commands already in the buffer
 
 struct room_case {
   std::string name;
@@ -35,12 +35,12 @@ struct room_case {
 };
 
 bytes on_growable(const room_case &c) {
-  auto helper = zolt_test::growable_helper(c.model);
+  auto helper = zolt::test::growable_helper(c.model);
   helper->page_mode = c.page_mode ? 1 : 0;
   EXPECT_EQ(zolt_helper_add_binary_data(helper.get(), earlier.data(), 0, static_cast<uint32_t>(earlier.size())),
             PRT_OK);
   EXPECT_EQ(c.run(helper.get()), PRT_OK) << c.name << " on a growable buffer";
-  const bytes all = zolt_test::data_of(helper.get());
+  const bytes all = zolt::test::data_of(helper.get());
   return bytes(all.begin() + static_cast<long>(earlier.size()), all.end());
 }
 
@@ -55,7 +55,7 @@ void sweep(const room_case &c) {
       const uint32_t capacity = entry + room;
       std::vector<uint8_t> backing(capacity + guard, marker);
       if (with_earlier) std::copy(earlier.begin(), earlier.end(), backing.begin());
-      auto helper = zolt_test::caller_helper(c.model, backing.data(), capacity);
+      auto helper = zolt::test::caller_helper(c.model, backing.data(), capacity);
       helper->data_length = entry;
       helper->page_mode = c.page_mode ? 1 : 0;
 
@@ -68,7 +68,7 @@ void sweep(const room_case &c) {
       const bytes got(backing.begin() + entry, backing.begin() + helper->data_length);
       if (room == need) {
         ASSERT_EQ(result, PRT_OK);
-        ASSERT_TRUE(zolt_test::same_stream(got, want));
+        ASSERT_TRUE(zolt::test::same_stream(got, want));
         for (uint32_t i = helper->data_length; i < capacity; ++i) ASSERT_EQ(backing[i], marker);
         continue;
       }
@@ -81,7 +81,7 @@ void sweep(const room_case &c) {
       }
     }
   }
-  zolt_hardening::report("room sweep: bytes needed", c.name, need);
+  zolt::test::hardening::report("room sweep: bytes needed", c.name, need);
 }
 
 const uint8_t code39[] = {'A', 'B', 'C'};
@@ -168,11 +168,11 @@ TEST(RoomSweep, Utf8TextAndLayout) {
 }
 
 TEST(RoomSweep, Images) {
-  zolt_test::image_files files;
-  const zolt_wchar *picture = files.add("picture.bmp", zolt_test::pattern_picture(20, 6));
+  zolt::test::image_files files;
+  const zolt_wchar *picture = files.add("picture.bmp", zolt::test::pattern_picture(20, 6));
   // Long runs, so that the compressed rows are shorter than the raw ones.
-  const zolt_wchar *runs = files.add("runs.bmp", zolt_test::bmp_24(64, 4, [](int32_t x, int32_t) {
-                                       return x < 40 ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *runs = files.add("runs.bmp", zolt::test::bmp_24(64, 4, [](int32_t x, int32_t) {
+                                       return x < 40 ? zolt::test::black : zolt::test::white;
                                      }));
   struct image_case {
     const char *name;

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace zolt_hardening {
+namespace zolt::test::hardening {
 
 int open_descriptors() {
   DIR *directory = opendir("/proc/self/fd");
@@ -61,4 +61,4 @@ void report(const std::string &sweep, const std::string &operation, uint64_t sit
   f.sites[sweep][operation] = sites;
 }
 
-}  // namespace zolt_hardening
+}  // namespace zolt::test::hardening

@@ -9,7 +9,7 @@
 
 #include "zolt/zolt_helper.h"
 
-namespace zolt_hardening {
+namespace zolt::test::hardening {
 
 // Entries of /proc/self/fd (the directory's own descriptor is counted the same way each time).
 int open_descriptors();
@@ -30,4 +30,4 @@ std::string describe(const helper_state &state);
 // The figures each sweep reports, printed once at the end of the program.
 void report(const std::string &sweep, const std::string &operation, uint64_t sites);
 
-}  // namespace zolt_hardening
+}  // namespace zolt::test::hardening

@@ -8,7 +8,7 @@
 
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 constexpr zolt::fixed_command font = zolt::command({0x1B, 0x4D}, {zolt::byte_in({{0, 1}, {3, 10}, {48, 49}})});
 constexpr zolt::fixed_command position = zolt::command({0x1B, 0x5C}, {zolt::word_in(-32768, 32767)});
@@ -16,7 +16,7 @@ constexpr zolt::fixed_command usb_reset = zolt::command({0x1E, 0x1E, 0x1E}, {}, 
 
 TEST(CommandConvention, TestsClassThenRoomThenArguments) {
   uint8_t buffer[3] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, 2);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, 2);
   // Too little room reports PRT_ERR_BUFFER even with a bad argument.
   EXPECT_EQ(zolt::add_fixed(helper.get(), font, 2), PRT_ERR_BUFFER);
   helper->capacity = 3;
@@ -31,25 +31,25 @@ TEST(CommandConvention, TestsClassThenRoomThenArguments) {
 }
 
 TEST(CommandConvention, ParametersAreLowBytesOrSignedWords) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt::add_fixed(helper.get(), font, 0x131), PRT_OK);  // low byte 0x31 = 49
   ASSERT_EQ(zolt::add_fixed(helper.get(), position, -1), PRT_OK);
   ASSERT_EQ(zolt::add_fixed(helper.get(), position, -32768), PRT_OK);
   EXPECT_EQ(zolt::add_fixed(helper.get(), position, 32768), PRT_ERR_PARAM);
   EXPECT_EQ(zolt::add_fixed(helper.get(), font, 2), PRT_ERR_PARAM);
-  EXPECT_EQ(zolt_test::data_of(helper.get()), hex("1B 4D 31 1B 5C FF FF 1B 5C 00 80"));
+  EXPECT_EQ(zolt::test::data_of(helper.get()), hex("1B 4D 31 1B 5C FF FF 1B 5C 00 80"));
 }
 
 TEST(CommandConvention, EveryClassBitOfARowIsNeeded) {
-  auto receipt_only = zolt_test::growable_helper(0x1001);
+  auto receipt_only = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt::add_fixed(receipt_only.get(), usb_reset), PRT_ERR_MODEL_TYPE);
-  auto board = zolt_test::growable_helper(0x1541);
+  auto board = zolt::test::growable_helper(0x1541);
   ASSERT_EQ(zolt::add_fixed(board.get(), usb_reset), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(board.get()), hex("1E 1E 1E"));
+  EXPECT_EQ(zolt::test::data_of(board.get()), hex("1E 1E 1E"));
 }
 
 TEST(CommandConvention, HeadroomGrowsAnOwnedBufferWithLessThan32BytesFree) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   helper->data_length = 256 - 32;
   ASSERT_EQ(zolt::add_fixed(helper.get(), font, 0), PRT_OK);
   EXPECT_EQ(helper->capacity, 256u) << "exactly 32 bytes free: no growth";
@@ -67,7 +67,7 @@ TEST(CommandConvention, HeadroomGrowsAnOwnedBufferWithLessThan32BytesFree) {
 }
 
 TEST(CommandConvention, RollbackRestoresUnlessCommitted) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt::add_fixed(helper.get(), font, 0), PRT_OK);
   const auto failing = [&]() -> int32_t {
     zolt::rollback_point rollback(helper.get());
@@ -76,7 +76,7 @@ TEST(CommandConvention, RollbackRestoresUnlessCommitted) {
     return rollback.commit();
   };
   EXPECT_EQ(failing(), PRT_ERR_PARAM);
-  EXPECT_EQ(zolt_test::data_of(helper.get()), hex("1B 4D 00"));
+  EXPECT_EQ(zolt::test::data_of(helper.get()), hex("1B 4D 00"));
   EXPECT_EQ(helper->buffer[3], 0) << "rolled-back bytes are zeroed";
   EXPECT_EQ(helper->buffer[5], 0);
   {
@@ -84,18 +84,18 @@ TEST(CommandConvention, RollbackRestoresUnlessCommitted) {
     ASSERT_EQ(zolt::add_fixed(helper.get(), font, 1), PRT_OK);
     rollback.commit();
   }
-  EXPECT_EQ(zolt_test::data_of(helper.get()), hex("1B 4D 00 1B 4D 01"));
+  EXPECT_EQ(zolt::test::data_of(helper.get()), hex("1B 4D 00 1B 4D 01"));
 }
 
 TEST(CommandConvention, RoomNeedsAreComputedWithoutWrapping) {
   uint8_t buffer[16] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   const uint64_t huge = uint64_t{UINT32_MAX} + 8;  // a caller's length plus a header
   const int32_t result = zolt::generate(
       zolt::sink_of(helper.get()), CMD_CLASS_RECEIPT, huge, [] { return true; },
       [](zolt::command_bytes &out) { out.byte(1); });
   EXPECT_EQ(result, PRT_ERR_BUFFER);
-  auto growable = zolt_test::growable_helper(0x1001);
+  auto growable = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt::ensure_room(growable.get(), huge), PRT_ERR_NO_MEMORY);
   EXPECT_EQ(growable->capacity, 256u);
 }

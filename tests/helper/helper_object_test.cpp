@@ -10,7 +10,7 @@
 
 namespace {
 
-using zolt_test::growable_helper;
+using zolt::test::growable_helper;
 
 TEST(HelperObject, GrowableHelperForAKnownModel) {
   auto helper = growable_helper(0x1102);
@@ -111,7 +111,7 @@ TEST(HelperObject, ReserveGrowsByTheWholeAmountOnlyWhenShort) {
   ASSERT_EQ(zolt_helper_reserve(helper.get(), 57), PRT_OK);
   EXPECT_EQ(helper->capacity, 384u);
   uint8_t buffer[8];
-  auto caller = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto caller = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   EXPECT_EQ(zolt_helper_reserve(caller.get(), 1000), PRT_OK);
   EXPECT_EQ(caller->capacity, 8u);
 }
@@ -122,15 +122,15 @@ TEST(HelperObject, BinaryDataGrowsByTheShortfallOrRefusesOnCallerBuffers) {
   auto helper = growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), data.data(), 0, 300), PRT_OK);
   EXPECT_EQ(helper->capacity, 384u);
-  EXPECT_EQ(zolt_test::data_of(helper.get()), data);
+  EXPECT_EQ(zolt::test::data_of(helper.get()), data);
 
   std::vector<uint8_t> buffer(256, 0xEE);
-  auto caller = zolt_test::caller_helper(0x1001, buffer.data(), 256);
+  auto caller = zolt::test::caller_helper(0x1001, buffer.data(), 256);
   EXPECT_EQ(zolt_helper_add_binary_data(caller.get(), data.data(), 0, 300), PRT_ERR_BUFFER);
   EXPECT_EQ(caller->data_length, 0u);
   EXPECT_EQ(buffer[0], 0xEE);
   ASSERT_EQ(zolt_helper_add_binary_data(caller.get(), data.data(), 10, 3), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(caller.get()), zolt_test::hex("0A 0B 0C"));
+  EXPECT_EQ(zolt::test::data_of(caller.get()), zolt::test::hex("0A 0B 0C"));
 
   EXPECT_EQ(zolt_helper_add_binary_data(caller.get(), nullptr, 0, 0), PRT_OK);
   EXPECT_EQ(zolt_helper_add_binary_data(caller.get(), nullptr, 0, 1), PRT_ERR_PARAM);
@@ -139,7 +139,7 @@ TEST(HelperObject, BinaryDataGrowsByTheShortfallOrRefusesOnCallerBuffers) {
 TEST(HelperObject, DataSizeOperations) {
   uint8_t buffer[16];
   std::memset(buffer, 0, sizeof buffer);
-  auto helper = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), reinterpret_cast<const uint8_t *>("abcd"), 0, 4), PRT_OK);
   EXPECT_EQ(zolt_helper_get_data_size(helper.get()), 4);
   EXPECT_EQ(zolt_helper_reset_data_size(helper.get()), 0);

@@ -9,9 +9,9 @@
 
 namespace {
 
-using zolt_test::bmp_headers;
-using zolt_test::bmp_layout;
-using zolt_test::image_files;
+using zolt::test::bmp_headers;
+using zolt::test::bmp_layout;
+using zolt::test::image_files;
 
 struct loaded {
   int32_t result = 0;
@@ -53,17 +53,17 @@ TEST(BitmapReader, OpenAndReadFailures) {
   EXPECT_EQ(bitmap_read_header(files.missing("none.bmp"), nullptr, &width, &height), PRT_ERR_IMAGE_OPEN);
   EXPECT_EQ(bitmap_read_header(nullptr, nullptr, &width, &height), PRT_ERR_IMAGE_OPEN);
   // A directory or a FIFO is refused at once, never read or waited on.
-  const auto dir = zolt_test::wide(files.dir().path().string());
+  const auto dir = zolt::test::wide(files.dir().path().string());
   EXPECT_EQ(bitmap_read_header(reinterpret_cast<const zolt_wchar *>(dir.c_str()), nullptr, &width, &height),
             PRT_ERR_IMAGE_OPEN);
   const std::string fifo = files.narrow("pipe.bmp");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto fifo_wide = zolt_test::wide(fifo);
+  const auto fifo_wide = zolt::test::wide(fifo);
   EXPECT_EQ(bitmap_read_header(fifo_wide.c_str(), nullptr, &width, &height), PRT_ERR_IMAGE_OPEN);
   EXPECT_EQ(load(fifo_wide.c_str()).result, PRT_ERR_IMAGE_READ) << "the file header step fails first";
 
   // 53 bytes: the last header field is one byte short.
-  zolt_test::bytes shorter = bmp_headers(bmp_layout{});
+  zolt::test::bytes shorter = bmp_headers(bmp_layout{});
   shorter.resize(53);
   EXPECT_EQ(bitmap_read_header(files.add("short.bmp", shorter), nullptr, &width, &height), PRT_ERR_IMAGE_READ);
   EXPECT_EQ(load(files.add("short2.bmp", shorter)).result, PRT_ERR_IMAGE_READ);
@@ -86,8 +86,8 @@ TEST(BitmapReader, LoadsOnlyTwentyFourAndEightBitFiles) {
 
 TEST(BitmapReader, PixelBlockIsStoredRowsWithStride) {
   image_files files;
-  const auto picture = zolt_test::bmp_24(5, 2, [](int32_t x, int32_t y) {
-    return zolt_test::bgr{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x40};
+  const auto picture = zolt::test::bmp_24(5, 2, [](int32_t x, int32_t y) {
+    return zolt::test::bgr{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x40};
   });
   loaded block = load(files.add("five.bmp", picture));
   ASSERT_EQ(block.result, PRT_OK);
@@ -105,7 +105,7 @@ TEST(BitmapReader, PixelBlockIsStoredRowsWithStride) {
 
 TEST(BitmapReader, ShortPixelBlockIsNoFailureAndSaysWhatWasRead) {
   image_files files;
-  zolt_test::bytes cut = zolt_test::bmp_24(4, 4, [](int32_t, int32_t) { return zolt_test::black; });
+  zolt::test::bytes cut = zolt::test::bmp_24(4, 4, [](int32_t, int32_t) { return zolt::test::black; });
   cut.resize(cut.size() - 20);
   loaded block = load(files.add("cut.bmp", cut));
   ASSERT_EQ(block.result, PRT_OK);
@@ -115,8 +115,8 @@ TEST(BitmapReader, ShortPixelBlockIsNoFailureAndSaysWhatWasRead) {
 
 TEST(BitmapReader, ReadsTheColourTableOfEightBitFiles) {
   image_files files;
-  const std::vector<zolt_test::bgr> palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  loaded block = load(files.add("eight.bmp", zolt_test::bmp_8(3, 1, palette, [](int32_t x, int32_t) {
+  const std::vector<zolt::test::bgr> palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  loaded block = load(files.add("eight.bmp", zolt::test::bmp_8(3, 1, palette, [](int32_t x, int32_t) {
                                   return static_cast<uint8_t>(x);
                                 })));
   ASSERT_EQ(block.result, PRT_OK);
@@ -129,7 +129,7 @@ TEST(BitmapReader, ReadsTheColourTableOfEightBitFiles) {
   bmp_layout layout;
   layout.bit_count = 8;
   layout.palette = palette;
-  zolt_test::bytes cut = bmp_headers(layout);
+  zolt::test::bytes cut = bmp_headers(layout);
   cut.resize(cut.size() - 6);
   block = load(files.add("cut-table.bmp", cut));
   ASSERT_EQ(block.result, PRT_OK);
@@ -169,7 +169,7 @@ TEST(BitmapReader, RefusesHugeClaimsAndChangedFilesBeforeAllocating) {
 
 TEST(BitmapReader, OutOfMemoryForThePixelBlock) {
   image_files files;
-  const zolt_wchar *path = files.add("one.bmp", zolt_test::pattern_picture(9, 9));
+  const zolt_wchar *path = files.add("one.bmp", zolt::test::pattern_picture(9, 9));
   const int64_t before = zolt_mem_live_blocks();
   zolt_mem_fail_nth(1);
   EXPECT_EQ(load(path).result, PRT_ERR_NO_MEMORY);

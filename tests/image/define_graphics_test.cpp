@@ -9,9 +9,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::image_files;
 
 int32_t define(zolt_helper *helper, const zolt::graphics_member &member, uint32_t first, uint32_t second,
                int32_t x, int32_t y, const bytes &data) {
@@ -43,7 +43,7 @@ TEST(DefineGraphics, TheSixMembers) {
 }
 
 TEST(DefineGraphics, KeyedAndPrintBufferLayouts) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   // 10 x 2 dots: rows of 2 bytes for the raster members, columns of 1 byte for the column ones.
   ASSERT_EQ(define(helper.get(), zolt::nv_graphics_raster, 0x141, 0x42, 10, 2, hex("AA C0 00 80")), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 28 4C 0F 00 30 43 30 41 42 01 0A 00 02 00 31 AA C0 00 80");
@@ -70,14 +70,14 @@ TEST(DefineGraphics, ShortAndLongFrames) {
   };
   for (const frame_case &c : cases) {
     const bytes dots(zolt::arrangement_size(c.member->arrangement, c.x, c.y), 0x3C);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(zolt_helper_reserve(helper.get(), static_cast<uint32_t>(dots.size() + 32)), PRT_OK);
     const bool keyed = c.member->layout == zolt::graphics_layout::keyed;
     ASSERT_EQ(define(helper.get(), *c.member, keyed ? 0x20 : 1, keyed ? 0x7E : 1, c.x, c.y, dots), PRT_OK)
         << c.frame;
     bytes expected = hex(c.frame);
     expected.insert(expected.end(), dots.begin(), dots.end());
-    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected)) << c.frame;
+    EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected)) << c.frame;
   }
 }
 
@@ -111,7 +111,7 @@ TEST(DefineGraphics, TestsClassRoomThenParameters) {
       {&zolt::buffer_graphics_column, 1, 1, 2047, 8, 2047, PRT_OK},
   };
   for (const argument_case &c : cases) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(zolt_helper_reserve(helper.get(), 16384), PRT_OK);
     EXPECT_EQ(define(helper.get(), *c.member, c.first, c.second, c.x, c.y, bytes(c.k, 0x11)), c.result)
         << int(c.member->fn) << " " << c.first << " " << c.second << " " << c.x << "x" << c.y << " k " << c.k;
@@ -121,7 +121,7 @@ TEST(DefineGraphics, TestsClassRoomThenParameters) {
   }
   // Room before parameters, class before room.
   uint8_t buffer[18] = {};
-  auto small = zolt_test::caller_helper(0x1001, buffer, 17);
+  auto small = zolt::test::caller_helper(0x1001, buffer, 17);
   EXPECT_EQ(define(small.get(), zolt::nv_graphics_raster, 0, 0, 8, 2, two), PRT_ERR_BUFFER);
   small->capacity = 18;
   EXPECT_EQ(define(small.get(), zolt::nv_graphics_raster, 0, 0, 8, 2, two), PRT_ERR_PARAM);
@@ -132,7 +132,7 @@ TEST(DefineGraphics, TestsClassRoomThenParameters) {
 
 TEST(DefineGraphics, FilePipelineForEachOperation) {
   image_files files;
-  const zolt_wchar *path = files.add("nine.bmp", zolt_test::bmp_picture({
+  const zolt_wchar *path = files.add("nine.bmp", zolt::test::bmp_picture({
                                                      "#...#...#",
                                                      ".#......#",
                                                      "..#.....#",
@@ -159,7 +159,7 @@ TEST(DefineGraphics, FilePipelineForEachOperation) {
        std::string("1D 28 4C 13 00 30 71 30 01 01 31 09 00 03 00 ") + columns},
   };
   for (const pipeline_case &c : cases) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(c.operation(helper.get(), path), PRT_OK) << c.expected;
     EXPECT_STREAM(helper.get(), c.expected);
   }
@@ -168,12 +168,12 @@ TEST(DefineGraphics, FilePipelineForEachOperation) {
 TEST(DefineGraphics, PipelineGrowsAndKeepsTheSpecifiedOrder) {
   image_files files;
   // 536 x 978 in row format is 65526 bytes: the long frame, and a buffer grown to hold it.
-  auto helper = zolt_test::growable_helper(0x1001);
-  ASSERT_EQ(zolt_helper_define_downloaded_image(helper.get(), files.add("long.bmp", zolt_test::pattern_picture(536, 978)),
+  auto helper = zolt::test::growable_helper(0x1001);
+  ASSERT_EQ(zolt_helper_define_downloaded_image(helper.get(), files.add("long.bmp", zolt::test::pattern_picture(536, 978)),
                                                 0x20, 0x20),
             PRT_OK);
   EXPECT_EQ(helper->data_length, 65526u + 18);
-  EXPECT_EQ(zolt_test::to_hex(helper->buffer, 7), "1D 38 4C 01 00 01 00");
+  EXPECT_EQ(zolt::test::to_hex(helper->buffer, 7), "1D 38 4C 01 00 01 00");
 
   struct order_case {
     const zolt_wchar *path;
@@ -181,23 +181,23 @@ TEST(DefineGraphics, PipelineGrowsAndKeepsTheSpecifiedOrder) {
     uint32_t kc1;
     int32_t result;
   };
-  zolt_test::bmp_layout wide_one_bit;
+  zolt::test::bmp_layout wide_one_bit;
   wide_one_bit.width = 600;
   wide_one_bit.height = 8;
   wide_one_bit.bit_count = 1;
-  zolt_test::bmp_layout one_bit = wide_one_bit;
+  zolt::test::bmp_layout one_bit = wide_one_bit;
   one_bit.width = 8;
   const order_case cases[] = {
       {files.missing("none.bmp"), 0x1001, 0, PRT_ERR_IMAGE_OPEN},
-      {files.add("wide1.bmp", zolt_test::bmp_headers(wide_one_bit, 800)), 0x1001, 0, PRT_ERR_IMAGE_SIZE},
-      {files.add("one.bmp", zolt_test::bmp_headers(one_bit, 64)), 0x1001, 0, PRT_ERR_IMAGE_READ},
-      {files.add("kc.bmp", zolt_test::pattern_picture(8, 8)), 0x1001, 31, PRT_ERR_PARAM},
-      {files.add("class.bmp", zolt_test::pattern_picture(8, 8)), 0x1004, 31, PRT_ERR_MODEL_TYPE},
-      {files.add("tall.bmp", zolt_test::pattern_picture(8, 2305)), 0x1001, 0x41, PRT_ERR_PARAM},
-      {files.add("tall-1721.bmp", zolt_test::pattern_picture(8, 901)), 0x1721, 0x41, PRT_ERR_IMAGE_SIZE},
+      {files.add("wide1.bmp", zolt::test::bmp_headers(wide_one_bit, 800)), 0x1001, 0, PRT_ERR_IMAGE_SIZE},
+      {files.add("one.bmp", zolt::test::bmp_headers(one_bit, 64)), 0x1001, 0, PRT_ERR_IMAGE_READ},
+      {files.add("kc.bmp", zolt::test::pattern_picture(8, 8)), 0x1001, 31, PRT_ERR_PARAM},
+      {files.add("class.bmp", zolt::test::pattern_picture(8, 8)), 0x1004, 31, PRT_ERR_MODEL_TYPE},
+      {files.add("tall.bmp", zolt::test::pattern_picture(8, 2305)), 0x1001, 0x41, PRT_ERR_PARAM},
+      {files.add("tall-1721.bmp", zolt::test::pattern_picture(8, 901)), 0x1721, 0x41, PRT_ERR_IMAGE_SIZE},
   };
   for (const order_case &c : cases) {
-    auto fresh = zolt_test::growable_helper(c.model);
+    auto fresh = zolt::test::growable_helper(c.model);
     EXPECT_EQ(zolt_helper_define_NV_image(fresh.get(), c.path, c.kc1, 0x41), c.result);
     EXPECT_EQ(fresh->data_length, 0u);
   }
@@ -205,21 +205,21 @@ TEST(DefineGraphics, PipelineGrowsAndKeepsTheSpecifiedOrder) {
 
 TEST(DefineGraphics, BufferedImageHeightLimitsAfterConversion) {
   image_files files;
-  auto helper = zolt_test::growable_helper(0x1001);
-  ASSERT_EQ(zolt_helper_define_buffered_image(helper.get(), files.add("1662.bmp", zolt_test::pattern_picture(16, 1662))),
+  auto helper = zolt::test::growable_helper(0x1001);
+  ASSERT_EQ(zolt_helper_define_buffered_image(helper.get(), files.add("1662.bmp", zolt::test::pattern_picture(16, 1662))),
             PRT_OK);
   EXPECT_EQ(helper->data_length, 15u + 2 * 1662);
   zolt_helper_reset_data_size(helper.get());
-  EXPECT_EQ(zolt_helper_define_buffered_image(helper.get(), files.add("1663.bmp", zolt_test::pattern_picture(16, 1663))),
+  EXPECT_EQ(zolt_helper_define_buffered_image(helper.get(), files.add("1663.bmp", zolt::test::pattern_picture(16, 1663))),
             PRT_ERR_PARAM);
   EXPECT_EQ(helper->data_length, 0u);
 }
 
 TEST(DefineGraphics, CallerBufferIsNotGrown) {
   image_files files;
-  const zolt_wchar *path = files.add("sixteen.bmp", zolt_test::pattern_picture(16, 16));
+  const zolt_wchar *path = files.add("sixteen.bmp", zolt::test::pattern_picture(16, 16));
   bytes room(16 + 32, 0);
-  auto caller = zolt_test::caller_helper(0x1001, room.data(), 16 + 32 - 1);
+  auto caller = zolt::test::caller_helper(0x1001, room.data(), 16 + 32 - 1);
   EXPECT_EQ(zolt_helper_define_NV_image(caller.get(), path, 0x41, 0x41), PRT_ERR_BUFFER);
   caller->capacity = 16 + 32;
   EXPECT_EQ(zolt_helper_define_NV_image(caller.get(), path, 0x41, 0x41), PRT_OK);

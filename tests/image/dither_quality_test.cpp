@@ -59,7 +59,7 @@ source_picture photograph() {
 
 // The largest difference between a block's dot light (paper 1, dot 0) and its source light.
 double worst_block(const source_picture &s, uint32_t method) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   zolt_picture_options options;
   zolt_picture_options_init(&options);
   options.width = ZOLT_PICTURE_OWN_SIZE;

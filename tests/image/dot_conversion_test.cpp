@@ -12,9 +12,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::image_files;
 
 bytes rows_of(const zolt_wchar *path, int32_t width, int32_t height, int32_t *result = nullptr) {
   bytes data(zolt::row_format_size(width, height), 0);
@@ -34,7 +34,7 @@ bytes columns_of(const zolt_wchar *path, int32_t width, int32_t height) {
 
 TEST(DotConversion, GreyBelow128IsADot) {
   struct grey_case {
-    zolt_test::bgr pixel;
+    zolt::test::bgr pixel;
     bool dark;
   };
   const grey_case cases[] = {
@@ -43,7 +43,7 @@ TEST(DotConversion, GreyBelow128IsADot) {
   };
   image_files files;
   for (const grey_case &c : cases) {
-    const zolt_wchar *path = files.add("grey.bmp", zolt_test::bmp_24(1, 1, [&](int32_t, int32_t) { return c.pixel; }));
+    const zolt_wchar *path = files.add("grey.bmp", zolt::test::bmp_24(1, 1, [&](int32_t, int32_t) { return c.pixel; }));
     EXPECT_EQ(rows_of(path, 1, 1), bytes{static_cast<uint8_t>(c.dark ? 0x80 : 0x00)})
         << int(c.pixel.blue) << " " << int(c.pixel.green) << " " << int(c.pixel.red);
   }
@@ -51,7 +51,7 @@ TEST(DotConversion, GreyBelow128IsADot) {
 
 TEST(DotConversion, TenByTwoRows) {
   image_files files;
-  const zolt_wchar *path = files.add("ten.bmp", zolt_test::bmp_picture({
+  const zolt_wchar *path = files.add("ten.bmp", zolt::test::bmp_picture({
                                                     "#.#.#.#.##",
                                                     "........#.",
                                                 }));
@@ -60,7 +60,7 @@ TEST(DotConversion, TenByTwoRows) {
 
 TEST(DotConversion, NineByThreeRowsAndColumns) {
   image_files files;
-  const zolt_wchar *path = files.add("nine.bmp", zolt_test::bmp_picture({
+  const zolt_wchar *path = files.add("nine.bmp", zolt::test::bmp_picture({
                                                      "#...#...#",
                                                      ".#......#",
                                                      "..#.....#",
@@ -72,20 +72,20 @@ TEST(DotConversion, NineByThreeRowsAndColumns) {
 TEST(DotConversion, ColumnsSpanSeveralBytes) {
   image_files files;
   // Column x is dark in rows x and 9 - x: two bytes per column for ten rows.
-  const zolt_wchar *path = files.add("tall.bmp", zolt_test::bmp_24(3, 10, [](int32_t x, int32_t y) {
-                                       return y == x || y == 9 - x ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *path = files.add("tall.bmp", zolt::test::bmp_24(3, 10, [](int32_t x, int32_t y) {
+                                       return y == x || y == 9 - x ? zolt::test::black : zolt::test::white;
                                      }));
   EXPECT_EQ(columns_of(path, 3, 10), hex("80 40 40 80 21 00"));
 }
 
 TEST(DotConversion, EightBitPixelsUseTheirTableColour) {
   image_files files;
-  const std::vector<zolt_test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0x10, 0x20, 0x30}, {0x80, 0x80, 0x80},
+  const std::vector<zolt::test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0x10, 0x20, 0x30}, {0x80, 0x80, 0x80},
                                                {0x7F, 0x80, 0x80}};
   // Indices 0 to 3 from the table, then 4 and 200 that are beyond it (paper).
   const uint8_t indices[] = {0, 1, 2, 3, 4, 200, 1, 1, 3};
   const zolt_wchar *path =
-      files.add("eight.bmp", zolt_test::bmp_8(9, 2, palette, [&](int32_t x, int32_t y) {
+      files.add("eight.bmp", zolt::test::bmp_8(9, 2, palette, [&](int32_t x, int32_t y) {
                   return y == 0 ? indices[x] : static_cast<uint8_t>(x % 2);
                 }));
   EXPECT_EQ(rows_of(path, 9, 2), hex("53 80 55 00"));
@@ -95,7 +95,7 @@ TEST(DotConversion, EightBitPixelsUseTheirTableColour) {
 TEST(DotConversion, PixelsPastTheEndOfTheFileArePaper) {
   image_files files;
   // All black, 16 x 4; the file loses its last 1.5 stored rows, that is, the top of the image.
-  bytes cut = zolt_test::bmp_24(16, 4, [](int32_t, int32_t) { return zolt_test::black; });
+  bytes cut = zolt::test::bmp_24(16, 4, [](int32_t, int32_t) { return zolt::test::black; });
   cut.resize(cut.size() - 48 - 24);
   const zolt_wchar *path = files.add("cut.bmp", cut);
   EXPECT_EQ(rows_of(path, 16, 4), hex("00 00 FF 00 FF FF FF FF"));
@@ -104,7 +104,7 @@ TEST(DotConversion, PixelsPastTheEndOfTheFileArePaper) {
 
 TEST(DotConversion, ChangedFileIsRefusedAndNothingIsWrittenOutsideTheDots) {
   image_files files;
-  const zolt_wchar *path = files.add("big.bmp", zolt_test::pattern_picture(64, 64));
+  const zolt_wchar *path = files.add("big.bmp", zolt::test::pattern_picture(64, 64));
   // The dot buffer was made for 8 x 2; the file now says 64 x 64.
   std::vector<uint8_t> dots(2, 0);
   mono_bitmap image{8, 2, dots.data(), 0};
@@ -126,13 +126,13 @@ TEST(DotConversion, FailuresComeFromTheLoader) {
   int32_t result = 0;
   rows_of(files.missing("none.bmp"), 1, 1, &result);
   EXPECT_EQ(result, PRT_ERR_IMAGE_READ) << "the loader's first step reports every failure as a read failure";
-  zolt_test::bmp_layout one_bit;
+  zolt::test::bmp_layout one_bit;
   one_bit.bit_count = 1;
-  rows_of(files.add("one.bmp", zolt_test::bmp_headers(one_bit, 4)), 1, 1, &result);
+  rows_of(files.add("one.bmp", zolt::test::bmp_headers(one_bit, 4)), 1, 1, &result);
   EXPECT_EQ(result, PRT_ERR_IMAGE_READ);
   const int64_t before = zolt_mem_live_blocks();
   zolt_mem_fail_nth(1);
-  rows_of(files.add("ok.bmp", zolt_test::pattern_picture(3, 3)), 3, 3, &result);
+  rows_of(files.add("ok.bmp", zolt::test::pattern_picture(3, 3)), 3, 3, &result);
   zolt_mem_fail_nth(0);
   EXPECT_EQ(result, PRT_ERR_NO_MEMORY);
   EXPECT_EQ(zolt_mem_live_blocks(), before);
@@ -155,7 +155,7 @@ TEST(ImageSizeAdmit, WidthHeightAndModelLimits) {
       {0x1001, 576, 2000000000, PRT_ERR_IMAGE_SIZE},
   };
   for (const admit_case &c : cases) {
-    auto helper = zolt_test::growable_helper(c.model);
+    auto helper = zolt::test::growable_helper(c.model);
     EXPECT_EQ(image_size_admit(helper.get(), c.width, c.height), c.result)
         << std::hex << c.model << std::dec << " " << c.width << " x " << c.height;
   }
@@ -189,17 +189,17 @@ TEST(DotConversion, TallWideImagesAcrossBands) {
   image_files files;
   const auto dark = [](int32_t x, int32_t y) { return (x * 13 + y * 7) % 11 < 4 || x == y; };
   const auto colour = [&](int32_t x, int32_t y) {
-    return dark(x, y) ? zolt_test::bgr{0x7F, 0x80, 0x80} : zolt_test::bgr{0x80, 0x80, 0x80};
+    return dark(x, y) ? zolt::test::bgr{0x7F, 0x80, 0x80} : zolt::test::bgr{0x80, 0x80, 0x80};
   };
   for (const auto &[width, height] : {std::pair{576, 203}, std::pair{577, 9}, std::pair{1680, 97}, std::pair{33, 2000}}) {
-    const zolt_wchar *path = files.add("band.bmp", zolt_test::bmp_24(width, height, colour));
+    const zolt_wchar *path = files.add("band.bmp", zolt::test::bmp_24(width, height, colour));
     const expected_dots expected = reference(width, height, dark);
     EXPECT_EQ(rows_of(path, width, height), expected.rows) << width << " x " << height;
     EXPECT_EQ(columns_of(path, width, height), expected.columns) << width << " x " << height;
   }
   // The same through 8-bit pixels.
-  const std::vector<zolt_test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0, 0, 0}};
-  const zolt_wchar *indexed = files.add("indexed.bmp", zolt_test::bmp_8(900, 301, palette, [&](int32_t x, int32_t y) {
+  const std::vector<zolt::test::bgr> palette = {{0xFF, 0xFF, 0xFF}, {0, 0, 0}};
+  const zolt_wchar *indexed = files.add("indexed.bmp", zolt::test::bmp_8(900, 301, palette, [&](int32_t x, int32_t y) {
                                           return static_cast<uint8_t>(dark(x, y) ? 1 : 0);
                                         }));
   const expected_dots expected = reference(900, 301, dark);
@@ -210,7 +210,7 @@ TEST(DotConversion, TallWideImagesAcrossBands) {
 TEST(DotConversion, FileCutInsideALaterBand) {
   image_files files;
   const int32_t width = 576, height = 203;
-  bytes picture = zolt_test::bmp_24(width, height, [](int32_t, int32_t) { return zolt_test::black; });
+  bytes picture = zolt::test::bmp_24(width, height, [](int32_t, int32_t) { return zolt::test::black; });
   // Keep the 150 bottom rows and half of the next one.
   picture.resize(54 + 1728 * 150 + 864);
   const zolt_wchar *path = files.add("cut.bmp", picture);

@@ -34,7 +34,7 @@ TEST(DotKernels, EveryFormMatchesThePlainOne) {
       if (!packers[k].available) continue;
       std::vector<uint8_t> actual((width + 7) / 8 + 1, 0xEE);
       packers[k].pack(pixels.data(), width, actual.data());
-      EXPECT_EQ(zolt_test::to_hex(actual), zolt_test::to_hex(expected)) << packers[k].name << " width " << width;
+      EXPECT_EQ(zolt::test::to_hex(actual), zolt::test::to_hex(expected)) << packers[k].name << " width " << width;
     }
   }
 }
@@ -52,7 +52,7 @@ TEST(DotKernels, PlainFormFollowsTheDarknessRule) {
     if (!packers[k].available) continue;
     uint8_t out[2] = {};
     packers[k].pack(pixels.data(), 16, out);
-    EXPECT_EQ(zolt_test::to_hex(out, 2), "92 49") << packers[k].name;
+    EXPECT_EQ(zolt::test::to_hex(out, 2), "92 49") << packers[k].name;
   }
 }
 

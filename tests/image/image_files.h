@@ -9,7 +9,7 @@
 #include "zolt/zolt_export.h"
 #include "zolt/zolt_helper.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 // A temporary directory whose files are handed out by wide path.
 class image_files {
@@ -61,4 +61,4 @@ inline const image_operation file_operations[] = {
      }},
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -9,26 +9,26 @@
 
 namespace {
 
-using zolt_test::file_operations;
-using zolt_test::image_files;
-using zolt_test::image_operation;
+using zolt::test::file_operations;
+using zolt::test::image_files;
+using zolt::test::image_operation;
 
 // Every allocation failed in turn, transiently and persistently: each failure must give
 // PRT_ERR_NO_MEMORY, keep the buffer's bytes and leak nothing.
 void fail_every_allocation(uint32_t model, const image_operation &operation, const zolt_wchar *path) {
   for (const bool persistent : {false, true}) {
-    auto helper = zolt_test::growable_helper(model);
+    auto helper = zolt::test::growable_helper(model);
     ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), reinterpret_cast<const uint8_t *>("keep"), 0, 4), PRT_OK);
     helper->data_length = helper->capacity - 20;  // so that the operation has to grow the buffer
-    const zolt_test::bytes before = zolt_test::data_of(helper.get());
-    const uint64_t sites = zolt_test::sweep_allocations({
+    const zolt::test::bytes before = zolt::test::data_of(helper.get());
+    const uint64_t sites = zolt::test::sweep_allocations({
         .name = std::string(operation.name) + ", model " + std::to_string(model),
         .run = [&] { return operation.run(helper.get(), path); },
         .check =
-            [&](const zolt_test::sweep_run &run) {
+            [&](const zolt::test::sweep_run &run) {
               EXPECT_EQ(run.result, run.injected ? int32_t{PRT_ERR_NO_MEMORY} : int32_t{PRT_OK});
               if (run.injected) {
-                EXPECT_EQ(zolt_test::data_of(helper.get()), before);
+                EXPECT_EQ(zolt::test::data_of(helper.get()), before);
               }
             },
         .persistent = persistent,
@@ -40,7 +40,7 @@ void fail_every_allocation(uint32_t model, const image_operation &operation, con
 
 TEST(ImageMemory, EveryAllocationFailureIsReportedAndLeavesNoTrace) {
   image_files files;
-  const zolt_wchar *path = files.add("image.bmp", zolt_test::pattern_picture(40, 24));
+  const zolt_wchar *path = files.add("image.bmp", zolt::test::pattern_picture(40, 24));
   for (const image_operation &operation : file_operations) fail_every_allocation(0x1001, operation, path);
   // The compressed form has an allocation of its own.
   fail_every_allocation(0x1101, file_operations[0], path);
@@ -48,16 +48,16 @@ TEST(ImageMemory, EveryAllocationFailureIsReportedAndLeavesNoTrace) {
 
 TEST(ImageMemory, HugeHeadersAreRefusedWithoutAllocating) {
   image_files files;
-  zolt_test::bmp_layout huge;
+  zolt::test::bmp_layout huge;
   huge.width = 576;
   huge.height = 2000000000;
-  const zolt_wchar *tall = files.add("tall.bmp", zolt_test::bmp_headers(huge));
+  const zolt_wchar *tall = files.add("tall.bmp", zolt::test::bmp_headers(huge));
   huge.width = 0x7FFFFFFF;
   huge.height = 0x7FFFFFFF;
-  const zolt_wchar *vast = files.add("vast.bmp", zolt_test::bmp_headers(huge));
+  const zolt_wchar *vast = files.add("vast.bmp", zolt::test::bmp_headers(huge));
   for (uint32_t model : {0x1001u, 0x1101u, 0x1721u, 0x1191u}) {
     for (const image_operation &operation : file_operations) {
-      auto helper = zolt_test::growable_helper(model);
+      auto helper = zolt::test::growable_helper(model);
       for (const zolt_wchar *path : {tall, vast}) {
         const int64_t live = zolt_mem_live_blocks();
         zolt_mem_fail_nth(operation.name == std::string("define_NV_compatible") ? 2 : 1);
@@ -74,14 +74,14 @@ TEST(ImageMemory, HugeHeadersAreRefusedWithoutAllocating) {
 TEST(ImageMemory, CompatibleNVRefusesATotalAboveTheCeiling) {
   image_files files;
   // Each image is admitted alone (576 x 38000 is just under the pixel ceiling); together they are not.
-  zolt_test::bmp_layout tall;
+  zolt::test::bmp_layout tall;
   tall.width = 576;
   tall.height = 38000;
-  const zolt_wchar *path = files.add("tall.bmp", zolt_test::bmp_headers(tall));
+  const zolt_wchar *path = files.add("tall.bmp", zolt::test::bmp_headers(tall));
   const zolt_wchar *paths[] = {path, path, path, path, path, path, path, path, path, path,
                                path, path, path, path, path, path, path, path, path, path,
                                path, path, path, path, path, path, path, path, path, path};
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   zolt_mem_fail_nth(2);
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), paths, 30), PRT_ERR_IMAGE_SIZE);
   EXPECT_FALSE(zolt_mem_failure_injected()) << "only the small table may be allocated";

@@ -11,9 +11,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::image_files;
 
 // A port that keeps what is written, put straight into a printer object.
 class recorded_printer {
@@ -113,7 +113,7 @@ std::vector<printer_case> every_operation(const zolt_wchar *wide_path, const cha
 
 TEST(ImagePrinter, HandleThenOpenPortThenSendExactlyTheHelperBytes) {
   image_files files;
-  const zolt_wchar *wide_path = files.add("picture.bmp", zolt_test::pattern_picture(24, 16));
+  const zolt_wchar *wide_path = files.add("picture.bmp", zolt::test::pattern_picture(24, 16));
   const std::string narrow_path = files.narrow("picture.bmp");
   for (const printer_case &c : every_operation(wide_path, narrow_path.c_str())) {
     EXPECT_EQ(c.call(nullptr), PRT_ERR_HANDLE) << c.name;
@@ -136,12 +136,12 @@ TEST(ImagePrinter, HandleThenOpenPortThenSendExactlyTheHelperBytes) {
 
 TEST(ImagePrinter, SendsWhatTheHelperBuilds) {
   image_files files;
-  const zolt_wchar *path = files.add("picture.bmp", zolt_test::pattern_picture(30, 12));
+  const zolt_wchar *path = files.add("picture.bmp", zolt::test::pattern_picture(30, 12));
   const std::string narrow = files.narrow("picture.bmp");
   auto expect = [](const std::function<int32_t(zolt_helper *)> &build) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     EXPECT_EQ(build(helper.get()), PRT_OK);
-    return zolt_test::data_of(helper.get());
+    return zolt::test::data_of(helper.get());
   };
   recorded_printer printer(0x1001);
   ASSERT_EQ(PrtPrintImageA(printer.get(), narrow.c_str(), 1), PRT_OK);
@@ -193,7 +193,7 @@ TEST(ImagePrinter, NarrowPathsWidenToAt259Characters) {
   image_files files;
   const std::string fits = path_of_length(files, 259);
   std::filesystem::create_directories(std::filesystem::path(fits).parent_path());
-  files.add(fits.substr(files.dir().path().string().size() + 1), zolt_test::pattern_picture(8, 8));
+  files.add(fits.substr(files.dir().path().string().size() + 1), zolt::test::pattern_picture(8, 8));
   const std::string too_long = path_of_length(files, 260);
 
   recorded_printer printer(0x1001);
@@ -214,7 +214,7 @@ TEST(ImagePrinter, NarrowPathsWidenToAt259Characters) {
 
 TEST(ImagePrinter, CompatibleNarrowPathsAreConvertedInOrder) {
   image_files files;
-  files.add("ok.bmp", zolt_test::pattern_picture(8, 8));
+  files.add("ok.bmp", zolt::test::pattern_picture(8, 8));
   const std::string ok = files.narrow("ok.bmp");
   const std::string too_long = path_of_length(files, 300);
   recorded_printer printer(0x1001);
@@ -232,7 +232,7 @@ TEST(ImagePrinter, CompatibleNarrowPathsAreConvertedInOrder) {
 
 TEST(ImagePrinter, HelperFailureSendsNothing) {
   image_files files;
-  const zolt_wchar *path = files.add("tall.bmp", zolt_test::pattern_picture(8, 2304));
+  const zolt_wchar *path = files.add("tall.bmp", zolt::test::pattern_picture(8, 2304));
   recorded_printer printer(0x1001);
   EXPECT_EQ(PrtPrintImageW(printer.get(), path, 0), PRT_ERR_PARAM);
   EXPECT_EQ(PrtPrintImageW(printer.get(), path, 4), PRT_ERR_PARAM);

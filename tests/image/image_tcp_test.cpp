@@ -12,8 +12,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::image_files;
 
 struct tcp_case {
   const char *name;
@@ -23,7 +23,7 @@ struct tcp_case {
 
 TEST(ImageOverTcp, EveryPublicFunctionSendsTheHelperBytes) {
   image_files files;
-  const zolt_wchar *wide = files.add("logo.bmp", zolt_test::pattern_picture(40, 24));
+  const zolt_wchar *wide = files.add("logo.bmp", zolt::test::pattern_picture(40, 24));
   const std::string narrow_string = files.narrow("logo.bmp");
   const char *narrow = narrow_string.c_str();
   const char *narrow_list[] = {narrow, narrow};
@@ -67,27 +67,27 @@ TEST(ImageOverTcp, EveryPublicFunctionSendsTheHelperBytes) {
        zolt_helper_delete_all_NV_images},
   };
 
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   PRT_HANDLE printer = nullptr;
   ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
   ASSERT_EQ(PrtPortOpenA(printer, peer.description().c_str()), PRT_OK);
   bytes expected;
   for (const tcp_case &c : cases) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(c.build(helper.get()), PRT_OK) << c.name;
-    const bytes built = zolt_test::data_of(helper.get());
+    const bytes built = zolt::test::data_of(helper.get());
     expected.insert(expected.end(), built.begin(), built.end());
     ASSERT_EQ(c.send(printer), PRT_OK) << c.name;
     ASSERT_TRUE(peer.wait_for_bytes(expected.size(), std::chrono::seconds(5))) << c.name;
-    ASSERT_EQ(zolt_test::to_hex(peer.received()), zolt_test::to_hex(expected)) << c.name;
+    ASSERT_EQ(zolt::test::to_hex(peer.received()), zolt::test::to_hex(expected)) << c.name;
   }
   // A failing operation sends nothing, and the next one goes out alone.
   EXPECT_EQ(PrtPrintImageA(printer, files.narrow("none.bmp").c_str(), 0), PRT_ERR_IMAGE_OPEN);
   ASSERT_EQ(PrtPrintBufferedImage(printer), PRT_OK);
-  const bytes print = zolt_test::hex("1D 28 4C 02 00 30 32");
+  const bytes print = zolt::test::hex("1D 28 4C 02 00 30 32");
   expected.insert(expected.end(), print.begin(), print.end());
   ASSERT_TRUE(peer.wait_for_bytes(expected.size(), std::chrono::seconds(5)));
-  EXPECT_TRUE(zolt_test::same_stream(peer.received(), expected));
+  EXPECT_TRUE(zolt::test::same_stream(peer.received(), expected));
   PrtPrinterDestroy(printer);
 }
 

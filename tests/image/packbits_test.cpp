@@ -9,8 +9,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 bytes pack(const bytes &rows, uint32_t bytes_per_row) {
   bytes out(rows.size() * 2 + 1, 0xEE);
@@ -62,7 +62,7 @@ TEST(PackBits, RowExamples) {
   };
   for (const packbits_case &c : cases) {
     const bytes row = hex(c.row);
-    EXPECT_EQ(zolt_test::to_hex(pack(row, static_cast<uint32_t>(row.size()))), zolt_test::to_hex(hex(c.packed)))
+    EXPECT_EQ(zolt::test::to_hex(pack(row, static_cast<uint32_t>(row.size()))), zolt::test::to_hex(hex(c.packed)))
         << c.row;
   }
 }
@@ -136,9 +136,9 @@ TEST(PackBits, SameAsTheStepByStepWalk) {
     bytes row(1 + random() % 128);
     const uint32_t symbols = 1 + random() % 4;
     for (uint8_t &b : row) b = static_cast<uint8_t>(random() % symbols);
-    ASSERT_EQ(zolt_test::to_hex(pack(row, static_cast<uint32_t>(row.size()))),
-              zolt_test::to_hex(reference_encoding(row)))
-        << zolt_test::to_hex(row);
+    ASSERT_EQ(zolt::test::to_hex(pack(row, static_cast<uint32_t>(row.size()))),
+              zolt::test::to_hex(reference_encoding(row)))
+        << zolt::test::to_hex(row);
   }
 }
 
@@ -167,7 +167,7 @@ TEST(PackBits, NoRowEncodesBeyondItsBound) {
     bytes out(row.size() * 2 + 2);
     uint32_t count = 0;
     packbits_rows(row.data(), static_cast<uint32_t>(row.size()), 1, out.data(), &count);
-    EXPECT_LE(count, zolt::packbits_row_bound(row.size())) << zolt_test::to_hex(row);
+    EXPECT_LE(count, zolt::packbits_row_bound(row.size())) << zolt::test::to_hex(row);
     return count;
   };
   for (uint32_t width = 1; width <= 9; ++width) {

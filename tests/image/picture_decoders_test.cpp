@@ -20,8 +20,8 @@
 
 namespace {
 
-using zolt_test::bmp_layout;
-using zolt_test::bytes;
+using zolt::test::bmp_layout;
+using zolt::test::bytes;
 
 constexpr int32_t width = 37;
 constexpr int32_t height = 23;
@@ -39,7 +39,7 @@ zolt_picture_options exact() {
 }
 
 int32_t decode(const bytes &file, zolt_dot_image &dots, const zolt_picture_options *options = nullptr) {
-  auto helper = zolt_test::growable_helper(0x1191);  // 1680 dots: room for any fixture
+  auto helper = zolt::test::growable_helper(0x1191);  // 1680 dots: room for any fixture
   const zolt_picture_options plain = exact();
   const zolt_picture_source source = zolt_picture_encoded(file.data(), file.size());
   return zolt_picture_render(helper.get(), &source, options != nullptr ? options : &plain, &dots);
@@ -75,7 +75,7 @@ TEST(PictureDecoders, EveryPngColourTypeAndDepth) {
   for (const png_case &c : cases) {
     for (int depth : c.depths) {
       for (bool interlaced : {false, true}) {
-        zolt_test::png_layout layout;
+        zolt::test::png_layout layout;
         layout.width = width;
         layout.height = height;
         layout.colour_type = c.colour_type;
@@ -85,7 +85,7 @@ TEST(PictureDecoders, EveryPngColourTypeAndDepth) {
         layout.palette = {255, 255, 255, 0, 0, 0, 200, 10, 10, 10, 200, 10};
         if (depth == 1) layout.palette.resize(6);
         const uint32_t top = (1u << depth) - 1;
-        const bytes file = zolt_test::png_file(layout, [&](int32_t x, int32_t y, int channel) -> uint32_t {
+        const bytes file = zolt::test::png_file(layout, [&](int32_t x, int32_t y, int channel) -> uint32_t {
           if (c.colour_type == 3) return dark(x, y) ? 1 : 0;
           const bool alpha = (c.colour_type == 4 && channel == 1) || (c.colour_type == 6 && channel == 3);
           return alpha ? top : dark(x, y) ? 0 : top;
@@ -99,16 +99,16 @@ TEST(PictureDecoders, EveryPngColourTypeAndDepth) {
 
 TEST(PictureDecoders, TransparencyIsPaper) {
   // RGBA: black everywhere, opaque only where the pattern is dark.
-  zolt_test::png_layout rgba;
+  zolt::test::png_layout rgba;
   rgba.width = width;
   rgba.height = height;
   rgba.colour_type = 6;
-  EXPECT_TRUE(shows(zolt_test::png_file(rgba, [](int32_t x, int32_t y, int c) -> uint32_t {
+  EXPECT_TRUE(shows(zolt::test::png_file(rgba, [](int32_t x, int32_t y, int c) -> uint32_t {
                       return c == 3 ? (dark(x, y) ? 255 : 0) : 0;
                     }),
                     dark));
   // Half transparent black over white is mid-grey in linear light: Floyd-Steinberg gives half the dots.
-  const bytes half = zolt_test::png_file(rgba, [](int32_t, int32_t, int c) -> uint32_t { return c == 3 ? 128 : 0; });
+  const bytes half = zolt::test::png_file(rgba, [](int32_t, int32_t, int c) -> uint32_t { return c == 3 ? 128 : 0; });
   zolt_dot_image dots{};
   zolt_picture_options diffused = exact();
   diffused.dither = ZOLT_DITHER_FLOYD_STEINBERG;
@@ -119,20 +119,20 @@ TEST(PictureDecoders, TransparencyIsPaper) {
   zolt_dot_image_release(&dots);
   EXPECT_NEAR(double(set) / (width * height), 128.0 / 255, 0.03);
   // A palette entry made transparent by tRNS, and a grey value named by tRNS.
-  zolt_test::png_layout palette;
+  zolt::test::png_layout palette;
   palette.width = width;
   palette.height = height;
   palette.colour_type = 3;
   palette.palette = {0, 0, 0, 0, 0, 0};
   palette.transparency = {0, 255};  // entry 0 transparent black, entry 1 opaque black
-  EXPECT_TRUE(shows(zolt_test::png_file(palette, [](int32_t x, int32_t y, int) -> uint32_t { return dark(x, y) ? 1 : 0; }),
+  EXPECT_TRUE(shows(zolt::test::png_file(palette, [](int32_t x, int32_t y, int) -> uint32_t { return dark(x, y) ? 1 : 0; }),
                     dark));
-  zolt_test::png_layout grey;
+  zolt::test::png_layout grey;
   grey.width = width;
   grey.height = height;
   grey.colour_type = 0;
   grey.transparency = {7};
-  EXPECT_TRUE(shows(zolt_test::png_file(grey, [](int32_t x, int32_t y, int) -> uint32_t { return dark(x, y) ? 0 : 7; }),
+  EXPECT_TRUE(shows(zolt::test::png_file(grey, [](int32_t x, int32_t y, int) -> uint32_t { return dark(x, y) ? 0 : 7; }),
                     dark));
 }
 
@@ -142,40 +142,40 @@ TEST(PictureDecoders, JpegGreyColourAndProgressive) {
   const auto colour = [&](int32_t x, int32_t y) -> uint32_t { return blocks(x, y) ? 0x102030 : 0xF0E0FF; };
   for (bool grey : {true, false}) {
     for (bool progressive : {false, true}) {
-      EXPECT_TRUE(shows(zolt_test::jpeg_file(64, 48, grey, 95, colour, progressive), blocks, 64, 48))
+      EXPECT_TRUE(shows(zolt::test::jpeg_file(64, 48, grey, 95, colour, progressive), blocks, 64, 48))
           << (grey ? "grey" : "colour") << (progressive ? ", progressive" : "");
     }
   }
 }
 
 TEST(PictureDecoders, EveryBmpDepthAndOrientation) {
-  const std::vector<zolt_test::bgr> palette = {zolt_test::white, zolt_test::black, {10, 200, 10}};
+  const std::vector<zolt::test::bgr> palette = {zolt::test::white, zolt::test::black, {10, 200, 10}};
   const auto index = [](int32_t x, int32_t y) { return uint8_t(dark(x, y) ? 1 : 0); };
   for (int32_t sign : {1, -1}) {
     SCOPED_TRACE(sign > 0 ? "bottom-up" : "top-down");
     for (uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}}) {
-      EXPECT_TRUE(shows(zolt_test::bmp_indexed(width, sign * height, bits, palette, index), dark)) << bits;
+      EXPECT_TRUE(shows(zolt::test::bmp_indexed(width, sign * height, bits, palette, index), dark)) << bits;
     }
     // 5-5-5, 5-6-5 in bit fields, 8-8-8-unused, bit fields with alpha.
-    EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 16, {},
+    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 16, {},
                                             [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0x7FFFu; }),
                       dark));
-    EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 16, {0xF800, 0x07E0, 0x001F},
+    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 16, {0xF800, 0x07E0, 0x001F},
                                             [](int32_t x, int32_t y) { return dark(x, y) ? 0x0020u : 0xFFFFu; }),
                       dark));
-    EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 32, {},
+    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 32, {},
                                             [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00FFFFFFu; }),
                       dark));
     // Ten bits a channel in bit fields.
-    EXPECT_TRUE(shows(zolt_test::bmp_direct(width, sign * height, 32, {0x3FF00000, 0x000FFC00, 0x000003FF},
+    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 32, {0x3FF00000, 0x000FFC00, 0x000003FF},
                                             [](int32_t x, int32_t y) { return dark(x, y) ? 0x00100401u : 0x3FFFFFFFu; }),
                       dark));
-    bytes alpha = zolt_test::bmp_direct(width, sign * height, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+    bytes alpha = zolt::test::bmp_direct(width, sign * height, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
                                         [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00000000u; });
     alpha[30] = 6;  // alpha bit fields: transparent black is paper
     EXPECT_TRUE(shows(alpha, dark));
-    EXPECT_TRUE(shows(zolt_test::bmp_24(width, height,
-                                        [](int32_t x, int32_t y) { return dark(x, y) ? zolt_test::black : zolt_test::white; }),
+    EXPECT_TRUE(shows(zolt::test::bmp_24(width, height,
+                                        [](int32_t x, int32_t y) { return dark(x, y) ? zolt::test::black : zolt::test::white; }),
                       dark));
   }
 }
@@ -185,44 +185,44 @@ bytes run_length(uint16_t bits, const bytes &stream, int32_t w = width, int32_t 
   layout.width = w;
   layout.height = h;
   layout.bit_count = bits;
-  layout.compression = bits == 8 ? zolt_test::bmp_rle8 : zolt_test::bmp_rle4;
-  layout.palette = {zolt_test::white, zolt_test::black};
-  return zolt_test::bmp_with_pixels(layout, stream);
+  layout.compression = bits == 8 ? zolt::test::bmp_rle8 : zolt::test::bmp_rle4;
+  layout.palette = {zolt::test::white, zolt::test::black};
+  return zolt::test::bmp_with_pixels(layout, stream);
 }
 
 TEST(PictureDecoders, RunLengthBmpWithDeltasAndLineEnds) {
   const auto index = [](int32_t x, int32_t y) { return uint8_t(dark(x, y) ? 1 : 0); };
   for (uint16_t bits : {uint16_t{8}, uint16_t{4}}) {
-    EXPECT_TRUE(shows(run_length(bits, zolt_test::rle_encode(width, height, bits, index)), dark)) << bits;
+    EXPECT_TRUE(shows(run_length(bits, zolt::test::rle_encode(width, height, bits, index)), dark)) << bits;
   }
   // 6 x 3, stored bottom-up: a run of 2, a delta of (3, 1) that skips to the middle row, an early
   // end of line, and an absolute piece of 3 in the top row; skipped pixels are index 0 (paper).
   const auto expected = [](int32_t x, int32_t y) {
     return (y == 2 && x < 2) || (y == 1 && x == 3) || (y == 0 && x >= 1 && x <= 3 && x != 2);
   };
-  EXPECT_TRUE(shows(run_length(8, zolt_test::hex("02 01  00 02 01 01  01 01  00 00  01 00  00 03 01 00 01 00  00 01"), 6, 3),
+  EXPECT_TRUE(shows(run_length(8, zolt::test::hex("02 01  00 02 01 01  01 01  00 00  01 00  00 03 01 00 01 00  00 01"), 6, 3),
                     expected, 6, 3));
-  EXPECT_TRUE(shows(run_length(4, zolt_test::hex("02 11  00 02 01 01  01 10  00 00  01 00  00 03 10 10  00 01"), 6, 3),
+  EXPECT_TRUE(shows(run_length(4, zolt::test::hex("02 11  00 02 01 01  01 10  00 00  01 00  00 03 10 10  00 01"), 6, 3),
                     expected, 6, 3));
 }
 
 TEST(PictureDecoders, PngAndJpegInsideABmp) {
-  const bytes png = zolt_test::png_rgb(width, height, [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0xFFFFFFu; });
+  const bytes png = zolt::test::png_rgb(width, height, [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0xFFFFFFu; });
   const auto blocks = [](int32_t x, int32_t y) { return ((x / 8) + (y / 8)) % 2 == 0; };
-  const bytes jpeg = zolt_test::jpeg_file(32, 16, false, 95, [&](int32_t x, int32_t y) { return blocks(x, y) ? 0u : 0xFFFFFFu; });
+  const bytes jpeg = zolt::test::jpeg_file(32, 16, false, 95, [&](int32_t x, int32_t y) { return blocks(x, y) ? 0u : 0xFFFFFFu; });
   bmp_layout layout;
   layout.width = width;
   layout.height = height;
   layout.bit_count = 0;
-  layout.compression = zolt_test::bmp_png;
-  EXPECT_TRUE(shows(zolt_test::bmp_with_pixels(layout, png), dark));
-  layout.compression = zolt_test::bmp_jpeg;
-  EXPECT_TRUE(shows(zolt_test::bmp_with_pixels(layout, jpeg), blocks, 32, 16));
+  layout.compression = zolt::test::bmp_png;
+  EXPECT_TRUE(shows(zolt::test::bmp_with_pixels(layout, png), dark));
+  layout.compression = zolt::test::bmp_jpeg;
+  EXPECT_TRUE(shows(zolt::test::bmp_with_pixels(layout, jpeg), blocks, 32, 16));
   // The kind must be the one the header names, and a BMP inside a BMP is not taken.
   zolt_dot_image dots{};
-  EXPECT_EQ(decode(zolt_test::bmp_with_pixels(layout, png), dots), PRT_ERR_IMAGE_READ);
-  layout.compression = zolt_test::bmp_png;
-  EXPECT_EQ(decode(zolt_test::bmp_with_pixels(layout, zolt_test::bmp_picture({"#."})), dots), PRT_ERR_IMAGE_READ);
+  EXPECT_EQ(decode(zolt::test::bmp_with_pixels(layout, png), dots), PRT_ERR_IMAGE_READ);
+  layout.compression = zolt::test::bmp_png;
+  EXPECT_EQ(decode(zolt::test::bmp_with_pixels(layout, zolt::test::bmp_picture({"#."})), dots), PRT_ERR_IMAGE_READ);
 }
 
 // Runs `attempt` in a child whose address space may grow by `room` bytes at most; its result code.
@@ -260,7 +260,7 @@ struct hostile_case {
 };
 
 std::vector<hostile_case> hostile_files() {
-  const bytes png = zolt_test::png_rgb(64, 64, [](int32_t x, int32_t y) { return uint32_t(x * y * 997); });
+  const bytes png = zolt::test::png_rgb(64, 64, [](int32_t x, int32_t y) { return uint32_t(x * y * 997); });
   bytes huge_png = png;  // IHDR width and height at 16 and 20
   for (int i : {16, 17, 18, 19, 20, 21, 22, 23}) huge_png[size_t(i)] = i % 4 == 1 ? 0xF0 : 0;
   bytes ihdr_crc_fixed = huge_png;
@@ -274,7 +274,7 @@ std::vector<hostile_case> hostile_files() {
     crc ^= 0xFFFFFFFF;
     for (int k = 0; k < 4; ++k) ihdr_crc_fixed[29 + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
   }
-  const bytes jpeg = zolt_test::jpeg_file(64, 64, false, 80, [](int32_t x, int32_t y) { return uint32_t(x * 5 + y * 7); });
+  const bytes jpeg = zolt::test::jpeg_file(64, 64, false, 80, [](int32_t x, int32_t y) { return uint32_t(x * 5 + y * 7); });
   bytes huge_jpeg = jpeg;
   for (size_t i = 2; i + 9 < huge_jpeg.size(); ++i) {
     if (huge_jpeg[i] == 0xFF && huge_jpeg[i + 1] == 0xC0) {  // SOF0: height at +5, width at +7
@@ -283,7 +283,7 @@ std::vector<hostile_case> hostile_files() {
       break;
     }
   }
-  const bytes bmp = zolt_test::bmp_24(64, 64, [](int32_t x, int32_t) { return x % 2 ? zolt_test::black : zolt_test::white; });
+  const bytes bmp = zolt::test::bmp_24(64, 64, [](int32_t x, int32_t) { return x % 2 ? zolt::test::black : zolt::test::white; });
   bmp_layout vast;
   vast.width = 60000;
   vast.height = 60000;
@@ -297,23 +297,23 @@ std::vector<hostile_case> hostile_files() {
   return {
       {"png cut short", cut(png, png.size() / 2), PRT_ERR_IMAGE_READ},
       {"png cut in its signature", cut(png, 5), PRT_ERR_IMAGE_READ},
-      {"png with a bad IDAT CRC", zolt_test::with_bad_crc(png, "IDAT"), PRT_ERR_IMAGE_READ},
+      {"png with a bad IDAT CRC", zolt::test::with_bad_crc(png, "IDAT"), PRT_ERR_IMAGE_READ},
       {"png with a bad IHDR CRC", huge_png, PRT_ERR_IMAGE_READ},
       {"png of 61440 x 61440", ihdr_crc_fixed, PRT_ERR_IMAGE_SIZE},
       {"jpeg cut short", cut(jpeg, jpeg.size() / 2), PRT_ERR_IMAGE_READ},
       {"jpeg of 60000 x 60000", huge_jpeg, PRT_ERR_IMAGE_SIZE},
       {"bmp cut in its pixels", cut(bmp, bmp.size() - 100), PRT_ERR_IMAGE_READ},
       {"bmp cut in its header", cut(bmp, 30), PRT_ERR_IMAGE_READ},
-      {"bmp of 60000 x 60000", zolt_test::bmp_headers(vast), PRT_ERR_IMAGE_SIZE},
-      {"bmp of 1000 x 60000", zolt_test::bmp_headers(long_one, 4096), PRT_ERR_IMAGE_SIZE},
-      {"rle8 run past its row", run_length(8, zolt_test::hex("07 01 00 00 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
-      {"rle4 absolute piece past its row", run_length(4, zolt_test::hex("00 07 11 11 11 10 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
-      {"rle8 past the image", run_length(8, zolt_test::hex("02 01 00 00 02 01 00 00 02 01 00 01"), 2, 2), PRT_ERR_IMAGE_READ},
-      {"rle8 delta beyond the image", run_length(8, zolt_test::hex("00 02 01 05 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
-      {"rle8 stream cut short", cut(run_length(8, zolt_test::rle_encode(6, 4, 8, index), 6, 4), 70), PRT_ERR_IMAGE_READ},
-      {"rle4 with no end code", run_length(4, zolt_test::hex("06 10 00 00 06 01"), 6, 2), PRT_ERR_IMAGE_READ},
+      {"bmp of 60000 x 60000", zolt::test::bmp_headers(vast), PRT_ERR_IMAGE_SIZE},
+      {"bmp of 1000 x 60000", zolt::test::bmp_headers(long_one, 4096), PRT_ERR_IMAGE_SIZE},
+      {"rle8 run past its row", run_length(8, zolt::test::hex("07 01 00 00 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
+      {"rle4 absolute piece past its row", run_length(4, zolt::test::hex("00 07 11 11 11 10 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
+      {"rle8 past the image", run_length(8, zolt::test::hex("02 01 00 00 02 01 00 00 02 01 00 01"), 2, 2), PRT_ERR_IMAGE_READ},
+      {"rle8 delta beyond the image", run_length(8, zolt::test::hex("00 02 01 05 00 01"), 6, 2), PRT_ERR_IMAGE_READ},
+      {"rle8 stream cut short", cut(run_length(8, zolt::test::rle_encode(6, 4, 8, index), 6, 4), 70), PRT_ERR_IMAGE_READ},
+      {"rle4 with no end code", run_length(4, zolt::test::hex("06 10 00 00 06 01"), 6, 2), PRT_ERR_IMAGE_READ},
       {"empty file", {}, PRT_ERR_IMAGE_READ},
-      {"not a picture", zolt_test::hex("47 49 46 38 39 61 01 00 01 00"), PRT_ERR_IMAGE_LOAD},
+      {"not a picture", zolt::test::hex("47 49 46 38 39 61 01 00 01 00"), PRT_ERR_IMAGE_LOAD},
   };
 }
 
@@ -342,16 +342,16 @@ TEST(PictureDecoders, DamagedAndHostileFilesAreRefused) {
 }
 
 TEST(PictureDecoders, FilesByPathAndTheirOpenFailures) {
-  zolt_test::image_files files;
-  const bytes png = zolt_test::png_rgb(width, height, [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0xFFFFFFu; });
+  zolt::test::image_files files;
+  const bytes png = zolt::test::png_rgb(width, height, [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0xFFFFFFu; });
   const std::string path = files.dir().write("pattern.png", png);
-  auto helper = zolt_test::growable_helper(0x1191);
+  auto helper = zolt::test::growable_helper(0x1191);
   const zolt_picture_options options = exact();
   // A picture is told by its bytes: the same file under a misleading name reads the same.
   const std::string misnamed = files.dir().write("pattern.bmp", png);
   for (const std::string &name : {path, misnamed}) {
     const zolt_picture_source utf8 = zolt_picture_file(name.c_str());
-    const std::u16string wide = zolt_test::wide(name);
+    const std::u16string wide = zolt::test::wide(name);
     const zolt_picture_source utf16 = zolt_picture_file_wide(wide.c_str());
     for (const zolt_picture_source *source : {&utf8, &utf16}) {
       zolt_dot_image dots{};

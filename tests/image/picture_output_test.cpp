@@ -10,7 +10,7 @@
 
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 uint32_t le16(const bytes &b, size_t at) { return b[at] | b[at + 1] << 8; }
 
@@ -40,7 +40,7 @@ read_back read_stream(const bytes &s, uint32_t form, uint32_t stride, int32_t wi
   size_t at = 0;
   auto expect = [&](const bytes &what) {
     const bool same = at + what.size() <= s.size() && std::equal(what.begin(), what.end(), s.begin() + long(at));
-    EXPECT_TRUE(same) << "at " << at << ": wanted " << zolt_test::to_hex(what);
+    EXPECT_TRUE(same) << "at " << at << ": wanted " << zolt::test::to_hex(what);
     at += what.size();
     return same;
   };
@@ -118,7 +118,7 @@ TEST(PictureOutput, EveryFormCarriesTheRenderedDots) {
       zolt_picture_options options;
       zolt_picture_options_init(&options);
       options.output = form;
-      auto helper = zolt_test::growable_helper(model);
+      auto helper = zolt::test::growable_helper(model);
       if (form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED && model != 0x1101u) {
         EXPECT_EQ(zolt_helper_add_picture(helper.get(), &source, &options), PRT_ERR_MODEL_TYPE) << "reads no PackBits";
         helper->capabilities->raster_compression = 1;
@@ -126,7 +126,7 @@ TEST(PictureOutput, EveryFormCarriesTheRenderedDots) {
       zolt_dot_image dots{};
       ASSERT_EQ(zolt_picture_render(helper.get(), &source, &options, &dots), PRT_OK);
       ASSERT_EQ(zolt_helper_add_picture(helper.get(), &source, &options), PRT_OK);
-      const read_back back = read_stream(zolt_test::data_of(helper.get()), form, dots.stride, dots.width);
+      const read_back back = read_stream(zolt::test::data_of(helper.get()), form, dots.stride, dots.width);
       bytes expected(dots.rows, dots.rows + size_t(dots.stride) * dots.height);
       // Column stripes end on whole stripes: the rows below the picture are paper.
       expected.resize(back.rows.size() > expected.size() ? back.rows.size() : expected.size(), 0);
@@ -144,7 +144,7 @@ TEST(PictureOutput, TheModelChoosesUnlessTold) {
   std::vector<uint8_t> grey(64 * 64, 90);
   const zolt_picture_source source = zolt_picture_pixels(ZOLT_PIXELS_GREY8, 64, 64, 0, grey.data());
   for (const auto &[model, mode] : {std::pair{0x1001u, 0x00}, std::pair{0x1101u, 0x20}, std::pair{0x1011u, 0x00}}) {
-    auto helper = zolt_test::growable_helper(model);
+    auto helper = zolt::test::growable_helper(model);
     ASSERT_EQ(zolt_helper_add_picture(helper.get(), &source, nullptr), PRT_OK);
     EXPECT_EQ(helper->buffer[3], mode) << std::hex << model;
   }
@@ -152,7 +152,7 @@ TEST(PictureOutput, TheModelChoosesUnlessTold) {
   zolt_picture_options doubled;
   zolt_picture_options_init(&doubled);
   doubled.raster_mode = 3;
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_picture(helper.get(), &source, &doubled), PRT_OK);
   EXPECT_EQ(helper->buffer[3], 3);
 }
@@ -162,37 +162,37 @@ TEST(PictureOutput, RefusalsLeaveTheHelperAsItWas) {
   const zolt_picture_source source = zolt_picture_pixels(ZOLT_PIXELS_GREY8, 100, 100, 0, grey.data());
   // A caller's buffer too small for the command: nothing of it, not even a band.
   bytes room(2000, 0xA5);
-  auto caller = zolt_test::caller_helper(0x1001, room.data(), uint32_t(room.size()));
+  auto caller = zolt::test::caller_helper(0x1001, room.data(), uint32_t(room.size()));
   caller->data_length = 10;
   EXPECT_EQ(zolt_helper_add_picture(caller.get(), &source, nullptr), PRT_ERR_BUFFER);
   EXPECT_EQ(caller->data_length, 10u);
   EXPECT_EQ(room, bytes(2000, 0xA5));
   // A label printer has no raster commands.
-  auto label = zolt_test::growable_helper(0x3102);
+  auto label = zolt::test::growable_helper(0x3102);
   EXPECT_EQ(zolt_helper_add_picture(label.get(), &source, nullptr), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(label->data_length, 0u);
   // Raster rows are at most 1024 dots: the 1680 dots of K1191 go as print-buffer graphics, unless
   // raster is asked for.
-  auto wide = zolt_test::growable_helper(0x1191);
+  auto wide = zolt::test::growable_helper(0x1191);
   zolt_picture_options raster;
   zolt_picture_options_init(&raster);
   raster.output = ZOLT_PICTURE_OUTPUT_RASTER;
   EXPECT_EQ(zolt_helper_add_picture(wide.get(), &source, &raster), PRT_ERR_IMAGE_SIZE);
   EXPECT_EQ(wide->data_length, 0u);
   ASSERT_EQ(zolt_helper_add_picture(wide.get(), &source, nullptr), PRT_OK);
-  EXPECT_EQ(zolt_test::to_hex(bytes(wide->buffer, wide->buffer + 3)), "1D 38 4C");  // the long frame
-  EXPECT_EQ(zolt_test::to_hex(bytes(wide->buffer + 7, wide->buffer + 10)), "30 70 30");
+  EXPECT_EQ(zolt::test::to_hex(bytes(wide->buffer, wide->buffer + 3)), "1D 38 4C");  // the long frame
+  EXPECT_EQ(zolt::test::to_hex(bytes(wide->buffer + 7, wide->buffer + 10)), "30 70 30");
 }
 
 TEST(PictureOutput, DotsOfTheCallersOwnArePaddedToTheAlignment) {
   // 20 x 2 dots with rows of 4 bytes (a gap after each row), placed on 576 dots of paper.
-  bytes rows = zolt_test::hex("FF FF F0 EE  80 00 10 EE");
+  bytes rows = zolt::test::hex("FF FF F0 EE  80 00 10 EE");
   zolt_dot_image image{20, 2, 4, rows.data()};
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_dot_image(helper.get(), &image, nullptr), PRT_OK);
-  const bytes stream = zolt_test::data_of(helper.get());
+  const bytes stream = zolt::test::data_of(helper.get());
   ASSERT_EQ(stream.size(), 8u + 72 * 2);
-  EXPECT_EQ(zolt_test::to_hex(bytes(stream.begin(), stream.begin() + 8)), "1D 76 30 00 48 00 02 00");
+  EXPECT_EQ(zolt::test::to_hex(bytes(stream.begin(), stream.begin() + 8)), "1D 76 30 00 48 00 02 00");
   // Centred: 278 dots of paper, then the 20 dots.
   bytes expected(144, 0);
   for (int y = 0; y < 2; ++y)
@@ -212,17 +212,17 @@ TEST(PictureOutput, PicturesStoredInThePrinter) {
   zolt_picture_options_init(&own);
   own.width = ZOLT_PICTURE_OWN_SIZE;
   own.align = ZOLT_PICTURE_ALIGN_LEFT;
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_define_NV_picture(helper.get(), &source, &own, 0x41, 0x142), PRT_OK);
-  bytes expected = zolt_test::hex("1D 28 4C 3D 00 30 43 30 41 42 01 28 00 0A 00 31");
+  bytes expected = zolt::test::hex("1D 28 4C 3D 00 30 43 30 41 42 01 28 00 0A 00 31");
   expected.insert(expected.end(), 50, 0xFF);
-  EXPECT_EQ(zolt_test::data_of(helper.get()), expected);
+  EXPECT_EQ(zolt::test::data_of(helper.get()), expected);
   zolt_helper_reset_data_size(helper.get());
   ASSERT_EQ(zolt_helper_define_downloaded_picture(helper.get(), &source, &own, 0x20, 0x7E), PRT_OK);
   EXPECT_EQ(helper->buffer[6], 0x53);
   zolt_helper_reset_data_size(helper.get());
   ASSERT_EQ(zolt_helper_define_buffered_picture(helper.get(), &source, &own), PRT_OK);
-  EXPECT_EQ(zolt_test::to_hex(bytes(helper->buffer, helper->buffer + 15)), "1D 28 4C 3C 00 30 70 30 01 01 31 28 00 0A 00");
+  EXPECT_EQ(zolt::test::to_hex(bytes(helper->buffer, helper->buffer + 15)), "1D 28 4C 3C 00 30 70 30 01 01 31 28 00 0A 00");
   // Taller than the print buffer takes, and key codes out of range.
   std::vector<uint8_t> tall(8 * 1700, 0);
   const zolt_picture_source high = zolt_picture_pixels(ZOLT_PIXELS_GREY8, 8, 1700, 0, tall.data());

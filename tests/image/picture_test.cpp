@@ -13,7 +13,7 @@
 
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 zolt_picture_options options_with(void (*change)(zolt_picture_options &)) {
   zolt_picture_options options;
@@ -31,7 +31,7 @@ struct rendered {
 };
 
 void render(uint32_t model, const zolt_picture_source &source, const zolt_picture_options *options, rendered &out) {
-  auto helper = zolt_test::growable_helper(model);
+  auto helper = zolt::test::growable_helper(model);
   out.result = zolt_picture_render(helper.get(), &source, options, &out.dots);
 }
 
@@ -80,7 +80,7 @@ TEST(Picture, GreyPixelsThresholdedKeepTheirEdgesExactly) {
   // One-bit rows with a stride wider than the row, as a raster page hands them over.
   const uint32_t stride = 8;
   std::vector<uint8_t> bits(stride * 3, 0xEE);
-  const bytes pattern = zolt_test::hex("A5 0F F0 3C C3 81 7E 55 AA 00 FF 12 34 56 78");
+  const bytes pattern = zolt::test::hex("A5 0F F0 3C C3 81 7E 55 AA 00 FF 12 34 56 78");
   for (int y = 0; y < 3; ++y)
     for (int i = 0; i < 5; ++i) bits[y * stride + i] = pattern[y * 5 + i];
   for (uint32_t format : {uint32_t{ZOLT_PIXELS_BLACK1}, uint32_t{ZOLT_PIXELS_WHITE1}}) {
@@ -144,7 +144,7 @@ TEST(Picture, WidthAspectAndAlignmentPadding) {
 }
 
 TEST(Picture, OptionsAndSourcesAreChecked) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   std::vector<uint8_t> grey(16, 0);
   const zolt_picture_source pixels = zolt_picture_pixels(ZOLT_PIXELS_GREY8, 4, 4, 0, grey.data());
   EXPECT_EQ(zolt_helper_add_picture(helper.get(), &pixels, nullptr), PRT_OK) << "NULL options are the defaults";
@@ -175,9 +175,9 @@ TEST(Picture, OptionsAndSourcesAreChecked) {
 }
 
 TEST(Picture, RasterBandsAcrossThe2303RowSeamCarryTheRenderedRows) {
-  zolt_test::image_files files;
+  zolt::test::image_files files;
   // 600 x 3000 of a diagonal gradient: scaled to 576 dots it is 2880 rows, two bands.
-  const bytes png = zolt_test::png_rgb(600, 3000, [](int32_t x, int32_t y) {
+  const bytes png = zolt::test::png_rgb(600, 3000, [](int32_t x, int32_t y) {
     const uint32_t v = uint32_t((x + y / 5) % 256);
     return v << 16 | (255 - v) << 8 | (v / 2);
   });
@@ -188,9 +188,9 @@ TEST(Picture, RasterBandsAcrossThe2303RowSeamCarryTheRenderedRows) {
   ASSERT_EQ(expected.result, PRT_OK);
   ASSERT_EQ(expected.dots.height, 2880);
   for (uint32_t model : {0x1001u, 0x1721u}) {
-    auto helper = zolt_test::growable_helper(model);
+    auto helper = zolt::test::growable_helper(model);
     ASSERT_EQ(zolt_helper_add_picture(helper.get(), &file, nullptr), PRT_OK);
-    const raster_bands bands = read_bands(zolt_test::data_of(helper.get()));
+    const raster_bands bands = read_bands(zolt::test::data_of(helper.get()));
     const std::vector<uint32_t> heights = model == 0x1721u ? std::vector<uint32_t>{900, 900, 900, 180}
                                                            : std::vector<uint32_t>{2303, 577};
     EXPECT_EQ(bands.heights, heights);
@@ -198,11 +198,11 @@ TEST(Picture, RasterBandsAcrossThe2303RowSeamCarryTheRenderedRows) {
     EXPECT_EQ(bands.rows, expected.rows());
   }
   // The same bytes in memory; and a chosen band height.
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const zolt_picture_source memory = zolt_picture_encoded(png.data(), png.size());
   const zolt_picture_options small = options_with([](zolt_picture_options &o) { o.band_height = 1000; });
   ASSERT_EQ(zolt_helper_add_picture(helper.get(), &memory, &small), PRT_OK);
-  const raster_bands bands = read_bands(zolt_test::data_of(helper.get()));
+  const raster_bands bands = read_bands(zolt::test::data_of(helper.get()));
   EXPECT_EQ(bands.heights, (std::vector<uint32_t>{1000, 1000, 880}));
   EXPECT_EQ(bands.rows, expected.rows());
 }

@@ -14,17 +14,17 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::image_files;
 
 TEST(RasterImage, SixteenByTwoFromAFile) {
   image_files files;
-  const zolt_wchar *path = files.add("sixteen.bmp", zolt_test::bmp_picture({
+  const zolt_wchar *path = files.add("sixteen.bmp", zolt::test::bmp_picture({
                                                         "#..............#",
                                                         "########........",
                                                     }));
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 0), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 76 30 00 02 00 02 00 80 01 FF 00");
   ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 51), PRT_OK);
@@ -33,15 +33,15 @@ TEST(RasterImage, SixteenByTwoFromAFile) {
 
 TEST(RasterImage, GrowsTheBufferToFitTheDots) {
   image_files files;
-  const zolt_wchar *path = files.add("wide.bmp", zolt_test::pattern_picture(576, 40));
-  auto helper = zolt_test::growable_helper(0x1001);
+  const zolt_wchar *path = files.add("wide.bmp", zolt::test::pattern_picture(576, 40));
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 0), PRT_OK);
   EXPECT_EQ(helper->data_length, 8u + 72 * 40);
   EXPECT_GE(helper->capacity, helper->data_length + 32);
 
   // A caller's buffer is never grown: the generator's room test decides.
   bytes small(100);
-  auto caller = zolt_test::caller_helper(0x1001, small.data(), static_cast<uint32_t>(small.size()));
+  auto caller = zolt::test::caller_helper(0x1001, small.data(), static_cast<uint32_t>(small.size()));
   EXPECT_EQ(zolt_helper_add_image(caller.get(), path, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(caller->data_length, 0u);
 }
@@ -63,8 +63,8 @@ TEST(RasterImage, LimitsAfterConversion) {
   };
   for (const limit_case &c : cases) {
     const zolt_wchar *path =
-        files.add(std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp", zolt_test::pattern_picture(c.width, c.height));
-    auto helper = zolt_test::growable_helper(c.model);
+        files.add(std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp", zolt::test::pattern_picture(c.width, c.height));
+    auto helper = zolt::test::growable_helper(c.model);
     EXPECT_EQ(zolt_helper_add_image(helper.get(), path, c.mode), c.result)
         << std::hex << c.model << std::dec << " " << c.width << "x" << c.height << " mode " << c.mode;
     if (c.result != PRT_OK) {
@@ -75,43 +75,43 @@ TEST(RasterImage, LimitsAfterConversion) {
 
 TEST(RasterImage, ResultCodeOrderForFilesWithSeveralFaults) {
   image_files files;
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   // Missing file: -20, whatever it would have been.
   EXPECT_EQ(zolt_helper_add_image(helper.get(), files.missing("none.bmp"), 99), PRT_ERR_IMAGE_OPEN);
   // Too wide and of an unloadable depth: the size is looked at first.
-  zolt_test::bmp_layout wide_one_bit;
+  zolt::test::bmp_layout wide_one_bit;
   wide_one_bit.width = 2000;
   wide_one_bit.height = 4;
   wide_one_bit.bit_count = 1;
-  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("wide1.bmp", zolt_test::bmp_headers(wide_one_bit, 1024)), 99),
+  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("wide1.bmp", zolt::test::bmp_headers(wide_one_bit, 1024)), 99),
             PRT_ERR_IMAGE_SIZE);
   // Admitted size, unloadable depth, bad mode: the depth fails before the mode is looked at.
-  zolt_test::bmp_layout one_bit = wide_one_bit;
+  zolt::test::bmp_layout one_bit = wide_one_bit;
   one_bit.width = 64;
-  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("one.bmp", zolt_test::bmp_headers(one_bit, 64)), 99),
+  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("one.bmp", zolt::test::bmp_headers(one_bit, 64)), 99),
             PRT_ERR_IMAGE_READ);
   // Negative height: refused by the admission.
-  zolt_test::bmp_layout top_down;
+  zolt::test::bmp_layout top_down;
   top_down.width = 8;
   top_down.height = -8;
-  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("down.bmp", zolt_test::bmp_headers(top_down, 256)), 0),
+  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("down.bmp", zolt::test::bmp_headers(top_down, 256)), 0),
             PRT_ERR_IMAGE_SIZE);
   // A model without the receipt class still reads and converts, and fails only at the generator.
-  auto unknown = zolt_test::growable_helper(0x1004);
-  EXPECT_EQ(zolt_helper_add_image(unknown.get(), files.add("one-bit.bmp", zolt_test::bmp_headers(one_bit, 64)), 0),
+  auto unknown = zolt::test::growable_helper(0x1004);
+  EXPECT_EQ(zolt_helper_add_image(unknown.get(), files.add("one-bit.bmp", zolt::test::bmp_headers(one_bit, 64)), 0),
             PRT_ERR_IMAGE_READ);
-  EXPECT_EQ(zolt_helper_add_image(unknown.get(), files.add("ok.bmp", zolt_test::pattern_picture(8, 8)), 0),
+  EXPECT_EQ(zolt_helper_add_image(unknown.get(), files.add("ok.bmp", zolt::test::pattern_picture(8, 8)), 0),
             PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(helper->data_length, 0u);
 }
 
 TEST(RasterImage, CompressedRowsOnModel1101) {
   image_files files;
-  const zolt_wchar *path = files.add("runs.bmp", zolt_test::bmp_picture({
+  const zolt_wchar *path = files.add("runs.bmp", zolt::test::bmp_picture({
                                                      std::string(24, '#'),
                                                      "########........########",
                                                  }));
-  auto helper = zolt_test::growable_helper(0x1101);
+  auto helper = zolt::test::growable_helper(0x1101);
   // The mode byte is 20 whatever the caller passed, even a mode the plain command refuses.
   ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 99), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 76 30 20 03 00 02 00  FE FF  02 FF 00 FF");
@@ -120,26 +120,26 @@ TEST(RasterImage, CompressedRowsOnModel1101) {
 TEST(RasterImage, CompressedRowsMatchPackBitsAndNeverOverrunTheBuffer) {
   image_files files;
   // One byte per row, every row different from its neighbour: the rows compress to twice their size.
-  const zolt_wchar *narrow = files.add("narrow.bmp", zolt_test::bmp_24(8, 300, [](int32_t x, int32_t y) {
-                                         return (x + y) % 2 == 0 ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *narrow = files.add("narrow.bmp", zolt::test::bmp_24(8, 300, [](int32_t x, int32_t y) {
+                                         return (x + y) % 2 == 0 ? zolt::test::black : zolt::test::white;
                                        }));
-  auto helper = zolt_test::growable_helper(0x1101);
+  auto helper = zolt::test::growable_helper(0x1101);
   ASSERT_EQ(zolt_helper_add_image(helper.get(), narrow, 0), PRT_OK);
   bytes expected = hex("1D 76 30 20 01 00 2C 01");
   for (int y = 0; y < 300; ++y) {
     expected.push_back(0x00);
     expected.push_back(y % 2 == 0 ? 0xAA : 0x55);
   }
-  EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
 
   // On a caller's buffer with room for the header but not the rows, nothing stays.
   bytes room(400, 0);
-  auto caller = zolt_test::caller_helper(0x1101, room.data(), static_cast<uint32_t>(room.size()));
+  auto caller = zolt::test::caller_helper(0x1101, room.data(), static_cast<uint32_t>(room.size()));
   ASSERT_EQ(zolt_helper_add_image(caller.get(), narrow, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(caller->data_length, 0u);
   EXPECT_EQ(room, bytes(400, 0)) << "the header is rolled back and zeroed";
   // The compressed header has the plain command's size limits.
-  const zolt_wchar *tall = files.add("tall.bmp", zolt_test::pattern_picture(8, 2304));
+  const zolt_wchar *tall = files.add("tall.bmp", zolt::test::pattern_picture(8, 2304));
   EXPECT_EQ(zolt_helper_add_image(helper.get(), tall, 0), PRT_ERR_PARAM);
 }
 
@@ -150,16 +150,16 @@ TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
   // Bytes 0F F0 F0 0F F0 F0 ...: each one-byte literal costs a byte more, so the rows grow by a third.
   const auto growing = [](int32_t x, int32_t) {
     const uint8_t value = (x / 8) % 3 == 0 ? 0x0F : 0xF0;
-    return (value >> (7 - x % 8) & 1) != 0 ? zolt_test::black : zolt_test::white;
+    return (value >> (7 - x % 8) & 1) != 0 ? zolt::test::black : zolt::test::white;
   };
   const auto photo = [](int32_t x, int32_t y) {
     const auto grey = static_cast<uint8_t>((x * 5 + y * 3 + (x * y) % 17) & 0xFF);
-    return zolt_test::bgr{grey, static_cast<uint8_t>(grey ^ 0x40), grey};
+    return zolt::test::bgr{grey, static_cast<uint8_t>(grey ^ 0x40), grey};
   };
   struct in_place_case {
     uint32_t model;
     int32_t width, height;
-    std::function<zolt_test::bgr(int32_t, int32_t)> pixel;
+    std::function<zolt::test::bgr(int32_t, int32_t)> pixel;
   };
   const in_place_case cases[] = {
       {0x1001, 576, 2303, photo}, {0x1001, 13, 7, photo},   {0x1101, 384, 900, photo},
@@ -167,7 +167,7 @@ TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
   };
   for (const in_place_case &c : cases) {
     SCOPED_TRACE(std::to_string(c.model) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
-    const zolt_wchar *path = files.add("in-place.bmp", zolt_test::bmp_24(c.width, c.height, c.pixel));
+    const zolt_wchar *path = files.add("in-place.bmp", zolt::test::bmp_24(c.width, c.height, c.pixel));
     const uint32_t width_bytes = static_cast<uint32_t>(c.width + 7) / 8;
     bytes dots(size_t{width_bytes} * c.height);
     mono_bitmap image{c.width, c.height, dots.data(), 0};
@@ -184,40 +184,40 @@ TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
     } else {
       expected.insert(expected.end(), dots.begin(), dots.end());
     }
-    auto helper = zolt_test::growable_helper(c.model);
+    auto helper = zolt::test::growable_helper(c.model);
     ASSERT_EQ(zolt_helper_add_image(helper.get(), path, 0), PRT_OK);
-    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+    EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
     EXPECT_TRUE(std::all_of(helper->buffer + helper->data_length, helper->buffer + helper->capacity,
                             [](uint8_t b) { return b == 0; }))
         << "the room after the command is zero";
     // A caller's buffer with room for the command alone takes it too.
     bytes room(expected.size() + 3, 0);
-    auto caller = zolt_test::caller_helper(c.model, room.data(), static_cast<uint32_t>(room.size()));
+    auto caller = zolt::test::caller_helper(c.model, room.data(), static_cast<uint32_t>(room.size()));
     ASSERT_EQ(zolt_helper_add_image(caller.get(), path, 0), PRT_OK);
-    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(caller.get()), expected));
+    EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(caller.get()), expected));
   }
 }
 
 TEST(RasterImage, HelperWithoutCapabilitiesAdmitsUpTo576Dots) {
   image_files files;
-  auto helper = zolt_test::growable_helper(0x1004);
+  auto helper = zolt::test::growable_helper(0x1004);
   helper->command_class = CMD_CLASS_RECEIPT;  // no catalogue row, but receipt commands allowed
   ASSERT_EQ(helper->capabilities, nullptr);
-  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("576.bmp", zolt_test::pattern_picture(576, 2)), 0), PRT_OK);
+  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("576.bmp", zolt::test::pattern_picture(576, 2)), 0), PRT_OK);
   EXPECT_EQ(helper->data_length, 8u + 144);
-  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("577.bmp", zolt_test::pattern_picture(577, 2)), 0),
+  EXPECT_EQ(zolt_helper_add_image(helper.get(), files.add("577.bmp", zolt::test::pattern_picture(577, 2)), 0),
             PRT_ERR_IMAGE_SIZE);
 }
 
 TEST(MemoryImage, NeedsItsRoomFreeAlready) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const bytes dots(249, 0x5A);
   EXPECT_EQ(zolt_helper_add_memory_image(helper.get(), 0, 3, 83, dots.data()), PRT_ERR_BUFFER);
   EXPECT_EQ(helper->capacity, 256u) << "not grown";
   ASSERT_EQ(zolt_helper_add_memory_image(helper.get(), 1, 8, 31, dots.data()), PRT_OK);
   bytes expected = hex("1D 76 30 01 08 00 1F 00");
   expected.insert(expected.end(), 248, 0x5A);
-  EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
 }
 
 TEST(MemoryImage, ArgumentTests) {
@@ -233,21 +233,21 @@ TEST(MemoryImage, ArgumentTests) {
       {0, 129, 1, true, PRT_ERR_PARAM}, {0, 100, 3, true, PRT_ERR_BUFFER}, {0, 2, 2, false, PRT_ERR_PARAM},
   };
   for (const memory_case &c : cases) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     EXPECT_EQ(zolt_helper_add_memory_image(helper.get(), c.mode, c.width_bytes, c.height,
                                            c.with_dots ? dots.data() : nullptr),
               c.result)
         << c.mode << " " << c.width_bytes << " " << c.height;
   }
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_memory_image(helper.get(), 0, 2, 2, dots.data()), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 76 30 00 02 00 02 00 FF FF FF FF");
-  auto unknown = zolt_test::growable_helper(0x1004);
+  auto unknown = zolt::test::growable_helper(0x1004);
   EXPECT_EQ(zolt_helper_add_memory_image(unknown.get(), 0, 2, 2, dots.data()), PRT_ERR_MODEL_TYPE);
 }
 
 TEST(DotDensity, FiftyOrFiftyOneWithoutGrowth) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_set_standard_dot_density_for_image(helper.get(), 51), PRT_OK);
   ASSERT_EQ(zolt_helper_set_standard_dot_density_for_image(helper.get(), 0x132), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 28 4C 04 00 30 31 33 33 1D 28 4C 04 00 30 31 32 32");

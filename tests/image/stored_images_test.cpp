@@ -10,9 +10,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::image_files;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::image_files;
 
 struct fixed_case {
   const char *name;
@@ -51,7 +51,7 @@ TEST(StoredImages, FixedCommands) {
       {"GS / 4", [](zolt_helper *h) { return zolt_helper_add_downloaded_image_compatible(h, 4); }, nullptr},
   };
   for (const fixed_case &c : cases) {
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     const int32_t result = c.operation(helper.get());
     if (c.expected == nullptr) {
       EXPECT_EQ(result, PRT_ERR_PARAM) << c.name;
@@ -64,13 +64,13 @@ TEST(StoredImages, FixedCommands) {
         EXPECT_BYTES(helper.get(), c.expected) << c.name;
       }
     }
-    auto unknown = zolt_test::growable_helper(0x1004);
+    auto unknown = zolt::test::growable_helper(0x1004);
     EXPECT_EQ(c.operation(unknown.get()), PRT_ERR_MODEL_TYPE) << c.name;
   }
 }
 
 TEST(StoredImages, FixedGraphicsCommandsDoNotGrowButGSSlashDoes) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   helper->data_length = 256 - 2;
   EXPECT_EQ(zolt_helper_transmit_NV_capacity(helper.get()), PRT_ERR_BUFFER);
   EXPECT_EQ(zolt_helper_add_NV_image_compatible(helper.get(), 1, 0), PRT_ERR_BUFFER);
@@ -78,7 +78,7 @@ TEST(StoredImages, FixedGraphicsCommandsDoNotGrowButGSSlashDoes) {
   EXPECT_EQ(helper->capacity, 256u);
   ASSERT_EQ(zolt_helper_add_downloaded_image_compatible(helper.get(), 2), PRT_OK);
   EXPECT_EQ(helper->capacity, 384u);
-  EXPECT_EQ(zolt_test::to_hex(helper->buffer + 254, 3), "1D 2F 02");
+  EXPECT_EQ(zolt::test::to_hex(helper->buffer + 254, 3), "1D 2F 02");
   helper->data_length = 384 - 10;
   EXPECT_EQ(zolt_helper_add_NV_image(helper.get(), 0x41, 0x41, 1, 1), PRT_ERR_BUFFER);
   helper->data_length = 384 - 11;
@@ -89,10 +89,10 @@ TEST(StoredImages, FixedGraphicsCommandsDoNotGrowButGSSlashDoes) {
 TEST(CompatibleDownloaded, TenByTenIsTwoByTwoUnitsInColumns) {
   image_files files;
   // Column x is dark in row x only (a diagonal): column bytes 80 00, 40 00, ... 00 80, 00 40.
-  const zolt_wchar *path = files.add("diagonal.bmp", zolt_test::bmp_24(10, 10, [](int32_t x, int32_t y) {
-                                       return x == y ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *path = files.add("diagonal.bmp", zolt::test::bmp_24(10, 10, [](int32_t x, int32_t y) {
+                                       return x == y ? zolt::test::black : zolt::test::white;
                                      }));
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), path), PRT_OK);
   EXPECT_STREAM(helper.get(),
                 "1D 2A 02 02  80 00 40 00 20 00 10 00 08 00 04 00 02 00 01 00 00 80 00 40"
@@ -101,12 +101,12 @@ TEST(CompatibleDownloaded, TenByTenIsTwoByTwoUnitsInColumns) {
 
 TEST(CompatibleDownloaded, HeightAbove2040IsRefusedAfterConversion) {
   image_files files;
-  auto helper = zolt_test::growable_helper(0x1001);
-  ASSERT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), files.add("2040.bmp", zolt_test::pattern_picture(8, 2040))),
+  auto helper = zolt::test::growable_helper(0x1001);
+  ASSERT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), files.add("2040.bmp", zolt::test::pattern_picture(8, 2040))),
             PRT_OK);
   EXPECT_EQ(helper->data_length, 4u + 255 * 8);
   zolt_helper_reset_data_size(helper.get());
-  EXPECT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), files.add("2041.bmp", zolt_test::pattern_picture(8, 2041))),
+  EXPECT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), files.add("2041.bmp", zolt::test::pattern_picture(8, 2041))),
             PRT_ERR_PARAM);
   EXPECT_EQ(helper->data_length, 0u);
   EXPECT_EQ(zolt_helper_define_downloaded_image_compatible(helper.get(), files.missing("none.bmp")), PRT_ERR_IMAGE_OPEN);
@@ -116,16 +116,16 @@ class CompatibleNV : public testing::Test {
  protected:
   image_files files;
   // 20 x 10: a dark top row; 8 x 8: a dark left column.
-  const zolt_wchar *first = files.add("first.bmp", zolt_test::bmp_24(20, 10, [](int32_t, int32_t y) {
-                                        return y == 0 ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *first = files.add("first.bmp", zolt::test::bmp_24(20, 10, [](int32_t, int32_t y) {
+                                        return y == 0 ? zolt::test::black : zolt::test::white;
                                       }));
-  const zolt_wchar *second = files.add("second.bmp", zolt_test::bmp_24(8, 8, [](int32_t x, int32_t) {
-                                         return x == 0 ? zolt_test::black : zolt_test::white;
+  const zolt_wchar *second = files.add("second.bmp", zolt::test::bmp_24(8, 8, [](int32_t x, int32_t) {
+                                         return x == 0 ? zolt::test::black : zolt::test::white;
                                        }));
 };
 
 TEST_F(CompatibleNV, TwoImagesInColumnFormat) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const zolt_wchar *paths[] = {first, second};
   ASSERT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), paths, 2), PRT_OK);
   // First block: 3 x 2 units, 24 columns of 2 bytes; columns 0 to 19 carry the top row, 20 to 23 are 0.
@@ -137,26 +137,26 @@ TEST_F(CompatibleNV, TwoImagesInColumnFormat) {
 }
 
 TEST_F(CompatibleNV, AnyFailureCancelsTheWholeDefinition) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const zolt_wchar *with_missing[] = {first, files.missing("none.bmp")};
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), with_missing, 2), PRT_ERR_IMAGE_OPEN);
-  const zolt_wchar *with_wide[] = {first, files.add("wide.bmp", zolt_test::pattern_picture(577, 1))};
+  const zolt_wchar *with_wide[] = {first, files.add("wide.bmp", zolt::test::pattern_picture(577, 1))};
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), with_wide, 2), PRT_ERR_IMAGE_SIZE);
-  zolt_test::bmp_layout one_bit;
+  zolt::test::bmp_layout one_bit;
   one_bit.bit_count = 1;
-  const zolt_wchar *with_one_bit[] = {first, files.add("one.bmp", zolt_test::bmp_headers(one_bit, 4))};
+  const zolt_wchar *with_one_bit[] = {first, files.add("one.bmp", zolt::test::bmp_headers(one_bit, 4))};
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), with_one_bit, 2), PRT_ERR_IMAGE_READ);
   EXPECT_EQ(helper->data_length, 0u);
-  auto unknown = zolt_test::growable_helper(0x1004);
+  auto unknown = zolt::test::growable_helper(0x1004);
   const zolt_wchar *both[] = {first, second};
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(unknown.get(), both, 2), PRT_ERR_MODEL_TYPE);
 }
 
 TEST_F(CompatibleNV, CountFrom1To255) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), nullptr, 0), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), nullptr, -5), PRT_ERR_PARAM);
-  auto unknown = zolt_test::growable_helper(0x1004);
+  auto unknown = zolt::test::growable_helper(0x1004);
   EXPECT_EQ(zolt_helper_define_NV_image_compatible(unknown.get(), nullptr, 0), PRT_ERR_MODEL_TYPE);
 
   std::vector<const zolt_wchar *> many(256, second);
@@ -165,7 +165,7 @@ TEST_F(CompatibleNV, CountFrom1To255) {
   ASSERT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), many.data(), 255), PRT_OK);
   EXPECT_EQ(helper->data_length, 3u + 255 * 12);
   EXPECT_EQ(helper->buffer[2], 0xFF);
-  EXPECT_EQ(zolt_test::to_hex(helper->buffer + 3 + 254 * 12, 12), "01 00 01 00 FF 00 00 00 00 00 00 00");
+  EXPECT_EQ(zolt::test::to_hex(helper->buffer + 3 + 254 * 12, 12), "01 00 01 00 FF 00 00 00 00 00 00 00");
   // More than 10 images fit: the working table is sized to the count.
   zolt_helper_reset_data_size(helper.get());
   ASSERT_EQ(zolt_helper_define_NV_image_compatible(helper.get(), many.data(), 11), PRT_OK);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using zolt_test::create_port;
+using zolt::test::create_port;
 
 struct bad_description {
   std::string text;
@@ -86,7 +86,7 @@ TEST(PortDescription, BadDescriptionsAreRefusedWithTheirCodes) {
       {"memory:x?write_timeout=0", PRT_ERR_IO_SETTING},
       {std::string(PATH_MAX + 2000, 'a'), PRT_ERR_IO_NAME_TOO_LONG},
   };
-  const int fds = zolt_test::open_fd_count();
+  const int fds = zolt::test::open_fd_count();
   for (const bad_description &bad : cases) {
     zolt_io_port *port = reinterpret_cast<zolt_io_port *>(0x1);  // must stay untouched
     EXPECT_EQ(zolt_io_port_creator(&port, bad.text.c_str()), bad.code) << bad.text.substr(0, 80);
@@ -96,7 +96,7 @@ TEST(PortDescription, BadDescriptionsAreRefusedWithTheirCodes) {
   zolt_io_port *port = nullptr;
   EXPECT_EQ(zolt_io_port_creator(&port, nullptr), PRT_ERR_IO_SETTING);
   EXPECT_EQ(port, nullptr);
-  EXPECT_EQ(zolt_test::open_fd_count(), fds);
+  EXPECT_EQ(zolt::test::open_fd_count(), fds);
   zolt_io_memory_remove("x");
 }
 
@@ -130,9 +130,9 @@ TEST(PortDescription, GoodDescriptionsMakeClosedPorts) {
       "memory:" + longest_name,
   };
   const int64_t blocks = zolt::io::io_live_blocks();
-  const int fds = zolt_test::open_fd_count();
+  const int fds = zolt::test::open_fd_count();
   for (const std::string &text : good) {
-    zolt_test::created_port made = create_port(text);
+    zolt::test::created_port made = create_port(text);
     EXPECT_EQ(made.result, PRT_OK) << text.substr(0, 80);
     ASSERT_NE(made.port, nullptr) << text.substr(0, 80);
     // Creating opens nothing: every operation but open is refused.
@@ -143,7 +143,7 @@ TEST(PortDescription, GoodDescriptionsMakeClosedPorts) {
     EXPECT_EQ(made.port->methods->read_nowait(made.port.get(), &byte, 0, 1, &count), PRT_ERR_IO_NOT_OPEN) << text;
     EXPECT_EQ(made.port->methods->close(made.port.get()), PRT_ERR_IO_NOT_OPEN) << text;
   }
-  EXPECT_EQ(zolt_test::open_fd_count(), fds);
+  EXPECT_EQ(zolt::test::open_fd_count(), fds);
   zolt_io_memory_remove("good-description");
   zolt_io_memory_remove(longest_name.c_str());
   EXPECT_EQ(zolt::io::io_live_blocks(), blocks);

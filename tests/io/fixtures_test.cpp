@@ -16,8 +16,8 @@
 #include "support/pty_pair.h"
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 namespace {
 
@@ -52,7 +52,7 @@ bytes recv_some(int fd, int timeout_ms, bool *closed = nullptr) {
 }
 
 TEST(LoopbackPeer, RecordsBytesAndAnswersMatchingRequestsInPieces) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   EXPECT_EQ(peer.description(), "socket://127.0.0.1:" + std::to_string(peer.port()));
   EXPECT_EQ(peer.description("timeout=200"), "socket://127.0.0.1:" + std::to_string(peer.port()) + "?timeout=200");
   peer.reply_to(hex("10 04 01"), {{hex("12"), 0}, {hex("34 56"), 150}}, 1);
@@ -78,7 +78,7 @@ TEST(LoopbackPeer, RecordsBytesAndAnswersMatchingRequestsInPieces) {
 }
 
 TEST(LoopbackPeer, ClosesOnCueAndAcceptsTheNextConnection) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   peer.close_after(3);
   const int first = connect_to(peer.port());
   ASSERT_GE(first, 0);
@@ -104,7 +104,7 @@ TEST(LoopbackPeer, ClosesOnCueAndAcceptsTheNextConnection) {
 }
 
 TEST(UnacceptingListener, LeavesAFurtherConnectPending) {
-  zolt_test::unaccepting_listener listener;
+  zolt::test::unaccepting_listener listener;
   ASSERT_TRUE(listener.full());
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in address{};
@@ -118,7 +118,7 @@ TEST(UnacceptingListener, LeavesAFurtherConnectPending) {
 }
 
 TEST(PtyPair, CarriesBytesBothWays) {
-  zolt_test::pty_pair line;
+  zolt::test::pty_pair line;
   ASSERT_TRUE(line.ok());
   EXPECT_EQ(line.description("baud=9600"), "serial:" + line.slave_path() + "?baud=9600");
   EXPECT_EQ(line.slave_path().rfind("/dev/pts/", 0), 0u);

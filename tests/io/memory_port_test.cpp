@@ -10,9 +10,9 @@
 #include "zolt/zolt_result.h"
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::port_ptr;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::port_ptr;
 
 namespace {
 
@@ -33,10 +33,10 @@ class MemoryPort : public ::testing::Test {
   port_ptr open_port(const std::string &options = "") {
     std::string description = "memory:" + name_;
     if (!options.empty()) description += "?" + options;
-    zolt_test::created_port made = zolt_test::create_port(description);
+    zolt::test::created_port made = zolt::test::create_port(description);
     EXPECT_EQ(made.result, PRT_OK);
     if (made.port == nullptr) return nullptr;
-    EXPECT_EQ(zolt_test::port_open(made.port.get()), PRT_OK);
+    EXPECT_EQ(zolt::test::port_open(made.port.get()), PRT_OK);
     return std::move(made.port);
   }
 
@@ -71,17 +71,17 @@ TEST_F(MemoryPort, RecordsWritesAndServesRepliesOnePieceAtATime) {
   add_reply(hex("04"), 1, 0);
 
   bytes got;
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_OK);
   EXPECT_TRUE(got.empty()) << "the reply waits for the first write";
-  EXPECT_EQ(zolt_test::port_write(port.get(), hex("10 04 01")), PRT_OK);
-  EXPECT_EQ(zolt_test::port_read(port.get(), 2, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port.get(), hex("10 04 01")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read(port.get(), 2, &got), PRT_OK);
   EXPECT_EQ(got, hex("01 02")) << "a small buffer takes part of a piece";
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read(port.get(), 8, &got), PRT_OK);
   EXPECT_EQ(got, hex("01 02 03")) << "the rest of the piece, not the next piece with it";
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_OK);
   EXPECT_EQ(got, hex("01 02 03 04"));
 
-  EXPECT_EQ(zolt_test::port_write(port.get(), hex("1B 40")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port.get(), hex("1B 40")), PRT_OK);
   EXPECT_EQ(written(), hex("10 04 01 1B 40"));
   uint8_t first[2] = {};
   EXPECT_EQ(zolt_io_memory_written(name(), first, 2), 5u);
@@ -101,24 +101,24 @@ TEST_F(MemoryPort, DelayedPiecesComeDueAfterTheirWriteAndReadsTimeOut) {
   add_reply(hex("BB"), 2, 0);
 
   bytes got;
-  zolt_test::stopwatch timed;
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_TIMEOUT);
+  zolt::test::stopwatch timed;
+  EXPECT_EQ(zolt::test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_GE(timed.elapsed_ms(), 200);
   EXPECT_LT(timed.elapsed_ms(), 1500);
 
-  EXPECT_EQ(zolt_test::port_write(port.get(), hex("01")), PRT_OK);
-  zolt_test::stopwatch delayed;
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port.get(), hex("01")), PRT_OK);
+  zolt::test::stopwatch delayed;
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_OK);
   EXPECT_TRUE(got.empty());
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read(port.get(), 8, &got), PRT_OK);
   EXPECT_GE(delayed.elapsed_ms(), 140);
   EXPECT_LT(delayed.elapsed_ms(), 1000);
   EXPECT_EQ(got, hex("AA"));
   // The second piece waits for the second write.
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_OK);
   EXPECT_EQ(got, hex("AA"));
-  EXPECT_EQ(zolt_test::port_write(port.get(), hex("02")), PRT_OK);
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port.get(), hex("02")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_OK);
   EXPECT_EQ(got, hex("AA BB"));
 }
 
@@ -131,8 +131,8 @@ TEST_F(MemoryPort, ReplyAddedByAnotherThreadWakesAWaitingRead) {
     zolt_io_memory_add_reply(name(), &reply, 1, 0, 0);
   });
   bytes got;
-  zolt_test::stopwatch watch;
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_OK);
+  zolt::test::stopwatch watch;
+  EXPECT_EQ(zolt::test::port_read(port.get(), 8, &got), PRT_OK);
   EXPECT_LT(watch.elapsed_ms(), 1000);
   EXPECT_EQ(got, hex("5A"));
   scripter.join();
@@ -140,33 +140,33 @@ TEST_F(MemoryPort, ReplyAddedByAnotherThreadWakesAWaitingRead) {
 
 TEST_F(MemoryPort, ArmedFailuresHitTheNthCallOnly) {
   ASSERT_EQ(zolt_io_memory_fail_open(name(), PRT_ERR_IO_OPEN_FAILED), PRT_OK);
-  zolt_test::created_port made = zolt_test::create_port(std::string("memory:") + name());
+  zolt::test::created_port made = zolt::test::create_port(std::string("memory:") + name());
   ASSERT_EQ(made.result, PRT_OK);
-  EXPECT_EQ(zolt_test::port_open(made.port.get()), PRT_ERR_IO_OPEN_FAILED);
-  EXPECT_EQ(zolt_test::port_write(made.port.get(), hex("01")), PRT_ERR_IO_NOT_OPEN);
-  ASSERT_EQ(zolt_test::port_open(made.port.get()), PRT_OK);
+  EXPECT_EQ(zolt::test::port_open(made.port.get()), PRT_ERR_IO_OPEN_FAILED);
+  EXPECT_EQ(zolt::test::port_write(made.port.get(), hex("01")), PRT_ERR_IO_NOT_OPEN);
+  ASSERT_EQ(zolt::test::port_open(made.port.get()), PRT_OK);
   zolt_io_port *port = made.port.get();
 
   ASSERT_EQ(zolt_io_memory_fail_write(name(), 2, PRT_ERR_IO_WRITE_TIMEOUT), PRT_OK);
   uint32_t count = 99;
-  EXPECT_EQ(zolt_test::port_write(port, hex("01"), &count), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port, hex("01"), &count), PRT_OK);
   EXPECT_EQ(count, 1u);
-  EXPECT_EQ(zolt_test::port_write(port, hex("02"), &count), PRT_ERR_IO_WRITE_TIMEOUT);
+  EXPECT_EQ(zolt::test::port_write(port, hex("02"), &count), PRT_ERR_IO_WRITE_TIMEOUT);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(zolt_test::port_write(port, hex("03"), &count), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port, hex("03"), &count), PRT_OK);
   EXPECT_EQ(written(), hex("01 03"));
 
   add_reply(hex("77"), 0, 0);
   ASSERT_EQ(zolt_io_memory_fail_read(name(), 1, PRT_ERR_IO_READ_FAILED), PRT_OK);
   bytes got;
-  EXPECT_EQ(zolt_test::port_read_nowait(port, 8, &got), PRT_ERR_IO_READ_FAILED);
-  EXPECT_EQ(zolt_test::port_read(port, 8, &got), PRT_OK);
+  EXPECT_EQ(zolt::test::port_read_nowait(port, 8, &got), PRT_ERR_IO_READ_FAILED);
+  EXPECT_EQ(zolt::test::port_read(port, 8, &got), PRT_OK);
   EXPECT_EQ(got, hex("77")) << "the failed read consumed nothing";
 
   // Disarming.
   ASSERT_EQ(zolt_io_memory_fail_write(name(), 1, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
   ASSERT_EQ(zolt_io_memory_fail_write(name(), 0, 0), PRT_OK);
-  EXPECT_EQ(zolt_test::port_write(port, hex("04")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port, hex("04")), PRT_OK);
 }
 
 TEST_F(MemoryPort, PortsShareTheDeviceAndDestroyIsNoClose) {
@@ -174,12 +174,12 @@ TEST_F(MemoryPort, PortsShareTheDeviceAndDestroyIsNoClose) {
   port_ptr second = open_port();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(zolt_test::port_open(first.get()), PRT_ERR_IO_ALREADY_OPEN);
-  EXPECT_EQ(zolt_test::port_write(first.get(), hex("01")), PRT_OK);
-  EXPECT_EQ(zolt_test::port_write(second.get(), hex("02")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_open(first.get()), PRT_ERR_IO_ALREADY_OPEN);
+  EXPECT_EQ(zolt::test::port_write(first.get(), hex("01")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(second.get(), hex("02")), PRT_OK);
   EXPECT_EQ(written(), hex("01 02"));
-  EXPECT_EQ(zolt_test::port_close(first.get()), PRT_OK);
-  EXPECT_EQ(zolt_test::port_close(first.get()), PRT_ERR_IO_NOT_OPEN);
+  EXPECT_EQ(zolt::test::port_close(first.get()), PRT_OK);
+  EXPECT_EQ(zolt::test::port_close(first.get()), PRT_ERR_IO_NOT_OPEN);
   second.reset();
   zolt_io_memory_counts seen = counts();
   EXPECT_EQ(seen.ports, 1u);
@@ -195,9 +195,9 @@ TEST_F(MemoryPort, PortsShareTheDeviceAndDestroyIsNoClose) {
   EXPECT_EQ(zolt_io_memory_written(name(), nullptr, 0), 0u);
 
   // A removed device lives on for the port that still has it.
-  ASSERT_EQ(zolt_test::port_open(first.get()), PRT_OK);
+  ASSERT_EQ(zolt::test::port_open(first.get()), PRT_OK);
   ASSERT_EQ(zolt_io_memory_remove(name()), PRT_OK);
-  EXPECT_EQ(zolt_test::port_write(first.get(), hex("03")), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(first.get(), hex("03")), PRT_OK);
   EXPECT_EQ(zolt_io_memory_written(name(), nullptr, 0), 0u);
   first.reset();
 }

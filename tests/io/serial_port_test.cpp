@@ -12,17 +12,17 @@
 #include "zolt/zolt_result.h"
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::port_ptr;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::port_ptr;
 
 namespace {
 
-port_ptr open_serial(const zolt_test::pty_pair &line, const std::string &options) {
-  zolt_test::created_port made = zolt_test::create_port(line.description(options));
+port_ptr open_serial(const zolt::test::pty_pair &line, const std::string &options) {
+  zolt::test::created_port made = zolt::test::create_port(line.description(options));
   EXPECT_EQ(made.result, PRT_OK) << options;
   if (made.port == nullptr) return nullptr;
-  const int32_t opened = zolt_test::port_open(made.port.get());
+  const int32_t opened = zolt::test::port_open(made.port.get());
   EXPECT_EQ(opened, PRT_OK) << options;
   return opened == PRT_OK ? std::move(made.port) : nullptr;
 }
@@ -65,7 +65,7 @@ TEST(SerialPort, AppliesTheLineSettings) {
       {"baud=4800+bits=6+flow=dtrdsr", B4800, CS6, 0, false, false, false},
   };
   for (const line_case &expected : cases) {
-    zolt_test::pty_pair line;
+    zolt::test::pty_pair line;
     ASSERT_TRUE(line.ok());
     port_ptr port = open_serial(line, expected.options);
     ASSERT_NE(port, nullptr) << expected.options;
@@ -82,7 +82,7 @@ TEST(SerialPort, AppliesTheLineSettings) {
 }
 
 TEST(SerialPort, EveryByteValuePassesUnchangedBothWays) {
-  zolt_test::pty_pair line;
+  zolt::test::pty_pair line;
   ASSERT_TRUE(line.ok());
   port_ptr port = open_serial(line, "baud=115200+timeout=1000");
   ASSERT_NE(port, nullptr);
@@ -90,13 +90,13 @@ TEST(SerialPort, EveryByteValuePassesUnchangedBothWays) {
   for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
 
   uint32_t written = 0;
-  EXPECT_EQ(zolt_test::port_write(port.get(), all, &written), PRT_OK);
+  EXPECT_EQ(zolt::test::port_write(port.get(), all, &written), PRT_OK);
   EXPECT_EQ(written, 256u);
   EXPECT_EQ(line.read_master(256, 2s), all);
 
   ASSERT_TRUE(line.write_master(all));
   bytes back;
-  while (back.size() < all.size() && zolt_test::port_read(port.get(), 512, &back) == PRT_OK) {
+  while (back.size() < all.size() && zolt::test::port_read(port.get(), 512, &back) == PRT_OK) {
   }
   EXPECT_EQ(back, all);
   // Nothing was echoed back to the printer's side.
@@ -104,46 +104,46 @@ TEST(SerialPort, EveryByteValuePassesUnchangedBothWays) {
 }
 
 TEST(SerialPort, ReadsTimeOutAndHangUpFailsAtOnce) {
-  zolt_test::pty_pair line;
+  zolt::test::pty_pair line;
   ASSERT_TRUE(line.ok());
   port_ptr port = open_serial(line, "timeout=200");
   ASSERT_NE(port, nullptr);
-  zolt_test::expect_idle_reads(port.get(), 200);
+  zolt::test::expect_idle_reads(port.get(), 200);
 
   bytes got;
   std::thread hang_up([&] {
     std::this_thread::sleep_for(100ms);
     line.hang_up();
   });
-  zolt_test::stopwatch watch;
-  EXPECT_EQ(zolt_test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_FAILED);
+  zolt::test::stopwatch watch;
+  EXPECT_EQ(zolt::test::port_read(port.get(), 8, &got), PRT_ERR_IO_READ_FAILED);
   EXPECT_LT(watch.elapsed_ms(), 190);
   hang_up.join();
-  EXPECT_EQ(zolt_test::port_read_nowait(port.get(), 8, &got), PRT_ERR_IO_READ_FAILED);
+  EXPECT_EQ(zolt::test::port_read_nowait(port.get(), 8, &got), PRT_ERR_IO_READ_FAILED);
 }
 
 TEST(SerialPort, OpenCloseAndFailures) {
-  zolt_test::pty_pair line;
+  zolt::test::pty_pair line;
   ASSERT_TRUE(line.ok());
-  const int fds = zolt_test::open_fd_count();
+  const int fds = zolt::test::open_fd_count();
   {
     port_ptr port = open_serial(line, "");
     ASSERT_NE(port, nullptr);
-    EXPECT_EQ(zolt_test::port_open(port.get()), PRT_ERR_IO_ALREADY_OPEN);
-    EXPECT_EQ(zolt_test::port_close(port.get()), PRT_OK);
-    EXPECT_EQ(zolt_test::port_write(port.get(), hex("01")), PRT_ERR_IO_NOT_OPEN);
-    EXPECT_EQ(zolt_test::port_close(port.get()), PRT_ERR_IO_NOT_OPEN);
-    EXPECT_EQ(zolt_test::port_open(port.get()), PRT_OK);
+    EXPECT_EQ(zolt::test::port_open(port.get()), PRT_ERR_IO_ALREADY_OPEN);
+    EXPECT_EQ(zolt::test::port_close(port.get()), PRT_OK);
+    EXPECT_EQ(zolt::test::port_write(port.get(), hex("01")), PRT_ERR_IO_NOT_OPEN);
+    EXPECT_EQ(zolt::test::port_close(port.get()), PRT_ERR_IO_NOT_OPEN);
+    EXPECT_EQ(zolt::test::port_open(port.get()), PRT_OK);
   }  // destroyed while open
-  EXPECT_EQ(zolt_test::open_fd_count(), fds);
+  EXPECT_EQ(zolt::test::open_fd_count(), fds);
 
-  zolt_test::created_port missing = zolt_test::create_port("serial:/dev/zolt-no-such-tty");
+  zolt::test::created_port missing = zolt::test::create_port("serial:/dev/zolt-no-such-tty");
   ASSERT_EQ(missing.result, PRT_OK);
-  EXPECT_EQ(zolt_test::port_open(missing.port.get()), PRT_ERR_IO_OPEN_FAILED);
-  zolt_test::created_port not_a_tty = zolt_test::create_port("serial:/dev/null");
+  EXPECT_EQ(zolt::test::port_open(missing.port.get()), PRT_ERR_IO_OPEN_FAILED);
+  zolt::test::created_port not_a_tty = zolt::test::create_port("serial:/dev/null");
   ASSERT_EQ(not_a_tty.result, PRT_OK);
-  EXPECT_EQ(zolt_test::port_open(not_a_tty.port.get()), PRT_ERR_IO_GET_ATTRIBUTES);
-  EXPECT_EQ(zolt_test::open_fd_count(), fds);
+  EXPECT_EQ(zolt::test::port_open(not_a_tty.port.get()), PRT_ERR_IO_GET_ATTRIBUTES);
+  EXPECT_EQ(zolt::test::open_fd_count(), fds);
 }
 
 }  // namespace

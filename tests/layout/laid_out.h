@@ -9,7 +9,7 @@
 #include "support/bytes.h"
 #include "support/printed_text.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct laid_out {
   std::vector<std::string> lines;
@@ -110,4 +110,4 @@ inline laid_out read_layout(const bytes &stream, int column_dots) {
   return out;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

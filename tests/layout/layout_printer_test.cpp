@@ -38,7 +38,7 @@ ink ink_of(const zolt::render::canvas &picture, int line_count) {
 // receipt; the printer must have understood every byte.
 template <class Print>
 zolt::render::receipt_picture print_one(const char *model, Print &&print) {
-  zolt_test::served_printer printer({.model = model});
+  zolt::test::served_printer printer({.model = model});
   PRT_HANDLE handle = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&handle, model), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(handle, printer.description().c_str()), PRT_OK);

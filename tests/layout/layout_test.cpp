@@ -12,8 +12,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::growable_helper;
+using zolt::test::bytes;
+using zolt::test::growable_helper;
 
 constexpr uint32_t rest = ZOLT_WIDTH_REST, cols = ZOLT_WIDTH_COLUMNS, fraction = ZOLT_WIDTH_FRACTION;
 
@@ -82,7 +82,7 @@ TEST(Columns, RowsPrintAsTheirLines) {
     int32_t result = PRT_OK;
     const bytes out = columns_of(helper.get(), r.cells, &options, result);
     ASSERT_EQ(result, PRT_OK);
-    const zolt_test::laid_out printed = zolt_test::read_layout(out, 12);
+    const zolt::test::laid_out printed = zolt::test::read_layout(out, 12);
     ASSERT_FALSE(printed.malformed);
     EXPECT_EQ(printed.lines, r.lines);
     EXPECT_EQ(options.lines, r.lines.size());
@@ -124,7 +124,7 @@ TEST(Columns, EveryPaperFontAndWidthKeepsTheCellsInTheirColumns) {
           const bytes out = columns_of(helper.get(), cells, &options, result);
           ASSERT_EQ(result, PRT_OK);
           const int column = font == 1 ? 9 : 12;
-          const zolt_test::laid_out printed = zolt_test::read_layout(out, column);
+          const zolt::test::laid_out printed = zolt::test::read_layout(out, column);
           ASSERT_FALSE(printed.malformed);
           EXPECT_LE(printed.widest, p.dots);
           EXPECT_EQ(printed.lines.size(), options.lines);
@@ -205,7 +205,7 @@ TEST(Columns, RulesLeadersAndKeyValues) {
   auto appended = [&] {
     const bytes out(helper->buffer + before, helper->buffer + helper->data_length);
     before = helper->data_length;
-    return zolt_test::read_layout(out, 12).lines;
+    return zolt::test::read_layout(out, 12).lines;
   };
   ASSERT_EQ(zolt_helper_add_rule(helper.get(), 0, 0, 0, nullptr), PRT_OK);
   std::string box;
@@ -255,7 +255,7 @@ TEST(Columns, BytesWithoutAHelperMatchTheHelpersAndFollowTheState) {
   EXPECT_EQ(state.code_table, helper->text_state.code_table);
   // The second row finds the table selected: no ESC t again.
   const bytes second = columns_of(helper.get(), cells, nullptr, result);
-  EXPECT_EQ(zolt_test::to_hex(second).find("1B 74"), std::string::npos) << zolt_test::to_hex(second);
+  EXPECT_EQ(zolt::test::to_hex(second).find("1B 74"), std::string::npos) << zolt::test::to_hex(second);
 }
 
 TEST(Columns, LineColumnsFollowTheModelAndTheArea) {

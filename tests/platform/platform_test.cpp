@@ -79,7 +79,7 @@ TEST_F(WideFile, RefusesMissingFilesDirectoriesAndFifosWithoutBlocking) {
 // A path that does not convert exactly opens nothing, even where the file its default character
 // would name exists; the image operations then append nothing.
 TEST_F(WideFile, PathsWithLoneSurrogatesOpenNothing) {
-  const zolt_test::bytes picture = zolt_test::bmp_picture({"#."});
+  const zolt::test::bytes picture = zolt::test::bmp_picture({"#."});
   for (const char *decoy : {"a?b.bmp", "ab.bmp", "a\xEF\xBF\xBD" "b.bmp", "a_b.bmp"}) {
     std::ofstream(dir_ / decoy, std::ios::binary).write(reinterpret_cast<const char *>(picture.data()),
                                                         static_cast<std::streamsize>(picture.size()));

@@ -22,8 +22,8 @@
 #include "zolt/zolt_printer.h"
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(PrinterObject, EveryOperationOnANeverOpenedPortIsNotOpen) {
   EXPECT_EQ(printer->helper->data_length, 0u) << "nothing was built for a port that is not open";
 }
 
-TEST_F(PrinterObject, AHandleOfNoneIsRefusedEverywhere) {
+TEST_F(PrinterObject, ANullHandleIsRefusedEverywhere) {
   const zolt_wchar wide[] = {u'm', u'e', u'm', u':', u'x', 0};
   EXPECT_EQ(zolt_printer_destroy(nullptr), PRT_ERR_HANDLE);
   EXPECT_EQ(zolt_printer_port_open(nullptr, "memory:x"), PRT_ERR_HANDLE);
@@ -178,17 +178,17 @@ TEST_F(PrinterObject, FailedWriteKeepsTheBytesForTheNextSendAfterReopening) {
   ASSERT_EQ(zolt_printer_port_open(printer.get(), description(device()).c_str()), PRT_OK);
   ASSERT_EQ(zolt_io_memory_fail_write(device(), 1, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
   EXPECT_EQ(zolt_printer_initialize(printer.get()), PRT_ERR_IO_WRITE_FAILED);
-  EXPECT_EQ(zolt_test::data_of(printer->helper), hex("1B 40"));
+  EXPECT_EQ(zolt::test::data_of(printer->helper), hex("1B 40"));
   EXPECT_TRUE(written(device()).empty());
 
   ASSERT_EQ(add_bytes(printer.get(), hex("41 42")), PRT_OK);
   ASSERT_EQ(zolt_io_memory_fail_write(device(), 1, PRT_ERR_IO_WRITE_TIMEOUT), PRT_OK);
   EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_TIMEOUT);
-  EXPECT_EQ(zolt_test::data_of(printer->helper), hex("1B 40 41 42"));
+  EXPECT_EQ(zolt::test::data_of(printer->helper), hex("1B 40 41 42"));
 
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   ASSERT_EQ(zolt_printer_port_open(printer.get(), peer.description().c_str()), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(printer->helper), hex("1B 40 41 42")) << "reopening drops no bytes";
+  EXPECT_EQ(zolt::test::data_of(printer->helper), hex("1B 40 41 42")) << "reopening drops no bytes";
   EXPECT_EQ(zolt_printer_feed_line(printer.get(), 3), PRT_OK);
   EXPECT_EQ(printer->helper->data_length, 0u);
   ASSERT_TRUE(peer.wait_for_bytes(4, 2s));
@@ -207,15 +207,15 @@ TEST_F(PrinterObject, WriteFailingPartWayKeepsOnlyTheBytesNotDelivered) {
   ASSERT_EQ(add_bytes(printer.get(), stream), PRT_OK);
   ASSERT_EQ(zolt_io_memory_fail_write_partway(device(), 1, 37, PRT_ERR_IO_WRITE_TIMEOUT), PRT_OK);
   EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_TIMEOUT);
-  EXPECT_EQ(zolt_test::data_of(printer->helper), bytes(stream.begin() + 37, stream.end()));
+  EXPECT_EQ(zolt::test::data_of(printer->helper), bytes(stream.begin() + 37, stream.end()));
   // A second partial failure trims again.
   ASSERT_EQ(zolt_io_memory_fail_write_partway(device(), 1, 3, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
   EXPECT_EQ(zolt_printer_flush(printer.get()), PRT_ERR_IO_WRITE_FAILED);
-  EXPECT_EQ(zolt_test::data_of(printer->helper), bytes(stream.begin() + 40, stream.end()));
+  EXPECT_EQ(zolt::test::data_of(printer->helper), bytes(stream.begin() + 40, stream.end()));
   EXPECT_EQ(zolt_printer_feed_line(printer.get(), 1), PRT_OK);
   bytes expected = stream;
   expected.insert(expected.end(), {0x1B, 0x64, 0x01});
-  EXPECT_EQ(zolt_test::to_hex(written(device())), zolt_test::to_hex(expected)) << "every byte once, in order";
+  EXPECT_EQ(zolt::test::to_hex(written(device())), zolt::test::to_hex(expected)) << "every byte once, in order";
   EXPECT_EQ(printer->helper->data_length, 0u);
 
   ASSERT_EQ(add_bytes(printer.get(), hex("41 42")), PRT_OK);
@@ -282,7 +282,7 @@ TEST_F(PrinterObject, NarrowImagePathThatDoesNotConvertExactlyOpensNothing) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zolt-narrow-path-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const bytes picture = zolt_test::bmp_picture({"#."});
+  const bytes picture = zolt::test::bmp_picture({"#."});
   std::ofstream(folder / "a\xEF\xBF\xBD" "b.bmp", std::ios::binary)
       .write(reinterpret_cast<const char *>(picture.data()), static_cast<std::streamsize>(picture.size()));
   printer_ptr printer = make_printer();

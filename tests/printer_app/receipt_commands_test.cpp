@@ -13,8 +13,8 @@
 namespace {
 
 using namespace zolt_app;
-using zolt_test::hex;
-using zolt_test::to_hex;
+using zolt::test::hex;
+using zolt::test::to_hex;
 
 constexpr uint32_t k1001 = 0x1001;
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::connected_printer;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::connected_printer;
+using zolt::test::hex;
 
 struct four_request_case {
   const char *name;
@@ -33,7 +33,7 @@ TEST_P(FourRequestProbe, ReportsOneBit) {
   uint32_t status = 0xFFFF;
   ASSERT_EQ(PrtCheckPrinterState(k.printer, &status), PRT_OK);
   EXPECT_EQ(status, c.status);
-  EXPECT_TRUE(zolt_test::same_stream(k.received(12), hex("10 04 01 10 04 02 10 04 03 10 04 04")));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(12), hex("10 04 01 10 04 02 10 04 03 10 04 04")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ TEST(CheckPrinterState, OneRequestProbeReportsOnlyOffline) {
   uint32_t status = 0;
   ASSERT_EQ(zolt_printer_check_printer_state(board.printer, &status), PRT_OK);
   EXPECT_EQ(status, PRT_STATUS_OFFLINE);
-  EXPECT_TRUE(zolt_test::same_stream(board.received(3), hex("10 04 01")));
+  EXPECT_TRUE(zolt::test::same_stream(board.received(3), hex("10 04 01")));
 }
 
 TEST(CheckPrinterState, PaperSensorProbeReportsPaperEnd) {
@@ -59,7 +59,7 @@ TEST(CheckPrinterState, PaperSensorProbeReportsPaperEnd) {
   uint32_t status = 0;
   ASSERT_EQ(zolt_printer_check_printer_state(k.printer, &status), PRT_OK);
   EXPECT_EQ(status, PRT_STATUS_PAPER_END);
-  EXPECT_TRUE(zolt_test::same_stream(k.received(2), hex("1B 76")));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(2), hex("1B 76")));
 }
 
 TEST(CheckPrinterState, ModelWithoutProbeSendsNothing) {
@@ -102,7 +102,7 @@ TEST(PrinterVersion, ReplyInPiecesIsAssembled) {
   int32_t values[3] = {};
   ASSERT_EQ(PrtGetPrinterVersion(k.printer, values, 3), PRT_OK);
   EXPECT_EQ(std::vector<int32_t>(values, values + 3), (std::vector<int32_t>{10, 20, 30}));
-  EXPECT_TRUE(zolt_test::same_stream(k.received(3), hex("1D 49 41")));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(3), hex("1D 49 41")));
 }
 
 TEST(PrinterVersion, TerminatorAfterTheEleventhPollTimesOut) {
@@ -190,7 +190,7 @@ TEST_P(DrawerState, OneOnlyForExactlyOne) {
   uint32_t state = 77;
   ASSERT_EQ(zolt_printer_get_drawer_state(k.printer, &state), PRT_OK);
   EXPECT_EQ(state, GetParam().state);
-  EXPECT_TRUE(zolt_test::same_stream(k.received(3), hex("1D 72 02")));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(3), hex("1D 72 02")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, DrawerState,
@@ -238,7 +238,7 @@ TEST(DirectIO, WritesStraightToThePortAndLeavesTheHelperAlone) {
   ASSERT_EQ(zolt_printer_directio(k.printer, request.data(), 3, reply, sizeof reply, &got), PRT_OK);
   EXPECT_EQ(got, 1u);
   EXPECT_EQ(reply[0], 0x12);
-  EXPECT_EQ(zolt_test::data_of(k.printer->helper), waiting);
+  EXPECT_EQ(zolt::test::data_of(k.printer->helper), waiting);
   EXPECT_EQ(k.received(3), request);
 
   EXPECT_EQ(zolt_printer_directio(k.printer, request.data(), 3, nullptr, 4, &got), PRT_ERR_PARAM);

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace zolt::render;
-using zolt_test::zbar_decode;
-using zolt_test::zxing_decode_pdf417;
+using zolt::test::zbar_decode;
+using zolt::test::zxing_decode_pdf417;
 
 std::span<const uint8_t> bytes_of(const std::string &text) {
   return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
@@ -83,7 +83,7 @@ TEST(RenderedQrCodes, EveryLevelAndModuleSizeReadsBack) {
       const canvas picture = qr_picture(symbol, size);
       EXPECT_EQ(picture.width(), symbol.matrix.columns * size);
       // One dot per module is below what a camera decoder resolves; it reads the same dots enlarged.
-      const auto found = zbar_decode(picture, size == 1 ? 4 : 1, 40, zolt_test::zbar_reads::qr_only);
+      const auto found = zbar_decode(picture, size == 1 ? 4 : 1, 40, zolt::test::zbar_reads::qr_only);
       ASSERT_EQ(found.size(), 1u);
       EXPECT_EQ(found[0].symbology, "QR-Code");
       EXPECT_EQ(found[0].data, data);
@@ -97,7 +97,7 @@ TEST(RenderedQrCodes, LongPayloadReadsBack) {
   data.resize(2000);
   const encoded_symbol symbol = encode_qr(bytes_of(data), 0);
   ASSERT_TRUE(symbol.ok()) << symbol.error;
-  const auto found = zbar_decode(qr_picture(symbol, 3), 1, 40, zolt_test::zbar_reads::qr_only);
+  const auto found = zbar_decode(qr_picture(symbol, 3), 1, 40, zolt::test::zbar_reads::qr_only);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].data, data);
 }

@@ -8,16 +8,16 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 TEST(ProcessIdRequest, CarriesFourPrintableIdBytes) {
-  zolt_test::helper_ptr helper = zolt_test::growable_helper(0x1001);
+  zolt::test::helper_ptr helper = zolt::test::growable_helper(0x1001);
   const uint8_t id[4] = {' ', 'A', '0', '~'};
   ASSERT_EQ(zolt_helper_request_process_id(helper.get(), id), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 28 48 06 00 30 30 20 41 30 7E");
 
-  zolt_test::helper_ptr refused = zolt_test::growable_helper(0x1001);
+  zolt::test::helper_ptr refused = zolt::test::growable_helper(0x1001);
   const uint8_t low[4] = {'A', 0x1F, 'A', 'A'};
   const uint8_t high[4] = {'A', 'A', 'A', 0x7F};
   EXPECT_EQ(zolt_helper_request_process_id(refused.get(), low), PRT_ERR_PARAM);
@@ -26,18 +26,18 @@ TEST(ProcessIdRequest, CarriesFourPrintableIdBytes) {
   EXPECT_EQ(refused->data_length, 0u);
   EXPECT_EQ(zolt_helper_request_process_id(nullptr, id), PRT_ERR_HANDLE);
 
-  zolt_test::helper_ptr label = zolt_test::growable_helper(0x3001);
+  zolt::test::helper_ptr label = zolt::test::growable_helper(0x3001);
   if ((label->command_class & CMD_CLASS_RECEIPT) == 0) {
     EXPECT_EQ(zolt_helper_request_process_id(label.get(), id), PRT_ERR_MODEL_TYPE);
   }
 }
 
 TEST(ProcessIdResponse, GivesTheIdOfAWellFormedResponseOnly) {
-  zolt_test::helper_ptr helper = zolt_test::growable_helper(0x1001);
+  zolt::test::helper_ptr helper = zolt::test::growable_helper(0x1001);
   uint8_t id[4] = {};
   const bytes good = hex("37 22 41 42 43 44 00");
   ASSERT_EQ(zolt_helper_parse_process_id(helper.get(), good.data(), 7, id), PRT_OK);
-  EXPECT_EQ(zolt_test::to_hex(id, 4), "41 42 43 44");
+  EXPECT_EQ(zolt::test::to_hex(id, 4), "41 42 43 44");
   for (const char *bad : {"37 22 41 42 43 00", "37 36 41 42 43 44 00", "5F 22 41 42 43 44 00", "37 22 41 42 43 44 45"}) {
     const bytes reply = hex(bad);
     EXPECT_EQ(zolt_helper_parse_process_id(helper.get(), reply.data(), static_cast<uint32_t>(reply.size()), id),
@@ -75,7 +75,7 @@ TEST(PrinterState, NamedFlagsOfAStatusPacket) {
       {"18 00 0C 00", state(0, 0, 1, 0, 0, 0, 0, 0, 0, 0)}, {"14 00 03 00", state(1, 0, 0, 1, 1, 0, 0, 0, 0, 0)},
       {"50 08 04 00", state(1, 0, 0, 0, 0, 1, 0, 1, 0, 0)},
   };
-  zolt_test::helper_ptr helper = zolt_test::growable_helper(0x1001);
+  zolt::test::helper_ptr helper = zolt::test::growable_helper(0x1001);
   for (const packet_case &c : cases) {
     SCOPED_TRACE(c.packet);
     const bytes packet = hex(c.packet);
@@ -83,8 +83,8 @@ TEST(PrinterState, NamedFlagsOfAStatusPacket) {
     ASSERT_EQ(zolt_helper_parse_printer_state(helper.get(), packet.data(), &got), PRT_OK);
     zolt_printer_state want = c.expected;
     for (int i = 0; i < 4; ++i) want.raw[i] = packet[static_cast<size_t>(i)];
-    EXPECT_EQ(zolt_test::to_hex(reinterpret_cast<const uint8_t *>(&got), sizeof got),
-              zolt_test::to_hex(reinterpret_cast<const uint8_t *>(&want), sizeof want));
+    EXPECT_EQ(zolt::test::to_hex(reinterpret_cast<const uint8_t *>(&got), sizeof got),
+              zolt::test::to_hex(reinterpret_cast<const uint8_t *>(&want), sizeof want));
   }
   // Without the packet form nothing is written.
   zolt_printer_state untouched{};

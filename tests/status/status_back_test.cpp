@@ -19,8 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 // Time a loaded machine (and the sanitizers) may add to a bound.
 constexpr int64_t slack_ms = 1500;
@@ -91,7 +91,7 @@ TEST_F(StatusBack, EnablingSendsTheCommandAndEachPacketIsGivenInOrder) {
   zolt_printer_state state{};
   EXPECT_EQ(zolt_printer_status(printer, 0, &state), PRT_ERR_STATUS_BACK_OFF);
   ASSERT_EQ(zolt_printer_enable_status_back(printer, ZOLT_STATUS_BACK_ALL), PRT_OK);
-  EXPECT_EQ(zolt_test::to_hex(written()), "1D 61 4F");
+  EXPECT_EQ(zolt::test::to_hex(written()), "1D 61 4F");
   EXPECT_EQ(zolt_printer_status(printer, 0, &state), PRT_ERR_IO_READ_TIMEOUT) << "no packet yet";
 
   ASSERT_EQ(zolt_io_memory_add_reply(device(), hex("10 00 00 00 18 00 0C 00").data(), 8, 0, 0), PRT_OK);
@@ -105,7 +105,7 @@ TEST_F(StatusBack, EnablingSendsTheCommandAndEachPacketIsGivenInOrder) {
   EXPECT_EQ(state.online, 0);
   EXPECT_EQ(state.paper_end, 1);
   EXPECT_EQ(state.paper_near_end, 0);
-  EXPECT_EQ(zolt_test::to_hex(state.raw, 4), "18 00 0C 00");
+  EXPECT_EQ(zolt::test::to_hex(state.raw, 4), "18 00 0C 00");
   ASSERT_EQ(zolt_printer_status(printer, 0, &state), PRT_OK);
   EXPECT_EQ(state.cover_open, 1);
   EXPECT_EQ(state.packets, 3u);
@@ -115,7 +115,7 @@ TEST_F(StatusBack, EnablingSendsTheCommandAndEachPacketIsGivenInOrder) {
 
   // Off again: the command goes out and the state is no longer read.
   ASSERT_EQ(zolt_printer_enable_status_back(printer, 0x100), PRT_OK);
-  EXPECT_EQ(zolt_test::to_hex(written()), "1D 61 4F 1D 61 00");
+  EXPECT_EQ(zolt::test::to_hex(written()), "1D 61 4F 1D 61 00");
   EXPECT_EQ(zolt_printer_status(printer, 0, &state), PRT_ERR_STATUS_BACK_OFF);
 }
 
@@ -123,14 +123,14 @@ TEST_F(StatusBack, StatusWaitsUpToItsTimeoutForAChange) {
   ASSERT_EQ(zolt_printer_enable_status_back(printer, ZOLT_STATUS_BACK_PAPER), PRT_OK);
   ASSERT_EQ(zolt_io_memory_add_reply(device(), hex("10 00 03 00").data(), 4, writes(), 120), PRT_OK);
   zolt_printer_state state{};
-  zolt_test::stopwatch change;
+  zolt::test::stopwatch change;
   ASSERT_EQ(zolt_printer_status(printer, 3000, &state), PRT_OK);
   EXPECT_GE(change.elapsed_ms(), 100);
   EXPECT_LT(change.elapsed_ms(), 100 + slack_ms);
   EXPECT_EQ(state.changed, 1);
   EXPECT_EQ(state.paper_near_end, 1);
 
-  zolt_test::stopwatch quiet;
+  zolt::test::stopwatch quiet;
   ASSERT_EQ(zolt_printer_status(printer, 150, &state), PRT_OK);
   EXPECT_GE(quiet.elapsed_ms(), 150);
   EXPECT_LT(quiet.elapsed_ms(), 150 + slack_ms);
@@ -220,7 +220,7 @@ TEST_F(StatusBack, DirectIoGetsItsBytesInOrderWithoutThePackets) {
   while (got.size() < 5 && zolt_printer_directio(printer, nullptr, 0, reply, sizeof reply, &length) == PRT_OK) {
     got.insert(got.end(), reply, reply + length);
   }
-  EXPECT_EQ(zolt_test::to_hex(got), "41 92 12 5F 31");
+  EXPECT_EQ(zolt::test::to_hex(got), "41 92 12 5F 31");
   EXPECT_EQ(zolt_printer_directio(printer, nullptr, 0, reply, sizeof reply, &length), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_EQ(states().size(), 2u);
 }
@@ -228,7 +228,7 @@ TEST_F(StatusBack, DirectIoGetsItsBytesInOrderWithoutThePackets) {
 // Over real TCP: the reply with packets before, inside and after it, in two reads cut at every byte.
 TEST(StatusBackOverTcp, VersionReplyWithPacketsCutAtEveryByte) {
   const bytes stream = hex("18 00 00 00 5F 32 2E 1C 00 0C 00 34 2E 36 20 00 10 00 03 00");
-  zolt_test::connected_printer k(0x1001);
+  zolt::test::connected_printer k(0x1001);
   ASSERT_EQ(zolt_printer_enable_status_back(k.printer, ZOLT_STATUS_BACK_ALL), PRT_OK);
   uint32_t packets = 0;
   for (size_t cut = 1; cut < stream.size(); ++cut) {
@@ -254,7 +254,7 @@ TEST(StatusBackOverTcp, VersionReplyWithPacketsCutAtEveryByte) {
 TEST(StaleReplies, ALateVersionReplyIsNotTakenByTheNextStateCheck) {
   for (const bool status_back : {false, true}) {
     SCOPED_TRACE(status_back ? "status back on" : "status back off");
-    zolt_test::connected_printer k(0x1541);
+    zolt::test::connected_printer k(0x1541);
     if (status_back) {
       ASSERT_EQ(zolt_printer_enable_status_back(k.printer, ZOLT_STATUS_BACK_ALL), PRT_OK);
     }
@@ -271,7 +271,7 @@ TEST(StaleReplies, ALateVersionReplyIsNotTakenByTheNextStateCheck) {
     const int32_t read = zolt_printer_directio(k.printer, nullptr, 0, reply, sizeof reply, &length);
     if (status_back) {
       ASSERT_EQ(read, PRT_OK);
-      EXPECT_EQ(zolt_test::to_hex(reply, length), "92") << "the caller's own byte is kept";
+      EXPECT_EQ(zolt::test::to_hex(reply, length), "92") << "the caller's own byte is kept";
     } else {
       EXPECT_EQ(read, PRT_ERR_IO_READ_TIMEOUT) << "everything that waited was dropped";
     }
@@ -280,9 +280,9 @@ TEST(StaleReplies, ALateVersionReplyIsNotTakenByTheNextStateCheck) {
 
 // A TCP printer that answers process-ID requests: with the request's own ID after `delay_ms`,
 // after a stale response with another ID when `stale_first`.
-void answer_process_ids(zolt_test::loopback_peer &peer, int delay_ms, bool stale_first = false) {
+void answer_process_ids(zolt::test::loopback_peer &peer, int delay_ms, bool stale_first = false) {
   peer.respond_to(hex("1D 28 48 06 00 30 30"), 4, [=](const bytes &request) {
-    std::vector<zolt_test::loopback_peer::piece> reply;
+    std::vector<zolt::test::loopback_peer::piece> reply;
     if (stale_first) reply.push_back({hex("37 22 21 21 21 21 00"), 0});
     reply.push_back({bytes{0x37, 0x22} + bytes(request.end() - 4, request.end()) + bytes{0x00}, delay_ms});
     return reply;
@@ -290,7 +290,7 @@ void answer_process_ids(zolt_test::loopback_peer &peer, int delay_ms, bool stale
 }
 
 TEST(ConfirmJob, SendsWhatWaitsThenAFreshIdAndWaitsForItsResponse) {
-  zolt_test::connected_printer k(0x1001);
+  zolt::test::connected_printer k(0x1001);
   answer_process_ids(k.peer, 50);
   ASSERT_EQ(zolt_helper_add_binary_data(k.printer->helper, hex("1B 40 41 0A").data(), 0, 4), PRT_OK);
   zolt_printer_state state{};
@@ -300,7 +300,7 @@ TEST(ConfirmJob, SendsWhatWaitsThenAFreshIdAndWaitsForItsResponse) {
   ASSERT_EQ(zolt_printer_confirm(k.printer, 3000, nullptr), PRT_OK);
   const bytes sent = k.received(4 + 2 * 11);
   ASSERT_EQ(sent.size(), 26u);
-  EXPECT_EQ(zolt_test::to_hex(bytes(sent.begin(), sent.begin() + 11)), "1B 40 41 0A 1D 28 48 06 00 30 30");
+  EXPECT_EQ(zolt::test::to_hex(bytes(sent.begin(), sent.begin() + 11)), "1B 40 41 0A 1D 28 48 06 00 30 30");
   const bytes first(sent.begin() + 11, sent.begin() + 15);
   const bytes second(sent.begin() + 22, sent.end());
   EXPECT_NE(first, second) << "every confirmation has its own ID";
@@ -311,20 +311,20 @@ TEST(ConfirmJob, SendsWhatWaitsThenAFreshIdAndWaitsForItsResponse) {
 }
 
 TEST(ConfirmJob, StaleResponsesAreIgnored) {
-  zolt_test::connected_printer k(0x1001);
+  zolt::test::connected_printer k(0x1001);
   answer_process_ids(k.peer, 30, true);
   EXPECT_EQ(zolt_printer_confirm(k.printer, 3000, nullptr), PRT_OK);
 
-  zolt_test::connected_printer only_stale(0x1001);
+  zolt::test::connected_printer only_stale(0x1001);
   only_stale.peer.reply_to(hex("1D 28 48 06 00 30 30"), {{hex("37 22 21 21 21 21 00"), 0}});
-  zolt_test::stopwatch watch;
+  zolt::test::stopwatch watch;
   EXPECT_EQ(zolt_printer_confirm(only_stale.printer, 300, nullptr), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_GE(watch.elapsed_ms(), 300);
 }
 
 TEST(ConfirmJob, ASilentPrinterGivesTheTimeoutWithinTheTimeout) {
-  zolt_test::connected_printer k(0x1001);
-  zolt_test::stopwatch watch;
+  zolt::test::connected_printer k(0x1001);
+  zolt::test::stopwatch watch;
   EXPECT_EQ(zolt_printer_confirm(k.printer, 400, nullptr), PRT_ERR_IO_READ_TIMEOUT);
   EXPECT_GE(watch.elapsed_ms(), 400);
   EXPECT_LT(watch.elapsed_ms(), 400 + slack_ms);
@@ -345,18 +345,18 @@ TEST(ConfirmJob, EndsAsSoonAsTheStatusSaysTheJobStopped) {
   };
   for (const stop_case &c : cases) {
     SCOPED_TRACE(c.packet);
-    zolt_test::connected_printer k(0x1001);
+    zolt::test::connected_printer k(0x1001);
     ASSERT_EQ(zolt_printer_enable_status_back(k.printer, ZOLT_STATUS_BACK_ALL), PRT_OK);
     k.peer.reply_to(hex("1D 28 48 06 00 30 30"), {{hex(c.packet), 50}});
     const uint32_t timeout_ms = c.expected == PRT_ERR_IO_READ_TIMEOUT ? 300 : 5000;
     zolt_printer_state state{};
-    zolt_test::stopwatch watch;
+    zolt::test::stopwatch watch;
     EXPECT_EQ(zolt_printer_confirm(k.printer, timeout_ms, &state), c.expected);
     if (c.expected != PRT_ERR_IO_READ_TIMEOUT) {
       EXPECT_LT(watch.elapsed_ms(), 50 + slack_ms);
     }
     EXPECT_EQ(state.known, 1);
-    EXPECT_EQ(zolt_test::to_hex(state.raw, 4), c.packet);
+    EXPECT_EQ(zolt::test::to_hex(state.raw, 4), c.packet);
   }
 }
 

@@ -36,14 +36,14 @@ TEST(StatusRequests, AcceptedAndRefusedValues) {
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     EXPECT_EQ(cases[i].operation(helper.get()), cases[i].expected);
     if (cases[i].expected == PRT_OK) {
       EXPECT_STREAM(helper.get(), cases[i].stream);
-      auto label = zolt_test::growable_helper(0x3001);
+      auto label = zolt::test::growable_helper(0x3001);
       EXPECT_EQ(cases[i].operation(label.get()), PRT_ERR_MODEL_TYPE);
       uint8_t buffer[2] = {};
-      auto tight = zolt_test::caller_helper(0x1001, buffer, 1);
+      auto tight = zolt::test::caller_helper(0x1001, buffer, 1);
       EXPECT_EQ(cases[i].operation(tight.get()), PRT_ERR_BUFFER);
     } else {
       EXPECT_EQ(helper->data_length, 0u);
@@ -92,7 +92,7 @@ TEST(StatusParsers, RealTimeReplies) {
       {5, 0x12, PRT_ERR_PARAM, {9, 9, 9, 9}},
       {7, 0x12, PRT_ERR_PARAM, {9, 9, 9, 9}},
   };
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   for (const reply_case &c : cases) {
     SCOPED_TRACE(testing::Message() << "request " << c.request << " reply " << c.reply);
     printer_status status = untouched();
@@ -105,7 +105,7 @@ TEST(StatusParsers, RealTimeReplies) {
 }
 
 TEST(StatusParsers, FourRealTimeRepliesStopAtTheFirstBadOne) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const uint8_t good[4] = {0x1A, 0x16, 0x12, 0x7E};
   printer_status status = untouched();
   ASSERT_EQ(zolt_helper_parse_real_time_status2(helper.get(), 0x0F, good, &status), PRT_OK);
@@ -145,7 +145,7 @@ TEST(StatusParsers, TransmitStatusReplies) {
       {50, 0x01, PRT_ERR_PARAM, {9, 9, 9, 9}},
       {3, 0x01, PRT_ERR_PARAM, {9, 9, 9, 9}},
   };
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   for (const reply_case &c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " reply " << c.reply);
     printer_status status = untouched();
@@ -157,7 +157,7 @@ TEST(StatusParsers, TransmitStatusReplies) {
 }
 
 TEST(StatusParsers, AutomaticStatusBack) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const uint8_t all[4] = {0x7C, 0x00, 0x0F, 0x00};
   printer_status status = untouched();
   ASSERT_EQ(zolt_helper_parse_ASB_status(helper.get(), all, &status), PRT_OK);
@@ -177,7 +177,7 @@ TEST(StatusParsers, AutomaticStatusBack) {
 }
 
 TEST(StatusParsers, StatusTwoGivesSixOutputs) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   struct out_case {
     uint32_t reply;
     std::vector<uint8_t> out;
@@ -198,7 +198,7 @@ TEST(StatusParsers, StatusTwoGivesSixOutputs) {
 }
 
 TEST(StatusParsers, EveryParserRefusesAClassWithoutTheReceiptSet) {
-  auto label = zolt_test::growable_helper(0x3001);  // class 0x2
+  auto label = zolt::test::growable_helper(0x3001);  // class 0x2
   const uint8_t replies[4] = {0x10, 0, 0, 0};
   printer_status status = untouched();
   uint8_t out[6] = {7, 7, 7, 7, 7, 7};
@@ -212,7 +212,7 @@ TEST(StatusParsers, EveryParserRefusesAClassWithoutTheReceiptSet) {
 }
 
 TEST(StatusParsers, HeadroomComesFirst) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   helper->data_length = 256 - 31;
   printer_status status = untouched();
   zolt_mem_fail_nth(1);
@@ -224,7 +224,7 @@ TEST(StatusParsers, HeadroomComesFirst) {
   EXPECT_EQ(helper->data_length, 256u - 31);
 
   uint8_t buffer[1] = {};
-  auto full = zolt_test::caller_helper(0x1001, buffer, 0);
+  auto full = zolt::test::caller_helper(0x1001, buffer, 0);
   EXPECT_EQ(zolt_helper_parse_real_time_status(full.get(), 1, 0x1A, &status), PRT_OK)
       << "a caller's buffer is not touched";
   EXPECT_EQ(zolt_helper_parse_real_time_status(nullptr, 1, 0x1A, &status), PRT_ERR_HANDLE);

@@ -12,8 +12,8 @@
 namespace {
 
 using zolt::reply_class;
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 const char *name_of(reply_class kind) {
   switch (kind) {
@@ -30,9 +30,9 @@ const char *name_of(reply_class kind) {
 // The findings as lines: "packet 10 00 0C 00", "information 5F 31 00", "other 41".
 struct recording_sink {
   std::vector<std::string> lines;
-  void packet(const uint8_t *four) { lines.push_back("packet " + zolt_test::to_hex(four, 4)); }
+  void packet(const uint8_t *four) { lines.push_back("packet " + zolt::test::to_hex(four, 4)); }
   void item(reply_class kind, const uint8_t *data, uint32_t count) {
-    lines.push_back(std::string(name_of(kind)) + " " + zolt_test::to_hex(data, count));
+    lines.push_back(std::string(name_of(kind)) + " " + zolt::test::to_hex(data, count));
   }
 };
 

@@ -3,7 +3,7 @@
 #include "allocation.h"
 #include "platform/memory.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 bool allocation_faults::next_fails() noexcept {
   if (failing_.load(std::memory_order_relaxed)) {
@@ -73,16 +73,16 @@ const zolt::io::allocator_table io_table = {io_faulty::allocate_zeroed, io_fault
 allocation_faults &printer_allocations() noexcept { return printer_faults; }
 allocation_faults &io_allocations() noexcept { return io_faults; }
 
-}  // namespace zolt_test
+}  // namespace zolt::test
 
-void zolt_mem_fail_nth(uint64_t n) noexcept { zolt_test::printer_allocations().fail_nth(n); }
-void zolt_mem_fail_from(uint64_t n) noexcept { zolt_test::printer_allocations().fail_from(n); }
-bool zolt_mem_failure_injected() noexcept { return zolt_test::printer_allocations().injected(); }
-int64_t zolt_mem_live_blocks() noexcept { return zolt_test::printer_allocations().live_blocks(); }
+void zolt_mem_fail_nth(uint64_t n) noexcept { zolt::test::printer_allocations().fail_nth(n); }
+void zolt_mem_fail_from(uint64_t n) noexcept { zolt::test::printer_allocations().fail_from(n); }
+bool zolt_mem_failure_injected() noexcept { return zolt::test::printer_allocations().injected(); }
+int64_t zolt_mem_live_blocks() noexcept { return zolt::test::printer_allocations().live_blocks(); }
 
 namespace zolt::io {
-void io_fail_nth(uint64_t n) noexcept { zolt_test::io_allocations().fail_nth(n); }
-void io_fail_from(uint64_t n) noexcept { zolt_test::io_allocations().fail_from(n); }
-bool io_failure_injected() noexcept { return zolt_test::io_allocations().injected(); }
-int64_t io_live_blocks() noexcept { return zolt_test::io_allocations().live_blocks(); }
+void io_fail_nth(uint64_t n) noexcept { zolt::test::io_allocations().fail_nth(n); }
+void io_fail_from(uint64_t n) noexcept { zolt::test::io_allocations().fail_from(n); }
+bool io_failure_injected() noexcept { return zolt::test::io_allocations().injected(); }
+int64_t io_live_blocks() noexcept { return zolt::test::io_allocations().live_blocks(); }
 }  // namespace zolt::io

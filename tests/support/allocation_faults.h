@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace zolt_test {
+namespace zolt::test {
 
 class allocation_faults {
  public:
@@ -42,7 +42,7 @@ class allocation_faults {
 allocation_faults &printer_allocations() noexcept;
 allocation_faults &io_allocations() noexcept;
 
-}  // namespace zolt_test
+}  // namespace zolt::test
 
 // The printer library's countdown, by the names the tests use.
 void zolt_mem_fail_nth(uint64_t n) noexcept;

@@ -4,7 +4,7 @@
 
 #include "zolt/zolt_result.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 namespace {
 
@@ -38,4 +38,4 @@ uint64_t sweep_allocations(const allocation_sweep &sweep) {
   return sweep.most_sites;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -10,7 +10,7 @@
 
 #include "support/allocation_faults.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct sweep_run {
   uint64_t n;      // the allocation that was to fail
@@ -34,4 +34,4 @@ struct allocation_sweep {
 // Runs the sweep; returns the number of allocation sites (failed runs).
 uint64_t sweep_allocations(const allocation_sweep &sweep);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 namespace {
 
 void le(bytes &out, uint32_t value, int size) {
@@ -240,4 +240,4 @@ std::u16string wide(const std::string &utf8) {
   return out;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -9,7 +9,7 @@
 
 #include "support/bytes.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct bgr {
   uint8_t blue, green, red;
@@ -88,4 +88,4 @@ class temp_dir {
 // The UTF-16 form of a UTF-8 path (the library's wide path convention).
 std::u16string wide(const std::string &utf8);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

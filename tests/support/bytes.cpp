@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 bytes hex(const std::string &text) {
   bytes out;
@@ -60,4 +60,4 @@ helper_ptr caller_helper(uint32_t model_id, uint8_t *buffer, uint32_t capacity) 
   return helper_ptr(helper);
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

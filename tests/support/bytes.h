@@ -8,7 +8,7 @@
 
 #include "zolt/zolt_helper.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 using bytes = std::vector<uint8_t>;
 
@@ -31,4 +31,4 @@ helper_ptr growable_helper(uint32_t model_id);
 // A helper on a caller's buffer (which must outlive it).
 helper_ptr caller_helper(uint32_t model_id, uint8_t *buffer, uint32_t capacity);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -7,7 +7,7 @@
 #include "printer/printer.h"
 #include "zolt/zolt_result.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 connected_printer::connected_printer(uint32_t model_id) : printer(zolt_printer_creator(model_id)) {
   EXPECT_NE(printer, nullptr);
@@ -21,4 +21,4 @@ bytes connected_printer::received(size_t count) {
   return peer.received();
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -10,7 +10,7 @@
 #include "support/loopback_peer.h"
 #include "zolt/zolt_printer.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 class connected_printer {
  public:
@@ -26,4 +26,4 @@ class connected_printer {
   zolt_printer *printer;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

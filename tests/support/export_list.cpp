@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 std::set<std::string> listed_names(const std::string &path) {
   std::set<std::string> names;
@@ -32,4 +32,4 @@ std::set<std::string> exported_functions(const std::string &library) {
   return names;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

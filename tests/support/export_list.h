@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-namespace zolt_test {
+namespace zolt::test {
 
 // The names on an export list, one a line; empty lines and lines starting with '#' are skipped.
 std::set<std::string> listed_names(const std::string &path);
@@ -13,4 +13,4 @@ std::set<std::string> listed_names(const std::string &path);
 // nm is a test failure.
 std::set<std::string> exported_functions(const std::string &library);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

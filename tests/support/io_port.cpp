@@ -6,7 +6,7 @@
 
 #include "zolt/zolt_result.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 created_port create_port(const std::string &description) {
   zolt_io_port *port = nullptr;
@@ -66,4 +66,4 @@ int open_fd_count() {
   return count;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -11,7 +11,7 @@
 #include "support/bytes.h"
 #include "zolt/zolt_io.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct port_deleter {
   void operator()(zolt_io_port *port) const noexcept { zolt_io_port_destroy(port); }
@@ -53,4 +53,4 @@ class stopwatch {
   std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

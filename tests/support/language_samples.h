@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct language_sample {
   const char *language;
@@ -41,4 +41,4 @@ inline const std::vector<language_sample> &language_samples() {
   return samples;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 namespace {
 
@@ -365,4 +365,4 @@ std::string unaccepting_listener::description(const std::string &port_options) c
   return socket_description(port_, port_options);
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -1,6 +1,6 @@
 // A real TCP peer on 127.0.0.1 for tests: records what it receives and answers scripted replies.
 //
-//   zolt_test::loopback_peer peer;                      // listening on an ephemeral port
+//   zolt::test::loopback_peer peer;                      // listening on an ephemeral port
 //   peer.reply_to(hex("10 04 01"), {{hex("12"), 0}});  // status request -> one byte at once
 //   PrtPortOpenA(printer, peer.description().c_str());  // "socket://127.0.0.1:PORT"
 //   ASSERT_TRUE(peer.wait_for_bytes(3, std::chrono::seconds(2)));
@@ -23,7 +23,7 @@
 
 #include "support/bytes.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 class loopback_peer {
  public:
@@ -148,4 +148,4 @@ class unaccepting_listener {
   bool full_ = false;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 namespace {
 
 void append_bytes(png_structp png, png_bytep data, size_t count) {
@@ -141,4 +141,4 @@ bytes with_bad_crc(bytes png, const char *type) {
   return png;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

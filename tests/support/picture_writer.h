@@ -7,7 +7,7 @@
 
 #include "support/bytes.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct png_layout {
   int32_t width = 1;
@@ -32,4 +32,4 @@ bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
 // The PNG's bytes with the CRC of its first chunk of `type` (e.g. "IDAT") spoilt.
 bytes with_bad_crc(bytes png, const char *type);
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -15,7 +15,7 @@
 
 #include "zolt/zolt_text.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct printed_character {
   char32_t character;  // 0 when the byte or pair reads as nothing
@@ -236,4 +236,4 @@ inline bool shows(const printed_text &printed, const std::u32string &expected, s
   return true;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 pty_pair::pty_pair() {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -99,4 +99,4 @@ termios pty_pair::settings() const {
   return current;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -1,7 +1,7 @@
 // A pseudo-terminal pair standing in for a serial line: the port under test opens the slave path,
 // the test talks through the master.
 //
-//   zolt_test::pty_pair line;
+//   zolt::test::pty_pair line;
 //   zolt_io_port_creator(&port, line.description("baud=9600+flow=none").c_str());
 //   ... port writes ...
 //   EXPECT_EQ(line.read_master(3, std::chrono::seconds(1)), hex("1B 40 0A"));
@@ -17,7 +17,7 @@
 
 #include "support/bytes.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 class pty_pair {
  public:
@@ -49,4 +49,4 @@ class pty_pair {
   std::string slave_path_;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 void record_stream(const bytes &stream) {
   const char *dir = std::getenv("ZOLT_STREAM_DIR");
@@ -50,4 +50,4 @@ testing::AssertionResult holds_bytes(const zolt_helper *helper, const std::strin
   return same_bytes(data_of(helper), hex(expected_hex));
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

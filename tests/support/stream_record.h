@@ -14,7 +14,7 @@
 #include "support/bytes.h"
 #include "zolt/zolt_helper.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 // Writes the stream to $ZOLT_STREAM_DIR (if set), named after the running test.
 void record_stream(const bytes &stream);
@@ -28,9 +28,9 @@ testing::AssertionResult same_stream(const bytes &actual, const bytes &expected)
 // virtual printer would rightly flag.
 testing::AssertionResult holds_bytes(const zolt_helper *helper, const std::string &expected_hex);
 
-}  // namespace zolt_test
+}  // namespace zolt::test
 
-#define EXPECT_STREAM(helper, expected_hex) EXPECT_TRUE(::zolt_test::holds_stream((helper), (expected_hex)))
-#define ASSERT_STREAM(helper, expected_hex) ASSERT_TRUE(::zolt_test::holds_stream((helper), (expected_hex)))
+#define EXPECT_STREAM(helper, expected_hex) EXPECT_TRUE(::zolt::test::holds_stream((helper), (expected_hex)))
+#define ASSERT_STREAM(helper, expected_hex) ASSERT_TRUE(::zolt::test::holds_stream((helper), (expected_hex)))
 // Exact bytes that are not valid printer input, not replayed.
-#define EXPECT_BYTES(helper, expected_hex) EXPECT_TRUE(::zolt_test::holds_bytes((helper), (expected_hex)))
+#define EXPECT_BYTES(helper, expected_hex) EXPECT_TRUE(::zolt::test::holds_bytes((helper), (expected_hex)))

@@ -10,8 +10,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 constexpr uint32_t receipt_model = 0x1001;
 constexpr uint32_t label_model = 0x3102;
@@ -49,14 +49,14 @@ TEST(BarCode, TypesGiveTheirForms) {
   };
   for (const stream_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     ASSERT_EQ(add_bar_code(helper.get(), c.type, c.data), PRT_OK);
     EXPECT_STREAM(helper.get(), std::string(settings) + " " + c.stream);
   }
 }
 
 TEST(BarCode, PageModeSendsNoAlignment) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   helper->page_mode = 1;
   ASSERT_EQ(add_bar_code(helper.get(), 4, "ABC", 2, 80, 1, 2), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00");
@@ -67,13 +67,13 @@ TEST(BarCode, PageModeSendsNoAlignment) {
 }
 
 TEST(BarCode, ArgumentsAreTheirLowBytes) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(add_bar_code(helper.get(), 4, "A", 0x106, 0x1FF, 0x132, 0x233), PRT_OK);
   EXPECT_STREAM(helper.get(), "1B 61 32 1D 77 06 1D 68 FF 1D 48 33 1D 6B 04 41 00");
 }
 
 TEST(BarCode, EmptyDataSendsTheSettingsAlone) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(add_bar_code(helper.get(), 73, ""), PRT_OK);
   ASSERT_EQ(zolt_helper_add_bar_code(helper.get(), 4, nullptr, 5, 2, 80, 1, 2), PRT_OK) << "none is empty data";
   EXPECT_STREAM(helper.get(), std::string(settings) + " " + settings);
@@ -117,32 +117,32 @@ TEST(BarCode, RefusalsRestoreTheBuffer) {
   };
   for (const refusal_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), hex("0A").data(), 0, 1), PRT_OK);
     EXPECT_EQ(add_bar_code(helper.get(), c.type, c.data, c.width, c.height, c.alignment, c.hri), c.result);
-    EXPECT_EQ(zolt_test::data_of(helper.get()), hex("0A"));
+    EXPECT_EQ(zolt::test::data_of(helper.get()), hex("0A"));
     for (uint32_t i = 1; i < helper->capacity; ++i) ASSERT_EQ(helper->buffer[i], 0) << "byte " << i;
   }
 }
 
 TEST(BarCode, CountedDataUpTo255Bytes) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   const std::string data(255, 'A');
   ASSERT_EQ(add_bar_code(helper.get(), 69, data), PRT_OK);
   bytes expected = hex(std::string(settings) + " 1D 6B 45 FF");
   expected.insert(expected.end(), data.begin(), data.end());
-  EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
 
   // Code set C halves its digits: 506 of them are 253 bytes, 255 with {C.
   zolt_helper_reset_data_size(helper.get());
   ASSERT_EQ(add_bar_code(helper.get(), 73, "{C" + std::string(506, '7')), PRT_OK);
   expected = hex(std::string(settings) + " 1D 6B 49 FF 7B 43");
   expected.insert(expected.end(), 253, 77);
-  EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
 }
 
 TEST(BarCode, GrowableBufferIsEnlargedForTheData) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   const std::string data(600, '1');  // terminated forms have no length limit
   ASSERT_EQ(add_bar_code(helper.get(), 5, data), PRT_OK);
   EXPECT_EQ(helper->data_length, 12u + 3 + 600 + 1);
@@ -151,7 +151,7 @@ TEST(BarCode, GrowableBufferIsEnlargedForTheData) {
 
 TEST(BarCode, CallerBufferIsNeverGrown) {
   uint8_t buffer[32] = {};
-  auto helper = zolt_test::caller_helper(receipt_model, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(receipt_model, buffer, sizeof buffer);
   buffer[0] = 0x0A;
   helper->data_length = 1;
   // 12 setting bytes and 4 + 16 for the bar code: one byte short.
@@ -164,7 +164,7 @@ TEST(BarCode, CallerBufferIsNeverGrown) {
 }
 
 TEST(BarCode, CommandSetIsTestedFirst) {
-  auto helper = zolt_test::growable_helper(label_model);
+  auto helper = zolt::test::growable_helper(label_model);
   EXPECT_EQ(add_bar_code(helper.get(), 4, "ABC"), PRT_ERR_MODEL_TYPE);
   helper->page_mode = 1;
   EXPECT_EQ(add_bar_code(helper.get(), 4, "ABC"), PRT_ERR_MODEL_TYPE);
@@ -175,7 +175,7 @@ TEST(BarCode, CommandSetIsTestedFirst) {
 TEST(BarCode, OutOfMemoryLeavesNothingBehind) {
   const int64_t live = zolt_mem_live_blocks();
   {
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     // The packing buffer (the buffer has room, so it is the first allocation).
     zolt_mem_fail_nth(1);
     EXPECT_EQ(add_bar_code(helper.get(), 73, "{C1234"), PRT_ERR_NO_MEMORY);
@@ -194,7 +194,7 @@ TEST(BarCode, OutOfMemoryLeavesNothingBehind) {
 }
 
 TEST(BarCode, SymbolTypesTakeTheShortSymbolForm) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(add_bar_code(helper.get(), 104, "AB", 3, 80, 2, 9), PRT_OK) << "the HRI position is not used";
   EXPECT_STREAM(helper.get(),
                 "1B 61 02 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 03"
@@ -208,7 +208,7 @@ TEST(BarCode, SymbolTypesTakeTheShortSymbolForm) {
 }
 
 TEST(BarCode, CharactersPosition) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   for (uint32_t position : {0u, 3u, 48u, 51u, 0x131u}) {
     ASSERT_EQ(zolt_helper_set_bar_code_characters_position(helper.get(), position), PRT_OK) << position;
   }

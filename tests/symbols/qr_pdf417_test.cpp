@@ -10,8 +10,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 constexpr uint32_t receipt_model = 0x1001;
 constexpr uint32_t model_without_qr_model = 0x1562;
@@ -31,7 +31,7 @@ bytes with_data(const std::string &prefix_hex, const bytes &data, const std::str
 }
 
 TEST(QrCode, FullFormInStandardAndPageMode) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_qr_code(helper.get(), 50, 6, 49, 1, abc, 3), PRT_OK);
   EXPECT_STREAM(helper.get(), std::string("1B 61 01 ") + qr_abc_model2);
   zolt_helper_reset_data_size(helper.get());
@@ -41,7 +41,7 @@ TEST(QrCode, FullFormInStandardAndPageMode) {
 }
 
 TEST(QrCode, EmptyDataIsAStoreWithoutBytes) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_qr_code(helper.get(), 49, 1, 48, 0, abc, 0), PRT_OK);
   EXPECT_STREAM(helper.get(),
                 "1B 61 00 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 01 1D 28 6B 03 00 31 45 30"
@@ -64,19 +64,19 @@ TEST(QrCode, RefusalsRestoreTheBuffer) {
   };
   for (const qr_refusal &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     ASSERT_EQ(zolt_helper_add_binary_data(helper.get(), hex("0A").data(), 0, 1), PRT_OK);
     EXPECT_EQ(zolt_helper_add_qr_code(helper.get(), c.model, c.module_size, c.error_correction, c.alignment, c.data,
                                       c.length),
               PRT_ERR_PARAM);
-    EXPECT_EQ(zolt_test::data_of(helper.get()), hex("0A"));
+    EXPECT_EQ(zolt::test::data_of(helper.get()), hex("0A"));
     for (uint32_t i = 1; i < helper->capacity; ++i) ASSERT_EQ(helper->buffer[i], 0) << "byte " << i;
   }
 }
 
 TEST(QrCode, DataUpTo65532Bytes) {
   const bytes data(65533, 0x61);
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   EXPECT_EQ(zolt_helper_add_qr_code(helper.get(), 50, 6, 49, 1, data.data(), 65533), PRT_ERR_PARAM);
   EXPECT_EQ(helper->capacity, 256u) << "refused before the buffer grows";
   EXPECT_EQ(helper->data_length, 0u);
@@ -89,16 +89,16 @@ TEST(QrCode, DataUpTo65532Bytes) {
   const bytes expected = with_data(
       "1B 61 01 1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 06 1D 28 6B 03 00 31 45 31 1D 28 6B FF FF 31 50 30",
       bytes(data.begin(), data.begin() + 65532), "1D 28 6B 03 00 31 51 30");
-  EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
 }
 
 TEST(QrCode, StoreOf253BytesHasPl00Ph01) {
   const bytes data(253, 0x39);
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   helper->page_mode = 1;
   ASSERT_EQ(zolt_helper_add_qr_code(helper.get(), 49, 4, 48, 0, data.data(), 253), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(
-      zolt_test::data_of(helper.get()),
+  EXPECT_TRUE(zolt::test::same_stream(
+      zolt::test::data_of(helper.get()),
       with_data("1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30 1D 28 6B 00 01 31 50 30",
                 data, "1D 28 6B 03 00 31 51 30")));
 }
@@ -106,7 +106,7 @@ TEST(QrCode, StoreOf253BytesHasPl00Ph01) {
 // The room of a growable buffer is sized to the data: a payload longer than the free room prints,
 // also when the room left has more than 32 bytes but less than the symbol's commands.
 TEST(QrCode, GrowableBufferIsEnlargedForTheData) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   const bytes data(2000, 0x55);
   ASSERT_EQ(zolt_helper_add_qr_code(helper.get(), 50, 6, 49, 1, data.data(), 2000), PRT_OK);
   EXPECT_EQ(helper->data_length, 3u + 9 + 8 + 8 + 8 + 2000 + 8);
@@ -117,7 +117,7 @@ TEST(QrCode, GrowableBufferIsEnlargedForTheData) {
 
 TEST(QrCode, CallerBufferRoomFailureIsRestored) {
   uint8_t buffer[46] = {};
-  auto helper = zolt_test::caller_helper(receipt_model, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(receipt_model, buffer, sizeof buffer);
   // 44 command bytes and 3 of data: one short.
   EXPECT_EQ(zolt_helper_add_qr_code(helper.get(), 50, 6, 49, 1, abc, 3), PRT_ERR_BUFFER);
   EXPECT_EQ(helper->data_length, 0u);
@@ -129,7 +129,7 @@ TEST(QrCode, CallerBufferRoomFailureIsRestored) {
 }
 
 TEST(QrCode, GrowthFailureAppendsNothing) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   const bytes data(1000, 0x55);
   zolt_mem_fail_nth(1);
   EXPECT_EQ(zolt_helper_add_qr_code(helper.get(), 50, 6, 49, 1, data.data(), 1000), PRT_ERR_NO_MEMORY);
@@ -139,7 +139,7 @@ TEST(QrCode, GrowthFailureAppendsNothing) {
 }
 
 TEST(Pdf417, FullFormSendsNoAlignment) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_pdf417_symbol(helper.get(), 5, 3, 2, 8, 49, 40, 1, abc, 3), PRT_OK);
   EXPECT_STREAM(helper.get(),
                 "1D 28 6B 03 00 30 41 05 1D 28 6B 03 00 30 42 03 1D 28 6B 03 00 30 43 02 1D 28 6B 03 00 30 44 08"
@@ -169,7 +169,7 @@ TEST(Pdf417, SettingsAndLimits) {
   };
   for (const pdf417_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     EXPECT_EQ(zolt_helper_add_pdf417_symbol(helper.get(), c.columns, c.rows, c.module_width, c.row_height, c.mode,
                                             c.value, c.options, abc, c.length),
               c.result);
@@ -181,7 +181,7 @@ TEST(Pdf417, SettingsAndLimits) {
 }
 
 TEST(Symbol, QrDefaultsDoubleTheAlignment) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_symbol(helper.get(), 103, abc, 3, 48, 4, 0, 1), PRT_OK);
   ASSERT_EQ(zolt_helper_add_symbol(helper.get(), 104, abc, 3, 48, 4, 0, 1), PRT_OK);
   const std::string qr =
@@ -201,7 +201,7 @@ TEST(Symbol, Pdf417Defaults) {
       " 1D 28 6B 03 00 30 51 30";
   for (int32_t type : {101, 102}) {
     SCOPED_TRACE(type);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     ASSERT_EQ(zolt_helper_add_symbol(helper.get(), type, abc, 3, 49, 3, 4, 1), PRT_OK);
     EXPECT_STREAM(helper.get(), "1B 61 01 " + pdf417);
     zolt_helper_reset_data_size(helper.get());
@@ -227,11 +227,11 @@ TEST(Symbol, FailureKeepsTheLeadingAlignment) {
   const bytes data(65533, 0x41);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(receipt_model);
+    auto helper = zolt::test::growable_helper(receipt_model);
     EXPECT_EQ(zolt_helper_add_symbol(helper.get(), c.type, data.data(), c.length, c.error_correction, c.module_size,
                                      4, 2),
               PRT_ERR_PARAM);
-    EXPECT_EQ(zolt_test::data_of(helper.get()), hex("1B 61 02"));
+    EXPECT_EQ(zolt::test::data_of(helper.get()), hex("1B 61 02"));
     helper->page_mode = 1;
     zolt_helper_clear_data(helper.get());
     EXPECT_EQ(zolt_helper_add_symbol(helper.get(), c.type, data.data(), c.length, c.error_correction, c.module_size,
@@ -240,14 +240,14 @@ TEST(Symbol, FailureKeepsTheLeadingAlignment) {
     EXPECT_EQ(helper->data_length, 0u);
   }
   // A bad alignment is the alignment command's own failure: nothing is appended.
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   EXPECT_EQ(zolt_helper_add_symbol(helper.get(), 103, abc, 3, 48, 4, 0, 3), PRT_ERR_PARAM);
   EXPECT_EQ(helper->data_length, 0u);
 }
 
 TEST(Symbol, CallerBufferFailureKeepsTheLeadingAlignment) {
   uint8_t buffer[40] = {};
-  auto helper = zolt_test::caller_helper(receipt_model, buffer, sizeof buffer);
+  auto helper = zolt::test::caller_helper(receipt_model, buffer, sizeof buffer);
   EXPECT_EQ(zolt_helper_add_symbol(helper.get(), 103, abc, 3, 48, 4, 0, 1), PRT_ERR_BUFFER);
   EXPECT_STREAM(helper.get(), "1B 61 01");
   for (size_t i = 3; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], 0);
@@ -255,7 +255,7 @@ TEST(Symbol, CallerBufferFailureKeepsTheLeadingAlignment) {
 
 TEST(Symbol, LongPayloadOnAGrowableBuffer) {
   const bytes data(2000, 0x55);
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_symbol(helper.get(), 101, data.data(), 2000, 50, 3, 3, 1), PRT_OK);
   EXPECT_EQ(helper->data_length, 3u + 65 + 2000);
   helper->data_length = 0;
@@ -264,7 +264,7 @@ TEST(Symbol, LongPayloadOnAGrowableBuffer) {
 }
 
 TEST(Symbol2, ShortForms) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   ASSERT_EQ(zolt_helper_add_symbol2(helper.get(), 103, abc, 3, 5, 0), PRT_OK);
   EXPECT_STREAM(helper.get(),
                 "1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 05 1D 28 6B 06 00 31 50 30 41 42 43"
@@ -275,14 +275,14 @@ TEST(Symbol2, ShortForms) {
                 "1D 28 6B 03 00 30 46 00 1D 28 6B 03 00 30 43 08 1D 28 6B 03 00 30 44 02"
                 " 1D 28 6B 06 00 30 50 30 41 42 43 1D 28 6B 03 00 30 51 30");
 
-  auto board = zolt_test::growable_helper(model_without_qr_model);
+  auto board = zolt::test::growable_helper(model_without_qr_model);
   ASSERT_EQ(zolt_helper_add_symbol2(board.get(), 104, abc, 3, 5, 0), PRT_OK);
   EXPECT_STREAM(board.get(),
                 "1D 28 6B 03 00 31 43 05 1D 28 6B 06 00 31 50 30 41 42 43 1D 28 6B 03 00 31 51 30");
 }
 
 TEST(Symbol2, FailuresRestoreTheBuffer) {
-  auto helper = zolt_test::growable_helper(receipt_model);
+  auto helper = zolt::test::growable_helper(receipt_model);
   EXPECT_EQ(zolt_helper_add_symbol2(helper.get(), 100, abc, 3, 5, 0), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_add_symbol2(helper.get(), 103, abc, 3, 17, 0), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_add_symbol2(helper.get(), 101, abc, 3, 3, 9), PRT_ERR_PARAM);
@@ -290,7 +290,7 @@ TEST(Symbol2, FailuresRestoreTheBuffer) {
   EXPECT_EQ(helper->data_length, 0u);
   for (uint32_t i = 0; i < helper->capacity; ++i) ASSERT_EQ(helper->buffer[i], 0) << "byte " << i;
 
-  auto label = zolt_test::growable_helper(0x3102);
+  auto label = zolt::test::growable_helper(0x3102);
   EXPECT_EQ(zolt_helper_add_symbol2(label.get(), 103, abc, 3, 5, 0), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(zolt_helper_add_qr_code(label.get(), 50, 6, 49, 1, abc, 3), PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(zolt_helper_add_pdf417_symbol(label.get(), 0, 0, 3, 3, 48, 48, 0, abc, 3), PRT_ERR_MODEL_TYPE);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 struct function_case {
   const char *name;
@@ -68,7 +68,7 @@ const function_case function_cases[] = {
 TEST(SymbolFunctions, RowsGiveTheirBytesAndRefuseValuesOutsideTheirRanges) {
   for (const function_case &c : function_cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(zolt::generate_symbol_function(zolt::sink_of(helper.get()), *c.row, c.a, c.b), c.result);
     if (c.stream != nullptr) {
       EXPECT_STREAM(helper.get(), c.stream);
@@ -80,7 +80,7 @@ TEST(SymbolFunctions, RowsGiveTheirBytesAndRefuseValuesOutsideTheirRanges) {
 }
 
 TEST(SymbolFunctions, NamedQrFunctionsAreTheTableRows) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   const zolt::command_sink sink = zolt::sink_of(helper.get());
   const uint8_t data[] = {0x41};
   ASSERT_EQ(zolt::generate_qr_model(sink, 50), PRT_OK);
@@ -98,7 +98,7 @@ TEST(SymbolFunctions, NamedQrFunctionsAreTheTableRows) {
 
 TEST(SymbolFunctions, ClassThenRoomThenArguments) {
   uint8_t buffer[8] = {};
-  auto helper = zolt_test::caller_helper(0x1001, buffer, 7);
+  auto helper = zolt::test::caller_helper(0x1001, buffer, 7);
   // A bad value with too little room reports the room.
   EXPECT_EQ(zolt::generate_symbol_function(zolt::sink_of(helper.get()), zolt::symbol::qr_module_size, 0),
             PRT_ERR_BUFFER);
@@ -123,20 +123,20 @@ TEST(SymbolStore, CountsTheThreeFunctionBytesInPlPh) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.length);
     const bytes data(c.length, 0x5A);
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     // Make the room exactly the command's size: the store must fit into it and write nothing beyond.
     ASSERT_EQ(zolt_helper_reserve(helper.get(), c.length + 8), PRT_OK);
     helper->capacity = c.length + 8;
     ASSERT_EQ(zolt::generate_qr_store(zolt::sink_of(helper.get()), data.data(), c.length), PRT_OK);
     bytes expected = hex(c.header);
     expected.insert(expected.end(), data.begin(), data.end());
-    EXPECT_TRUE(zolt_test::same_stream(zolt_test::data_of(helper.get()), expected));
+    EXPECT_TRUE(zolt::test::same_stream(zolt::test::data_of(helper.get()), expected));
   }
 }
 
 TEST(SymbolStore, LimitsOfTheDataLength) {
   const bytes data(zolt::symbol_data_max + 1, 0x30);
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_reserve(helper.get(), zolt::symbol_data_max + 16), PRT_OK);
   const zolt::command_sink sink = zolt::sink_of(helper.get());
   EXPECT_EQ(zolt::generate_qr_store(sink, data.data(), zolt::symbol_data_max + 1), PRT_ERR_PARAM);

@@ -16,8 +16,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 // A printer on an in-memory port; `written()` is every byte the port has received.
 class SymbolPrinter : public testing::Test {
@@ -49,13 +49,13 @@ constexpr const char *qr_abc_defaults =
 
 TEST_F(SymbolPrinter, NarrowFormsSendTheHelperBytes) {
   ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, "ABC", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(written(), hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00")));
+  EXPECT_TRUE(zolt::test::same_stream(written(), hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 04 41 42 43 00")));
   forget_written();
   ASSERT_EQ(PrtPrintSymbolA(printer_, 103, "ABC", 48, 4, 0, 1), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(written(), hex(qr_abc_defaults)));
+  EXPECT_TRUE(zolt::test::same_stream(written(), hex(qr_abc_defaults)));
   forget_written();
   ASSERT_EQ(zolt_printer_print_symbol(printer_, 101, "ABC", 49, 3, 4, 1), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(
+  EXPECT_TRUE(zolt::test::same_stream(
       written(),
       hex("1B 61 01 1D 28 6B 03 00 30 41 00 1D 28 6B 03 00 30 42 00 1D 28 6B 03 00 30 43 03"
           " 1D 28 6B 03 00 30 44 04 1D 28 6B 04 00 30 45 30 31 1D 28 6B 03 00 30 46 00"
@@ -71,7 +71,7 @@ TEST_F(SymbolPrinter, FailuresSendNothing) {
   EXPECT_EQ(PrtPrintSymbolA(printer_, 103, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM) << "QR data is required";
   EXPECT_TRUE(written().empty());
   ASSERT_EQ(PrtPrintBarCodeA(printer_, 4, nullptr, 2, 80, 0, 0), PRT_OK) << "none is empty bar-code data";
-  EXPECT_TRUE(zolt_test::same_stream(written(), hex("1B 61 01 1B 61 01 1B 61 00 1D 77 02 1D 68 50 1D 48 00")));
+  EXPECT_TRUE(zolt::test::same_stream(written(), hex("1B 61 01 1B 61 01 1B 61 00 1D 77 02 1D 68 50 1D 48 00")));
 
   forget_written();
   ASSERT_EQ(zolt_io_memory_fail_write(name_.c_str(), 1, PRT_ERR_IO_WRITE_FAILED), PRT_OK);
@@ -82,17 +82,17 @@ TEST_F(SymbolPrinter, FailuresSendNothing) {
 TEST_F(SymbolPrinter, WideDataIsConvertedToTheAnsiCodeSet) {
   // The C locale's ANSI code set is CP936.
   ASSERT_EQ(PrtPrintSymbolW(printer_, 103, u"\u4E2D\u6587AB", 48, 4, 0, 1), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(
+  EXPECT_TRUE(zolt::test::same_stream(
       written(), hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
                          " 1D 28 6B 09 00 31 50 30 D6 D0 CE C4 41 42 1D 28 6B 03 00 31 51 30")));
   forget_written();
   ASSERT_EQ(PrtPrintBarCodeW(printer_, 69, u"AB\u00B7", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(written(),
+  EXPECT_TRUE(zolt::test::same_stream(written(),
                                      hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1D 6B 45 04 41 42 A1 A4")));
   forget_written();
   ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, nullptr, 2, 80, 1, 2), PRT_OK);
   ASSERT_EQ(zolt_printer_print_bar_code_wchar(printer_, 4, u"", 2, 80, 1, 2), PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(written(),
+  EXPECT_TRUE(zolt::test::same_stream(written(),
                                      hex("1B 61 01 1D 77 02 1D 68 50 1D 48 02 1B 61 01 1D 77 02 1D 68 50 1D 48 02")));
   EXPECT_EQ(zolt_printer_print_symbol_wchar(printer_, 104, nullptr, 48, 4, 0, 1), PRT_ERR_PARAM);
 }
@@ -104,7 +104,7 @@ TEST_F(SymbolPrinter, WideDataLongerThanTwoBytesPerCharacter) {
   const int32_t result = zolt_printer_print_symbol_wchar(printer_, 103, u"\u4E2D\u6587\u5B57", 48, 4, 0, 1);
   std::setlocale(LC_ALL, previous.c_str());
   ASSERT_EQ(result, PRT_OK);
-  EXPECT_TRUE(zolt_test::same_stream(
+  EXPECT_TRUE(zolt::test::same_stream(
       written(), hex("1B 61 01 1B 61 01 1D 28 6B 04 00 31 41 31 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30"
                          " 1D 28 6B 0C 00 31 50 30 E4 B8 AD E6 96 87 E5 AD 97 1D 28 6B 03 00 31 51 30")));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 const uint8_t data_with_nul[] = {'A', 0x00, 'B'};
 
@@ -72,7 +72,7 @@ TEST_F(SymbolSettingsPrinter, SendsTheHelperBytes) {
     zolt_helper_reset_data_size(helper_);
     ASSERT_EQ(form.helper(helper_), PRT_OK);
     ASSERT_EQ(form.printer(printer_), PRT_OK);
-    EXPECT_EQ(written(), zolt_test::data_of(helper_));
+    EXPECT_EQ(written(), zolt::test::data_of(helper_));
   }
 }
 

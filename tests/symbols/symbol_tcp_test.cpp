@@ -12,7 +12,7 @@
 
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 // A printable payload with no NUL, different at every position of a short period.
 std::string payload(size_t length, const std::string &prefix) {
@@ -22,7 +22,7 @@ std::string payload(size_t length, const std::string &prefix) {
 }
 
 TEST(SymbolOverTcp, LongQrPayloadsArriveWhole) {
-  zolt_test::loopback_peer peer;
+  zolt::test::loopback_peer peer;
   PRT_HANDLE printer = nullptr;
   ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
   ASSERT_EQ(PrtPortOpenA(printer, peer.description().c_str()), PRT_OK);
@@ -32,11 +32,11 @@ TEST(SymbolOverTcp, LongQrPayloadsArriveWhole) {
     SCOPED_TRACE(data.size());
     ASSERT_EQ(PrtPrintSymbolA(printer, 103, data.c_str(), 49, 4, 0, 1), PRT_OK);
     // What the helper builds for the same call.
-    auto helper = zolt_test::growable_helper(0x1001);
+    auto helper = zolt::test::growable_helper(0x1001);
     ASSERT_EQ(zolt_helper_add_symbol(helper.get(), 103, reinterpret_cast<const uint8_t *>(data.data()),
                                      static_cast<uint32_t>(data.size()), 49, 4, 0, 1),
               PRT_OK);
-    const bytes expected = zolt_test::data_of(helper.get());
+    const bytes expected = zolt::test::data_of(helper.get());
     // The store function counts the data and its three function bytes.
     const size_t store = 6 + 9 + 8 + 8;
     ASSERT_GT(expected.size(), store + 4);
@@ -44,7 +44,7 @@ TEST(SymbolOverTcp, LongQrPayloadsArriveWhole) {
     expected_all.insert(expected_all.end(), expected.begin(), expected.end());
   }
   ASSERT_TRUE(peer.wait_for_bytes(expected_all.size(), std::chrono::seconds(5)));
-  EXPECT_TRUE(zolt_test::same_stream(peer.received(), expected_all));
+  EXPECT_TRUE(zolt::test::same_stream(peer.received(), expected_all));
   EXPECT_EQ(PrtPortClose(printer), PRT_OK);
   EXPECT_EQ(PrtPrinterDestroy(printer), PRT_OK);
 }

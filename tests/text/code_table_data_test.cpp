@@ -55,7 +55,7 @@ TEST(CodeTableData, Pc853SharesThePc850Layout) {
   const int pc853 = zolt::text::table_index_of(ZOLT_CODE_TABLE_PC853);
   int shared = 0;
   for (uint8_t byte = 0xB0; byte <= 0xDF; ++byte) {
-    const char32_t pc850 = zolt_test::table_character(ZOLT_CODE_TABLE_PC850, byte);
+    const char32_t pc850 = zolt::test::table_character(ZOLT_CODE_TABLE_PC850, byte);
     const char32_t mine = zolt::text::table_characters[pc853][byte - zolt::text::table_first_byte];
     if (pc850 >= 0x2500 && pc850 < 0x2600 && mine >= 0x2500 && mine < 0x2600) {
       EXPECT_EQ(mine, pc850) << std::hex << int(byte);

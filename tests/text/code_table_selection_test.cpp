@@ -9,7 +9,7 @@
 
 namespace {
 
-using zolt_test::growable_helper;
+using zolt::test::growable_helper;
 
 TEST(CodeTableSelection, Table) {
   struct code_page_case {
@@ -39,12 +39,12 @@ TEST(CodeTableSelection, CommandsThatFitStayWhenTheBufferRunsOut) {
   for (const partial_case &c : std::vector<partial_case>{{4, "1C 2E"}, {7, "1C 2E 1B 74 10"}, {1, ""}}) {
     SCOPED_TRACE(c.room);
     uint8_t buffer[16] = {};
-    auto helper = zolt_test::caller_helper(0x1001, buffer, c.room);
+    auto helper = zolt::test::caller_helper(0x1001, buffer, c.room);
     EXPECT_EQ(zolt_helper_set_characterset(helper.get(), 1252), PRT_ERR_BUFFER);
-    EXPECT_EQ(zolt_test::to_hex(zolt_test::data_of(helper.get())), c.kept);
+    EXPECT_EQ(zolt::test::to_hex(zolt::test::data_of(helper.get())), c.kept);
   }
   uint8_t buffer[8] = {};
-  auto exact = zolt_test::caller_helper(0x1001, buffer, sizeof buffer);
+  auto exact = zolt::test::caller_helper(0x1001, buffer, sizeof buffer);
   ASSERT_EQ(zolt_helper_set_characterset(exact.get(), 936), PRT_OK);
   EXPECT_STREAM(exact.get(), "1C 26 1B 74 02 1B 52 00");
 }
@@ -54,7 +54,7 @@ TEST(CodeTableSelection, EachCommandHasItsHeadroom) {
   helper->data_length = helper->capacity - 33;  // enough for the first, not for the headroom of the second
   ASSERT_EQ(zolt_helper_set_characterset(helper.get(), 437), PRT_OK);
   EXPECT_EQ(helper->capacity, 384u);
-  EXPECT_EQ(zolt_test::to_hex(helper->buffer + 256 - 33, 8), "1C 2E 1B 74 00 1B 52 00");
+  EXPECT_EQ(zolt::test::to_hex(helper->buffer + 256 - 33, 8), "1C 2E 1B 74 00 1B 52 00");
 }
 
 TEST(CodeTableSelection, LabelOnlyModelGetsNothing) {
@@ -72,7 +72,7 @@ TEST(CodeTableSelection, KanjiModeCommands) {
   ASSERT_EQ(zolt_helper_cancel_kanji_character_mode(helper.get()), PRT_OK);
   EXPECT_STREAM(helper.get(), "1C 26 1C 2E");
   uint8_t buffer[2] = {};
-  auto one_short = zolt_test::caller_helper(0x1001, buffer, 1);
+  auto one_short = zolt::test::caller_helper(0x1001, buffer, 1);
   EXPECT_EQ(zolt_helper_select_kanji_character_mode(one_short.get()), PRT_ERR_BUFFER);
 }
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::growable_helper;
-using zolt_test::to_hex;
+using zolt::test::bytes;
+using zolt::test::growable_helper;
+using zolt::test::to_hex;
 
 struct encoding {
   int32_t result = PRT_OK;
@@ -98,7 +98,7 @@ TEST(TextEncoder, ChoosesTablesAndSwitchesAsLittleAsPossible) {
     if (l.bytes != nullptr) {
       EXPECT_EQ(to_hex(e.out), l.bytes);
     }
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
+    const zolt::test::printed_text printed = zolt::test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
     EXPECT_EQ(printed.table_switches, l.table_switches);
     EXPECT_EQ(printed.double_byte_switches, l.double_byte_switches);
   }
@@ -160,7 +160,7 @@ TEST(TextEncoder, InvalidUtf8IsRefusedOrCountedExactly) {
     const encoding e = encode(c.text, replace);
     ASSERT_EQ(e.result, PRT_OK);
     EXPECT_EQ(e.unshowable, c.replaced);
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
+    const zolt::test::printed_text printed = zolt::test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030);
     size_t marks = 0;
     for (const auto &p : printed.characters) marks += p.character == U'?';
     EXPECT_EQ(marks, c.replaced);
@@ -264,7 +264,7 @@ TEST(TextEncoder, RoomIsExactAndAFullBufferChangesNothing) {
     SCOPED_TRACE(room);
     std::vector<uint8_t> buffer(full.out.size() + 4, 0);
     buffer[0] = 0x55;
-    auto caller = zolt_test::caller_helper(0x1001, buffer.data(), room + 1);
+    auto caller = zolt::test::caller_helper(0x1001, buffer.data(), room + 1);
     caller->data_length = 1;
     const int32_t result = zolt_helper_add_text_utf8(caller.get(), text.data(), static_cast<uint32_t>(text.size()), nullptr);
     if (room == full.out.size()) {
@@ -285,13 +285,13 @@ TEST(TextEncoder, HelperOperationsFollowTheTextConventions) {
   ASSERT_EQ(zolt_helper_add_styled_text_utf8(styled.get(), "ab", 2, 1, TEXT_STYLE_BOLD, 0x11, nullptr), PRT_OK);
   auto plain = growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_text(plain.get(), "", 0, 1, TEXT_STYLE_BOLD, 0x11), PRT_OK);
-  EXPECT_EQ(to_hex(zolt_test::data_of(styled.get())), to_hex(zolt_test::data_of(plain.get())) + " 1C 2E 1B 74 00 61 62");
+  EXPECT_EQ(to_hex(zolt::test::data_of(styled.get())), to_hex(zolt::test::data_of(plain.get())) + " 1C 2E 1B 74 00 61 62");
 
   // Page mode on model 0x1102 ends the text with a line feed.
   auto page = growable_helper(0x1102);
   page->page_mode = 1;
   ASSERT_EQ(zolt_helper_add_styled_text_utf8(page.get(), "é", 2, 0, 0, 0, nullptr), PRT_OK);
-  EXPECT_EQ(to_hex(zolt_test::data_of(page.get())), "1B 21 00 1D 42 00 1D 21 00 1C 2E 1B 74 00 82 0A");
+  EXPECT_EQ(to_hex(zolt::test::data_of(page.get())), "1B 21 00 1D 42 00 1D 21 00 1C 2E 1B 74 00 82 0A");
 
   auto label = growable_helper(0x3001);
   EXPECT_EQ(zolt_helper_add_text_utf8(label.get(), "a", 1, nullptr), PRT_ERR_MODEL_TYPE);
@@ -305,15 +305,15 @@ TEST(TextEncoder, HelperOperationsFollowTheTextConventions) {
 
 // Real text in many languages comes back from an independent reading of the bytes.
 TEST(TextEncoder, RealTextRoundTrips) {
-  for (const zolt_test::language_sample &s : zolt_test::language_samples()) {
+  for (const zolt::test::language_sample &s : zolt::test::language_samples()) {
     SCOPED_TRACE(s.language);
     const encoding e = encode(s.text, s.model_tables ? zolt_text_options{} : with_tables(all_tables));
     ASSERT_EQ(e.result, PRT_OK);
     EXPECT_EQ(e.unshowable, 0u);
-    const zolt_test::printed_text printed = zolt_test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030, 0, library_table);
+    const zolt::test::printed_text printed = zolt::test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030, 0, library_table);
     ASSERT_FALSE(printed.malformed);
     std::string why;
-    EXPECT_TRUE(zolt_test::shows(printed, zolt_test::iconv_decode("UTF-8", reinterpret_cast<const uint8_t *>(s.text),
+    EXPECT_TRUE(zolt::test::shows(printed, zolt::test::iconv_decode("UTF-8", reinterpret_cast<const uint8_t *>(s.text),
                                                                   std::strlen(s.text)),
                                  &why))
         << why;

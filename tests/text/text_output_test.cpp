@@ -11,8 +11,8 @@
 
 namespace {
 
-using zolt_test::growable_helper;
-using zolt_test::hex;
+using zolt::test::growable_helper;
+using zolt::test::hex;
 
 // The style part of a stream, for the five-command form.
 std::string five_styles(int font, int bold, int underline, int reverse, int strike) {
@@ -99,26 +99,26 @@ TEST(TextOutput, CallerBufferNeedsOneSpareByteForTheText) {
   constexpr uint32_t commands = 21;  // alignment, five styles, size
   const std::string text = "HELLO";
   std::vector<uint8_t> buffer(commands + text.size() + 1, 0);
-  auto equal = zolt_test::caller_helper(0x1001, buffer.data(), commands + 5);
+  auto equal = zolt::test::caller_helper(0x1001, buffer.data(), commands + 5);
   EXPECT_EQ(zolt_helper_add_text(equal.get(), text.data(), 5, 1, TEXT_STYLE_BOLD, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(equal->data_length, 0u);
   EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.end()), std::vector<uint8_t>(buffer.size(), 0))
       << "restored: the commands appended before the text are zeroed";
 
-  auto spare = zolt_test::caller_helper(0x1001, buffer.data(), commands + 6);
+  auto spare = zolt::test::caller_helper(0x1001, buffer.data(), commands + 6);
   ASSERT_EQ(zolt_helper_add_text(spare.get(), text.data(), 5, 1, TEXT_STYLE_BOLD, 0), PRT_OK);
   EXPECT_STREAM(spare.get(), "1B 61 01 " + five_styles(0, 1, 0, 0, 0) + " 1D 21 00 48 45 4C 4C 4F");
 
   // In page mode on 0x1102 the spare byte takes the line feed: 3 + 3 + 3 command bytes, 2 + 1 text.
   uint8_t page[12] = {};
-  auto fed = zolt_test::caller_helper(0x1102, page, 12);
+  auto fed = zolt::test::caller_helper(0x1102, page, 12);
   fed->page_mode = 1;
   ASSERT_EQ(zolt_helper_add_text(fed.get(), "AB", 2, 0, 0, 0), PRT_OK);
   EXPECT_STREAM(fed.get(), "1B 21 00 1D 42 00 1D 21 00 41 42 0A");
 
   // Too little room for a command in front of the text is reported the same way.
   uint8_t tiny[8] = {};
-  auto cramped = zolt_test::caller_helper(0x1001, tiny, sizeof tiny);
+  auto cramped = zolt::test::caller_helper(0x1001, tiny, sizeof tiny);
   EXPECT_EQ(zolt_helper_add_text(cramped.get(), "A", 1, 0, 0, 0), PRT_ERR_BUFFER);
   EXPECT_EQ(cramped->data_length, 0u);
 }
@@ -159,7 +159,7 @@ TEST(TextOutput, ModelsWithoutTheReceiptSetAreRefusedAndRestored) {
   }
 }
 
-TEST(TextOutput, TextOfNoneCountsAsEmpty) {
+TEST(TextOutput, NullTextCountsAsEmpty) {
   auto helper = growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_text(helper.get(), nullptr, 5, 0, 0, 0), PRT_OK);
   EXPECT_STREAM(helper.get(), "1B 61 00 1B 21 00 1D 42 00 1D 21 00");
@@ -172,15 +172,15 @@ TEST(TextOutput, TextOfNoneCountsAsEmpty) {
 TEST(RawText, AppendsBytesForEveryModel) {
   auto label = growable_helper(0x3001);
   ASSERT_EQ(zolt_helper_add_text2(label.get(), "^XA", 3), PRT_OK);
-  EXPECT_EQ(zolt_test::data_of(label.get()), hex("5E 58 41"));
+  EXPECT_EQ(zolt::test::data_of(label.get()), hex("5E 58 41"));
   EXPECT_EQ(zolt_helper_add_text2(label.get(), "X", 0), PRT_OK);
   EXPECT_EQ(label->data_length, 3u);
 
   uint8_t buffer[4] = {};
-  auto equal = zolt_test::caller_helper(0x1001, buffer, 3);
+  auto equal = zolt::test::caller_helper(0x1001, buffer, 3);
   EXPECT_EQ(zolt_helper_add_text2(equal.get(), "ABC", 3), PRT_ERR_BUFFER) << "one spare byte is needed";
   EXPECT_EQ(equal->data_length, 0u);
-  auto spare = zolt_test::caller_helper(0x1001, buffer, 4);
+  auto spare = zolt::test::caller_helper(0x1001, buffer, 4);
   ASSERT_EQ(zolt_helper_add_text2(spare.get(), "ABC", 3), PRT_OK);
   EXPECT_STREAM(spare.get(), "41 42 43");
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 struct printer_form {
   const char *name;
@@ -34,7 +34,7 @@ const std::vector<printer_form> forms = {
     {"PrtSetCharacterSet", [](zolt_printer *p) { return PrtSetCharacterSet(p, 437); }},
 };
 
-TEST(TextPrinterForms, HandleOfNoneThenPortNotOpen) {
+TEST(TextPrinterForms, NullHandleThenPortNotOpen) {
   zolt_printer stale{};
   for (const printer_form &form : forms) {
     EXPECT_EQ(form.call(nullptr), PRT_ERR_HANDLE) << form.name;
@@ -61,18 +61,18 @@ class TextOverTcp : public testing::Test {
   // The peer holds exactly `expected` (waiting until that many bytes came).
   testing::AssertionResult received(const bytes &expected) {
     if (!peer_.wait_for_bytes(expected.size(), std::chrono::seconds(5))) {
-      return testing::AssertionFailure() << "only " << zolt_test::to_hex(peer_.received());
+      return testing::AssertionFailure() << "only " << zolt::test::to_hex(peer_.received());
     }
-    return zolt_test::same_stream(peer_.received(), expected);
+    return zolt::test::same_stream(peer_.received(), expected);
   }
   // What the helper operation appends on a new helper of the model.
   static bytes built(uint32_t model, const std::function<int32_t(zolt_helper *)> &operation) {
-    auto helper = zolt_test::growable_helper(model);
+    auto helper = zolt::test::growable_helper(model);
     EXPECT_EQ(operation(helper.get()), PRT_OK);
-    return zolt_test::data_of(helper.get());
+    return zolt::test::data_of(helper.get());
   }
 
-  zolt_test::loopback_peer peer_;
+  zolt::test::loopback_peer peer_;
   PRT_HANDLE printer_ = nullptr;
 };
 

@@ -10,19 +10,19 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 constexpr uint8_t ab[] = {'A', 'B'};
 
 TEST(QrSizeRequest, ModuleSizeStoreAndRequestOnly) {
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   ASSERT_EQ(zolt_helper_add_qr_code_size_request(helper.get(), ab, 2, 0x103), PRT_OK);
   EXPECT_STREAM(helper.get(), "1D 28 6B 03 00 31 43 03  1D 28 6B 05 00 31 50 30 41 42  1D 28 6B 03 00 31 52 30");
 }
 
 TEST(QrSizeRequest, FailuresRollBack) {
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   ASSERT_EQ(zolt_helper_set_print_speed(helper.get(), 1), PRT_OK);
   EXPECT_EQ(zolt_helper_add_qr_code_size_request(helper.get(), ab, 2, 17), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_add_qr_code_size_request(helper.get(), nullptr, 2, 4), PRT_ERR_PARAM);
@@ -31,12 +31,12 @@ TEST(QrSizeRequest, FailuresRollBack) {
   // The size request itself does not fit: module size and store are taken back and zeroed.
   uint8_t buffer[24];
   std::fill(std::begin(buffer), std::end(buffer), 0);
-  auto tight = zolt_test::caller_helper(0x1541, buffer, 8 + 10 + 7);
+  auto tight = zolt::test::caller_helper(0x1541, buffer, 8 + 10 + 7);
   EXPECT_EQ(zolt_helper_add_qr_code_size_request(tight.get(), ab, 2, 4), PRT_ERR_BUFFER);
   EXPECT_EQ(tight->data_length, 0u);
   EXPECT_EQ(bytes(buffer, buffer + 24), bytes(24, 0));
 
-  auto label = zolt_test::growable_helper(0x3001);
+  auto label = zolt::test::growable_helper(0x3001);
   EXPECT_EQ(zolt_helper_add_qr_code_size_request(label.get(), ab, 2, 4), PRT_ERR_MODEL_TYPE);
 }
 
@@ -69,7 +69,7 @@ TEST(QrSizeReply, Forms) {
   };
   for (const reply_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(c.model);
+    auto helper = zolt::test::growable_helper(c.model);
     int32_t width = -7;
     int32_t height = -7;
     EXPECT_EQ(zolt_helper_parse_qr_code_size_reply(helper.get(), reinterpret_cast<const uint8_t *>(c.reply.c_str()),
@@ -81,12 +81,12 @@ TEST(QrSizeReply, Forms) {
 }
 
 TEST(QrSizeReply, NeedsTheReceiptSetAndAReply) {
-  auto label = zolt_test::growable_helper(0x3001);
+  auto label = zolt::test::growable_helper(0x3001);
   int32_t width = 0;
   int32_t height = 0;
   const auto *reply = reinterpret_cast<const uint8_t *>("76" "21\x1F" "21\x1F");
   EXPECT_EQ(zolt_helper_parse_qr_code_size_reply(label.get(), reply, &width, &height), PRT_ERR_MODEL_TYPE);
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   EXPECT_EQ(zolt_helper_parse_qr_code_size_reply(helper.get(), nullptr, &width, &height), PRT_ERR_REPLY_FORMAT);
 }
 
@@ -114,7 +114,7 @@ TEST(SymbolPosition, PlacementModes) {
   };
   for (const placement_case &c : cases) {
     SCOPED_TRACE(c.name);
-    auto helper = zolt_test::growable_helper(0x1541);
+    auto helper = zolt::test::growable_helper(0x1541);
     helper->page_mode = 1;
     EXPECT_EQ(zolt_helper_set_symbol_position_in_page_mode(helper.get(), c.area_width, c.area_height, c.width,
                                                            c.height, c.across, c.down),
@@ -128,12 +128,12 @@ TEST(SymbolPosition, PlacementModes) {
 }
 
 TEST(SymbolPosition, VerticalFailureKeepsTheHorizontalCommand) {
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   helper->page_mode = 1;
   EXPECT_EQ(zolt_helper_set_symbol_position_in_page_mode(helper.get(), 384, 160, 100, 170, 0, 2), PRT_ERR_PARAM);
   EXPECT_STREAM(helper.get(), "1B 24 01 00");
 
-  auto no_page_mode = zolt_test::growable_helper(0x1011);
+  auto no_page_mode = zolt::test::growable_helper(0x1011);
   no_page_mode->page_mode = 1;
   EXPECT_EQ(zolt_helper_set_symbol_position_in_page_mode(no_page_mode.get(), 384, 160, 100, 150, 0, 0),
             PRT_ERR_UNSUPPORTED_PRINTER);
@@ -141,7 +141,7 @@ TEST(SymbolPosition, VerticalFailureKeepsTheHorizontalCommand) {
 }
 
 TEST(SymbolPosition, StandardModeAppendsNothing) {
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   EXPECT_EQ(zolt_helper_set_symbol_position_in_page_mode(helper.get(), 384, 160, 400, 150, 2, 2), PRT_OK);
   EXPECT_EQ(helper->data_length, 0u);
 }

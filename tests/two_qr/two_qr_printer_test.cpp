@@ -14,9 +14,9 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::connected_printer;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::connected_printer;
+using zolt::test::hex;
 
 bytes operator+(bytes a, const bytes &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -47,7 +47,7 @@ bytes qr_symbol(const std::string &data, uint8_t dots) {
 }
 
 // Scripts the size reply of each symbol, told apart by its stored data.
-void answer_sizes(zolt_test::loopback_peer &peer, const std::string &first, int w1, int h1, const std::string &second,
+void answer_sizes(zolt::test::loopback_peer &peer, const std::string &first, int w1, int h1, const std::string &second,
                   int w2, int h2) {
   peer.reply_to(qr_store(first) + qr_size_request, {{size_reply(w1, h1), 0}});
   peer.reply_to(qr_store(second) + qr_size_request, {{size_reply(w2, h2), 0}});
@@ -62,7 +62,7 @@ TEST(MeasureQrCode, AsksWaitsAndReads) {
   ASSERT_EQ(zolt_printer_measure_qr_code(k.printer, data, 2, 5, &width, &height), PRT_OK);
   EXPECT_EQ(width, 21);
   EXPECT_EQ(height, 42);
-  EXPECT_TRUE(zolt_test::same_stream(k.received(26), size_request("AB", 5)));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(26), size_request("AB", 5)));
 }
 
 TEST(MeasureQrCode, BadOrMissingReplies) {
@@ -125,7 +125,7 @@ TEST(PrintTwoQrCode, MeasuresPlacesAndPrintsBoth) {
                          hex("1B 24 8E 00 1D 24 00 00") + qr_symbol("AB", 4) +     // x 142, y 0
                          hex("1B 24 2F 01 1D 24 1E 00") + qr_symbol("CDE", 3) +    // x 303, y 30
                          hex("0C");
-  EXPECT_TRUE(zolt_test::same_stream(k.received(expected.size()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(expected.size()), expected));
   EXPECT_EQ(k.printer->helper->page_mode, 0);
 }
 
@@ -134,7 +134,7 @@ TEST(PrintTwoQrCode, ModelWithoutPageModeStopsAtThePrintArea) {
   answer_sizes(k.peer, "AB", 100, 150, "CDE", 80, 120);
   EXPECT_EQ(zolt_printer_print_two_qr_code(k.printer, "AB", 4, 0, 0, "CDE", 3, 0, 0), PRT_ERR_UNSUPPORTED_PRINTER);
   const bytes expected = size_request("AB", 4) + size_request("CDE", 3) + hex("1B 4C");
-  EXPECT_TRUE(zolt_test::same_stream(k.received(expected.size()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(expected.size()), expected));
   EXPECT_EQ(k.printer->helper->page_mode, 1) << "nothing already sent is undone";
 }
 
@@ -147,7 +147,7 @@ TEST(PrintTwoQrCodeSimple, FitsBothToTheTargetHeight) {
                          hex("1B 24 01 00 1D 24 01 00") + qr_symbol("AB", 8) +
                          hex("1B 24 D0 00 1D 24 01 00") + qr_symbol("CDE", 7) +  // x 384 - 175 - 1
                          hex("0C");
-  EXPECT_TRUE(zolt_test::same_stream(k.received(expected.size()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(expected.size()), expected));
 }
 
 TEST(PrintTwoQrCodeSimple, ScaleZeroFailsAtPrintAfterPageModeWasSelected) {
@@ -156,7 +156,7 @@ TEST(PrintTwoQrCodeSimple, ScaleZeroFailsAtPrintAfterPageModeWasSelected) {
   EXPECT_EQ(zolt_printer_print_two_qr_code_simple(k.printer, 1, "AB", "CDE"), PRT_ERR_PARAM);
   const bytes expected = size_request("AB", 1) + size_request("CDE", 1) + hex("1B 4C") +
                          hex("1B 57 00 00 00 00 80 01 18 00");  // 384 by 16 + 8
-  EXPECT_TRUE(zolt_test::same_stream(k.received(expected.size()), expected));
+  EXPECT_TRUE(zolt::test::same_stream(k.received(expected.size()), expected));
   EXPECT_EQ(k.printer->helper->page_mode, 1);
 }
 

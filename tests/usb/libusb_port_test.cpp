@@ -17,13 +17,13 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::emulated_printer;
+using zolt::test::bytes;
+using zolt::test::emulated_printer;
 
 // The usbfs limit of one bulk transfer without continuation; libusb splits longer ones.
 constexpr size_t largest_transfer = 16384;
 
-class Usb : public zolt_test::emulated_usb_test {
+class Usb : public zolt::test::emulated_usb_test {
  protected:
   static bytes numbered(size_t size) {
     bytes out(size);
@@ -99,7 +99,7 @@ TEST_F(Usb, AWriteThatTimesOutPartWayReportsWhatWentOut) {
   const bytes job = numbered(4000);
   EXPECT_EQ(send(job), PRT_ERR_IO_WRITE_TIMEOUT);
   EXPECT_EQ(device.received(), bytes(job.begin(), job.begin() + 1000));
-  EXPECT_EQ(zolt_test::data_of(printer->helper), bytes(job.begin() + 1000, job.end()));
+  EXPECT_EQ(zolt::test::data_of(printer->helper), bytes(job.begin() + 1000, job.end()));
 }
 
 TEST_F(Usb, AStallIsTheMappedLibusbCode) {

@@ -9,10 +9,10 @@
 
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::emulated_printer;
+using zolt::test::bytes;
+using zolt::test::emulated_printer;
 
-using DeviceFile = zolt_test::emulated_usb_test;
+using DeviceFile = zolt::test::emulated_usb_test;
 
 TEST_F(DeviceFile, AReceiptAndTheQueries) {
   EXPECT_EQ(zolt_printer_port_open(printer, "usb:/dev/usb/lp0"), PRT_ERR_USB_NOT_FOUND) << "not plugged in yet";

@@ -9,11 +9,11 @@
 #include "symbols/two_qr_layout.h"
 #include "vprinter/qr_symbol.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 vp::printer_setup with_conditions(const vp::conditions &status, const std::string &model = "K1001-A") {
   vp::printer_setup setup = setup_of(model);
@@ -30,7 +30,7 @@ bool same_flags(const printer_status &parsed, const vp::conditions &expected, bo
 // Every combination of the four status conditions passes the library's parsers and comes back as
 // set; a paper end also reads as near end (the near-end sensor sees no paper either).
 TEST(VprinterAnswers, StatusRepliesParseBackToTheConditions) {
-  auto helper = zolt_test::growable_helper(0x1001);
+  auto helper = zolt::test::growable_helper(0x1001);
   for (int bits = 0; bits < 16; ++bits) {
     vp::conditions status;
     status.offline = (bits & 1) != 0;
@@ -95,7 +95,7 @@ TEST(VprinterAnswers, VersionsParseWithTheLibrary) {
   vp::printer_setup setup = setup_of("K1001-A");
   setup.firmware = "3.14.159";
   test_printer printer(setup);
-  auto receipt = zolt_test::growable_helper(0x1001);
+  auto receipt = zolt::test::growable_helper(0x1001);
   for (const char *request : {"1D 49 41", "1B 23 2A 0A 00"}) {
     bytes reply = printer.ask(hex(request));
     ASSERT_FALSE(reply.empty());
@@ -107,7 +107,7 @@ TEST(VprinterAnswers, VersionsParseWithTheLibrary) {
     EXPECT_EQ(values[1], 14);
     EXPECT_EQ(values[2], 159);
   }
-  auto label = zolt_test::growable_helper(0x3001);
+  auto label = zolt::test::growable_helper(0x3001);
   bytes reply = printer.ask(hex("5A 5A 5A 47 45 54 56 45 52 53 49 4F 4E"));
   EXPECT_EQ(reply, hex("03 0E 9F 00"));
   int32_t values[3] = {};
@@ -128,7 +128,7 @@ TEST(VprinterAnswers, QrSizeIsTheBuiltSymbol) {
   const std::vector<qr_case> cases = {
       {"ABC", 6, 0}, {"ABC", 1, 3}, {"0123456789012345678901234567890123456789", 3, 1},
       {std::string(300, 'x'), 2, 2}, {std::string(1000, 'q'), 16, 0}};
-  auto helper = zolt_test::growable_helper(0x1541);
+  auto helper = zolt::test::growable_helper(0x1541);
   for (const qr_case &c : cases) {
     SCOPED_TRACE(c.data.size());
     test_printer printer;
@@ -192,4 +192,4 @@ TEST(VprinterAnswers, SilentPrinterAnswersNothingButListsIt) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -5,10 +5,10 @@
 #include "recording.h"
 #include "render/render_sink.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 // The receipt the stream prints (the stream's last).
 zolt::render::canvas printed(const bytes &stream) {
@@ -78,4 +78,4 @@ TEST(VprinterBitImage, BandsAtA24DotLineSpacingJoin) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -5,11 +5,11 @@
 #include "common/code_tables.h"
 #include "recording.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 TEST(VprinterCodeTables, EveryTableIsNamedAndItsTextReadThroughIt) {
   const struct {
@@ -97,4 +97,4 @@ TEST(VprinterCodeTables, TextTheFontsCannotDrawSaysSo) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

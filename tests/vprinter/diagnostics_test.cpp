@@ -4,10 +4,10 @@
 
 #include "recording.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 struct problem_case {
   const char *name;
@@ -122,4 +122,4 @@ TEST(VprinterProblemsState, RefusedCommandsChangeNothing) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

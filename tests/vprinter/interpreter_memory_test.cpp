@@ -42,11 +42,11 @@ void operator delete[](void *p, size_t) noexcept { std::free(p); }
 void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 // Allocations of `size` bytes or more fail while it lives.
 struct failing_allocations {
@@ -187,4 +187,4 @@ TEST(VprinterInterpreterMemory, AHandlerThatRunsOutSkipsItsCommand) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

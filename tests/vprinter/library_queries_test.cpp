@@ -7,18 +7,18 @@
 #include "vprinter/qr_symbol.h"
 #include "zolt/zolt.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
 namespace vp = zolt::vprinter;
-using zolt_test::lines_with;
+using zolt::test::lines_with;
 
 struct handle_deleter {
   void operator()(zolt_printer *printer) const { PrtPrinterDestroy(printer); }
 };
 using handle = std::unique_ptr<zolt_printer, handle_deleter>;
 
-handle open_printer(const std::string &model, const zolt_test::served_printer &served) {
+handle open_printer(const std::string &model, const zolt::test::served_printer &served) {
   PRT_HANDLE printer = nullptr;
   EXPECT_EQ(PrtPrinterCreatorA(&printer, model.c_str()), PRT_OK);
   EXPECT_EQ(PrtPortOpenA(printer, served.description().c_str()), PRT_OK);
@@ -50,7 +50,7 @@ class StateProbe : public testing::TestWithParam<probe_case> {};
 
 TEST_P(StateProbe, ReportsTheConfiguredCondition) {
   const probe_case &c = GetParam();
-  zolt_test::served_printer served({.setup = setup_with(c.model, c.status)});
+  zolt::test::served_printer served({.setup = setup_with(c.model, c.status)});
   handle printer = open_printer(c.model, served);
   uint32_t status = 0xFFFFFFFF;
   EXPECT_EQ(PrtCheckPrinterState(printer.get(), &status), PRT_OK);
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<probe_case> &instance) { return std::string(instance.param.name); });
 
 TEST(LibraryQueries, SilentPrinterTimesOut) {
-  zolt_test::served_printer served({.setup = setup_with("K1001-A", only(&vp::conditions::cover_open), true)});
+  zolt::test::served_printer served({.setup = setup_with("K1001-A", only(&vp::conditions::cover_open), true)});
   handle printer = open_printer("K1001-A", served);
   uint32_t status = 0;
   EXPECT_EQ(PrtCheckPrinterState(printer.get(), &status), PRT_ERR_IO_READ_TIMEOUT);
@@ -98,7 +98,7 @@ TEST(LibraryQueries, VersionOfTheReceiptAndTheLabelSet) {
     SCOPED_TRACE(model);
     vp::printer_setup setup = setup_with(model, {});
     setup.firmware = "2.5.17";
-    zolt_test::served_printer served({.setup = setup});
+    zolt::test::served_printer served({.setup = setup});
     handle printer = open_printer(model, served);
     int32_t values[3] = {-1, -1, -1};
     EXPECT_EQ(PrtGetPrinterVersion(printer.get(), values, 2), PRT_OK);
@@ -109,7 +109,7 @@ TEST(LibraryQueries, VersionOfTheReceiptAndTheLabelSet) {
 }
 
 TEST(LibraryQueries, DrawerStateFollowsTheConditionAndThePulse) {
-  zolt_test::served_printer closed({.setup = setup_with("K1001-A", {})});
+  zolt::test::served_printer closed({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", closed);
   uint32_t state = 7;
   EXPECT_EQ(zolt_printer_get_drawer_state(printer.get(), &state), PRT_OK);
@@ -119,7 +119,7 @@ TEST(LibraryQueries, DrawerStateFollowsTheConditionAndThePulse) {
   EXPECT_EQ(zolt_printer_get_drawer_state(printer.get(), &state), PRT_OK);
   EXPECT_EQ(state, 1u);
 
-  zolt_test::served_printer open({.setup = setup_with("K1001-A", only(&vp::conditions::drawer_open))});
+  zolt::test::served_printer open({.setup = setup_with("K1001-A", only(&vp::conditions::drawer_open))});
   handle second = open_printer("K1001-A", open);
   state = 7;
   EXPECT_EQ(zolt_printer_get_drawer_state(second.get(), &state), PRT_OK);
@@ -169,7 +169,7 @@ TEST(LibraryQueries, TwoQrLayoutMeasuresRealSymbols) {
   const int modules2 = vp::build_qr(std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(second.data()), second.size()), 0).modules;
   ASSERT_GT(modules1, modules2) << "the two symbols should differ in size";
 
-  zolt_test::served_printer served({.setup = setup_with("K1001-A", {})});
+  zolt::test::served_printer served({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", served);
   ASSERT_EQ(zolt_printer_print_two_qr_code_simple(printer.get(), 10, first.c_str(), second.c_str()), PRT_OK);
   ASSERT_EQ(PrtPortClose(printer.get()), PRT_OK);
@@ -202,7 +202,7 @@ TEST(LibraryQueries, TwoQrLayoutMeasuresRealSymbols) {
 
 // A second connection finds what the first one stored, as in a printer's memory.
 TEST(LibraryQueries, ConnectionsShareTheGraphicsStores) {
-  zolt_test::served_printer served({.setup = setup_with("K1001-A", {})});
+  zolt::test::served_printer served({.setup = setup_with("K1001-A", {})});
   handle printer = open_printer("K1001-A", served);
   const uint8_t define[] = {0x1D, 0x28, 0x4C, 0x0F, 0x00, 0x30, 0x53, 0x30, 0x41, 0x42, 0x01,
                             0x10, 0x00, 0x02, 0x00, 0x31, 0xFF, 0xFF, 0x00, 0x00};
@@ -220,4 +220,4 @@ TEST(LibraryQueries, ConnectionsShareTheGraphicsStores) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -6,10 +6,10 @@
 
 #include "recording.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 struct listing_case {
   const char *bytes;     // the command, hexadecimal
@@ -206,16 +206,16 @@ TEST(VprinterListing, EveryCommandHasItsLine) {
   for (const listing_case &c : cases) {
     SCOPED_TRACE(c.bytes);
     test_printer printer(c.model);
-    const zolt_test::bytes before = hex(c.before);
-    const zolt_test::bytes command = hex(c.bytes);
-    zolt_test::bytes stream = before;
+    const zolt::test::bytes before = hex(c.before);
+    const zolt::test::bytes command = hex(c.bytes);
+    zolt::test::bytes stream = before;
     stream.insert(stream.end(), command.begin(), command.end());
     printer.run(stream);
     EXPECT_TRUE(printer.sink.problems.empty()) << printer.sink.problems.front();
     ASSERT_FALSE(printer.sink.lines.empty());
     char offset[16];
     std::snprintf(offset, sizeof offset, "%06zu", before.size());
-    std::string shown = zolt_test::to_hex(command.data(), std::min<size_t>(command.size(), 16));
+    std::string shown = zolt::test::to_hex(command.data(), std::min<size_t>(command.size(), 16));
     if (command.size() > 16) shown += " ... (" + std::to_string(command.size()) + " bytes)";
     EXPECT_EQ(printer.sink.lines.back(), std::string(offset) + "  " + shown + "  " + c.expected);
     ASSERT_FALSE(printer.sink.pieces.empty());
@@ -227,8 +227,8 @@ TEST(VprinterListing, EveryCommandHasItsLine) {
 TEST(VprinterListing, EveryCommandReadsTheSameCutAtEveryPoint) {
   for (const listing_case &c : cases) {
     SCOPED_TRACE(c.bytes);
-    zolt_test::bytes stream = hex(c.before);
-    const zolt_test::bytes command = hex(c.bytes);
+    zolt::test::bytes stream = hex(c.before);
+    const zolt::test::bytes command = hex(c.bytes);
     stream.insert(stream.end(), command.begin(), command.end());
     test_printer whole(c.model);
     whole.run(stream);
@@ -268,4 +268,4 @@ TEST(VprinterListing, LongCommandsAreShortened) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -16,11 +16,11 @@
 #include "support/bytes.h"
 #include "support/vprinter/tcp_client.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 constexpr long limit_kib = 64 * 1024;
 
@@ -98,7 +98,7 @@ TEST_F(VprinterMemory, TwoThousandReceiptsKeepNoPictures) {
   const std::string announced = server.read_line(10s);
   ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
   {
-    zolt_test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+    zolt::test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
     const std::string receipt = "Receipt text, a line of it\n\x1D\x56\x41";
     bytes one(receipt.begin(), receipt.end());
     one.push_back(0x00);
@@ -116,4 +116,4 @@ TEST_F(VprinterMemory, TwoThousandReceiptsKeepNoPictures) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

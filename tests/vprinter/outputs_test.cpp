@@ -16,12 +16,12 @@
 #include "support/bytes.h"
 #include "support/vprinter/tcp_client.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 bytes operator+(bytes a, const bytes &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -114,7 +114,7 @@ TEST_F(VprinterOutputs, APictureThatCannotBeWrittenStopsTheServer) {
   child server({"--port", "0", "--png", path("pictures")}, {.file_size_limit = 8192});
   const std::string announced = server.read_line(5s);
   ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
-  zolt_test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+  zolt::test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
   ASSERT_TRUE(client.send(noisy_raster(72, 300) + cut));
   EXPECT_EQ(server.wait(5s), 2);
   EXPECT_NE(server.errors().find("receipt-0001.png: File too large"), std::string::npos);
@@ -137,4 +137,4 @@ TEST_F(VprinterOutputs, AStateFileThatCannotBeWrittenKeepsTheOldOne) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -15,9 +15,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::bytes;
-using zolt_test::hex;
-using zolt_test::tcp_client;
+using zolt::test::bytes;
+using zolt::test::hex;
+using zolt::test::tcp_client;
 
 bytes operator+(bytes a, const bytes &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -42,21 +42,21 @@ const bytes ready_packet = hex("10 00 00 00");
 const bytes paper_end_packet = hex("10 00 0F 00");
 
 TEST(PrintProgress, ProcessIdIsAnsweredAfterWhatCameBefore) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   tcp_client client(printer.port());
   ASSERT_TRUE(client.send(numbered_lines(3) + process_id_request));
   EXPECT_EQ(client.receive(7, 2s), process_id_response);
   client.close();
   ASSERT_TRUE(printer.wait_for_streams(1));
   EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "GS ( H  process-ID response request, ID \"ABCD\"  -> 37 22 41 42 43 44 00").size(),
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "GS ( H  process-ID response request, ID \"ABCD\"  -> 37 22 41 42 43 44 00").size(),
             1u);
 }
 
 // At 100 mm/s, 20 lines of 3.75 mm take 0.75 s: the confirmation takes as long, a real-time status
 // request sent after it is answered first.
 TEST(PrintProgress, PrintSpeedDelaysTheConfirmationNotTheRealTimeAnswers) {
-  zolt_test::served_printer printer({.speed_mm_per_second = 100});
+  zolt::test::served_printer printer({.speed_mm_per_second = 100});
   tcp_client client(printer.port());
   const auto sent = std::chrono::steady_clock::now();
   ASSERT_TRUE(client.send(numbered_lines(20) + process_id_request + hex("10 04 01")));
@@ -70,7 +70,7 @@ TEST(PrintProgress, PrintSpeedDelaysTheConfirmationNotTheRealTimeAnswers) {
 // holds and confirms. The picture is the one an uninterrupted roll gives: every line once.
 TEST(PrintProgress, PaperRunsOutPartWayAndTheRefillFinishesTheJob) {
   const bytes job = numbered_lines(12) + hex("1D 56 41 00") + process_id_request;
-  zolt_test::served_printer printer({.paper_lines = 5});
+  zolt::test::served_printer printer({.paper_lines = 5});
   tcp_client client(printer.port());
   ASSERT_TRUE(client.send(status_back_on));
   EXPECT_EQ(client.receive(4, 2s), ready_packet);
@@ -89,7 +89,7 @@ TEST(PrintProgress, PaperRunsOutPartWayAndTheRefillFinishesTheJob) {
   ASSERT_TRUE(printer.wait_for_streams(1));
   EXPECT_EQ(printer.problems(), std::vector<std::string>{});
 
-  zolt_test::served_printer endless;
+  zolt::test::served_printer endless;
   tcp_client uninterrupted(endless.port());
   ASSERT_TRUE(uninterrupted.send(job));
   EXPECT_EQ(uninterrupted.receive(7, 2s), process_id_response);
@@ -104,7 +104,7 @@ TEST(PrintProgress, PaperRunsOutPartWayAndTheRefillFinishesTheJob) {
 
 // Switches worked while a client is connected change the answers at once and send status back.
 TEST(PrintProgress, PanelSwitchesChangeTheAnswersAtOnce) {
-  zolt_test::served_printer printer;
+  zolt::test::served_printer printer;
   tcp_client client(printer.port());
   ASSERT_TRUE(client.send(status_back_on));
   EXPECT_EQ(client.receive(4, 2s), ready_packet);

@@ -25,7 +25,7 @@
 
 extern char **environ;
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 
 // How the child is started beyond its arguments.
 struct child_setup {
@@ -82,7 +82,7 @@ class child {
     }
   }
 
-  void write_input(const zolt_test::bytes &data) {
+  void write_input(const zolt::test::bytes &data) {
     ASSERT_EQ(::write(input_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
   }
   void close_input() {
@@ -145,7 +145,7 @@ class VprinterProgram : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
-  std::string file(const std::string &name, const zolt_test::bytes &content) {
+  std::string file(const std::string &name, const zolt::test::bytes &content) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(content.data()),
                                                 static_cast<std::streamsize>(content.size()));
@@ -162,4 +162,4 @@ class VprinterProgram : public testing::Test {
   std::string dir_;
 };
 
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

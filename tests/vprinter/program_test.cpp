@@ -15,10 +15,10 @@
 #include "vprinter/tcp_server.h"
 #include "zolt/zolt.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::hex;
+using zolt::test::hex;
 
 TEST_F(VprinterProgram, CaptureFileListingAndExitStatus) {
   const std::string good = file("good.bin", hex("1B 40 1B 61 01 41 0A"));
@@ -78,7 +78,7 @@ TEST_F(VprinterProgram, ClosesIdleConnections) {
   child server({"--port", "0", "--idle-timeout", "0.2", "--diagnostics", path("problems.txt")});
   const std::string announced = server.read_line(std::chrono::seconds(10));
   ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
-  zolt_test::tcp_client quiet(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+  zolt::test::tcp_client quiet(static_cast<uint16_t>(std::stoi(announced.substr(20))));
   ASSERT_TRUE(quiet.connected());
   EXPECT_TRUE(quiet.closed_by_peer(std::chrono::seconds(5)));
   server.signal(SIGTERM);
@@ -93,10 +93,10 @@ TEST_F(VprinterProgram, ConnectionsTakeTurnsInTheListing) {
   const std::string announced = server.read_line(std::chrono::seconds(10));
   ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
   const auto port = static_cast<uint16_t>(std::stoi(announced.substr(20)));
-  zolt_test::tcp_client first(port);
+  zolt::test::tcp_client first(port);
   ASSERT_TRUE(first.send(hex("41")));  // text that may go on
   usleep(100000);
-  zolt_test::tcp_client second(port);
+  zolt::test::tcp_client second(port);
   ASSERT_TRUE(second.send(hex("10 04 01")));
   ASSERT_EQ(second.receive(1, std::chrono::seconds(2)), hex("12"));
   ASSERT_TRUE(first.send(hex("0A")));
@@ -121,29 +121,29 @@ TEST_F(VprinterProgram, ControlCommandsAndTheSignalRefillThePaper) {
   child server({"--port", "0", "--paper-after", "2"});
   const std::string announced = server.read_line(std::chrono::seconds(10));
   ASSERT_EQ(announced.rfind("listening 127.0.0.1:", 0), 0u) << announced;
-  zolt_test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
-  const zolt_test::bytes job = hex("41 0A 42 0A 43 0A 44 0A 1D 28 48 06 00 30 30 41 42 43 44");
-  const zolt_test::bytes confirmed = hex("37 22 41 42 43 44 00");
+  zolt::test::tcp_client client(static_cast<uint16_t>(std::stoi(announced.substr(20))));
+  const zolt::test::bytes job = hex("41 0A 42 0A 43 0A 44 0A 1D 28 48 06 00 30 30 41 42 43 44");
+  const zolt::test::bytes confirmed = hex("37 22 41 42 43 44 00");
   ASSERT_TRUE(client.send(job));
-  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt_test::bytes{});
-  server.write_input(zolt_test::bytes{'s', 't', 'a', 't', 'u', 's', '\n'});
+  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt::test::bytes{});
+  server.write_input(zolt::test::bytes{'s', 't', 'a', 't', 'u', 's', '\n'});
   EXPECT_EQ(server.read_line(std::chrono::seconds(5)),
             "paper-end on, paper-near-end on, cover-open off, offline off, drawer-open off, silent off, paper 0 lines left");
   const std::string refill = "refill 3\n";
-  server.write_input(zolt_test::bytes(refill.begin(), refill.end()));
+  server.write_input(zolt::test::bytes(refill.begin(), refill.end()));
   EXPECT_EQ(server.read_line(std::chrono::seconds(5)),
             "paper-end off, paper-near-end off, cover-open off, offline off, drawer-open off, silent off, paper 3 lines left");
   EXPECT_EQ(client.receive(7, std::chrono::seconds(5)), confirmed);
 
   // The new roll runs out after three more lines; the signal refills it with an endless one.
   ASSERT_TRUE(client.send(job));
-  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt_test::bytes{});
+  EXPECT_EQ(client.receive(7, std::chrono::milliseconds(300)), zolt::test::bytes{});
   server.signal(SIGUSR1);
   EXPECT_EQ(client.receive(7, std::chrono::seconds(5)), confirmed);
   EXPECT_NE(server.read_line(std::chrono::seconds(5)).find("paper endless"), std::string::npos);
 
   const std::string commands = "cover-open on\nfrobnicate\nsilent maybe\n";
-  server.write_input(zolt_test::bytes(commands.begin(), commands.end()));
+  server.write_input(zolt::test::bytes(commands.begin(), commands.end()));
   EXPECT_NE(server.read_line(std::chrono::seconds(5)).find("cover-open on,"), std::string::npos);
   EXPECT_EQ(server.read_line(std::chrono::seconds(5)), "unknown control command frobnicate (see --help)");
   EXPECT_EQ(server.read_line(std::chrono::seconds(5)), "silent takes on or off");
@@ -210,4 +210,4 @@ TEST(VprinterAddresses, LoopbackIsRecognised) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

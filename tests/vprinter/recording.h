@@ -10,7 +10,7 @@
 #include "vprinter/interpreter.h"
 #include "vprinter/listing.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 
 namespace vp = zolt::vprinter;
 
@@ -59,12 +59,12 @@ struct test_printer {
   }
 
   // Feeds the whole stream and ends it.
-  void run(const zolt_test::bytes &stream) {
+  void run(const zolt::test::bytes &stream) {
     printer.feed(stream);
     printer.end_stream();
   }
   // Feeds without ending the stream; returns the answers that came back for it.
-  zolt_test::bytes ask(const zolt_test::bytes &request) {
+  zolt::test::bytes ask(const zolt::test::bytes &request) {
     replies.clear();
     printer.feed(request);
     return replies;
@@ -72,7 +72,7 @@ struct test_printer {
 
   recording_sink sink;
   vp::interpreter printer;
-  zolt_test::bytes replies;
+  zolt::test::bytes replies;
 };
 
 inline std::vector<std::string> lines_with_text(const std::vector<std::string> &lines, const std::string &text) {
@@ -83,4 +83,4 @@ inline std::vector<std::string> lines_with_text(const std::vector<std::string> &
   return found;
 }
 
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

@@ -13,11 +13,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::hex;
-using zolt_test::tcp_client;
+using zolt::test::hex;
+using zolt::test::tcp_client;
 
 TEST(VprinterServer, AnIdleClientBlocksNobodyAndIsClosedAtItsLimit) {
-  zolt_test::served_printer printer({.idle_timeout_ms = 500});
+  zolt::test::served_printer printer({.idle_timeout_ms = 500});
   tcp_client idle(printer.port());
   ASSERT_TRUE(idle.connected());
   ASSERT_TRUE(idle.send(hex("1B 61")));  // ESC a, its parameter still to come
@@ -40,20 +40,20 @@ TEST(VprinterServer, AnIdleClientBlocksNobodyAndIsClosedAtItsLimit) {
   EXPECT_GE(std::chrono::steady_clock::now() - last_byte, 450ms);
   ASSERT_TRUE(printer.wait_for_streams(7));
   EXPECT_EQ(printer.problems(), std::vector<std::string>{});
-  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "ESC a  align centre").size(), 1u);
-  EXPECT_EQ(zolt_test::lines_with(printer.lines(), "DLE EOT").size(), 6u);
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "ESC a  align centre").size(), 1u);
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "DLE EOT").size(), 6u);
 }
 
 // Answers go back on the connection that asked, also when connections ask at the same time.
 TEST(VprinterServer, EachConnectionGetsItsOwnAnswers) {
-  zolt_test::served_printer printer({.firmware = "3.1.4"});
+  zolt::test::served_printer printer({.firmware = "3.1.4"});
   tcp_client version(printer.port()), state(printer.port());
   ASSERT_TRUE(version.connected() && state.connected());
   ASSERT_TRUE(version.send(hex("1D 49 41")));  // transmit the firmware version
   ASSERT_TRUE(state.send(hex("10 04 02")));
   EXPECT_EQ(state.receive(1, 2s), hex("12"));
-  EXPECT_EQ(version.receive(8, 2s), (zolt_test::bytes{'_', '3', '.', '1', '.', '4', ' ', 0x00}));
-  EXPECT_EQ(state.receive(1, 100ms), zolt_test::bytes{});
+  EXPECT_EQ(version.receive(8, 2s), (zolt::test::bytes{'_', '3', '.', '1', '.', '4', ' ', 0x00}));
+  EXPECT_EQ(state.receive(1, 100ms), zolt::test::bytes{});
 }
 
 }  // namespace

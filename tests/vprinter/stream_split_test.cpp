@@ -6,11 +6,11 @@
 
 #include "recording.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
-using zolt_test::hex;
+using zolt::test::bytes;
+using zolt::test::hex;
 
 bytes representative_stream() {
   const char *const parts[] = {
@@ -189,7 +189,7 @@ TEST(VprinterSplit, RandomStreamsAreAccountedAndNeverCrash) {
       printer.printer.end_stream();
       expect_every_byte_once(stream, printer.sink);
       if (testing::Test::HasFatalFailure()) {
-        ADD_FAILURE() << "round " << round << " model " << model << ": " << zolt_test::to_hex(stream);
+        ADD_FAILURE() << "round " << round << " model " << model << ": " << zolt::test::to_hex(stream);
         return;
       }
     }
@@ -214,4 +214,4 @@ TEST(VprinterSplit, DamagedStreamsAreAccounted) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

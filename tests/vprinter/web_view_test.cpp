@@ -10,11 +10,11 @@
 #include "program_child.h"
 #include "support/vprinter/tcp_client.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
 using namespace std::chrono_literals;
-using zolt_test::tcp_client;
+using zolt::test::tcp_client;
 
 class VprinterWeb : public VprinterProgram {
  protected:
@@ -114,7 +114,7 @@ TEST_F(VprinterWeb, ASlowSenderIsDroppedAtTheTimeout) {
     tcp_client slow(web_port_);
     const std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nX-Slow: " + std::string(200, 'x');
     const auto sent = std::chrono::steady_clock::now();
-    zolt_test::bytes answer;
+    zolt::test::bytes answer;
     if (trickles) {
       for (size_t i = 0; i < request.size() && answer.empty(); ++i) {
         slow.send(std::string(1, request[i]));
@@ -137,11 +137,11 @@ TEST_F(VprinterWeb, ASlowSenderIsDroppedAtTheTimeout) {
 TEST_F(VprinterWeb, ThePrinterServesWhileThePageFollows) {
   tcp_client events(web_port_);
   ASSERT_TRUE(events.send("GET /events HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n"));
-  const zolt_test::bytes head = events.receive(17, 2s);
+  const zolt::test::bytes head = events.receive(17, 2s);
   EXPECT_EQ(std::string(head.begin(), head.end()), "HTTP/1.1 200 OK\r\n");
   tcp_client printer(printer_port_);
-  ASSERT_TRUE(printer.send(zolt_test::hex("1B 40 41 0A 1D 56 41 00 10 04 01")));
-  EXPECT_EQ(printer.receive(1, 2s), zolt_test::hex("12"));
+  ASSERT_TRUE(printer.send(zolt::test::hex("1B 40 41 0A 1D 56 41 00 10 04 01")));
+  EXPECT_EQ(printer.receive(1, 2s), zolt::test::hex("12"));
   // The receipt's cut is told to the page at once.
   EXPECT_FALSE(events.receive(64, 2s).empty());
   printer.close();
@@ -149,4 +149,4 @@ TEST_F(VprinterWeb, ThePrinterServesWhileThePageFollows) {
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test

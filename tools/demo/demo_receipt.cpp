@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace zolt_demo {
+namespace zolt::demo {
 namespace {
 
 // A 24-bit bottom-up BMP; dark(x, y) with y from the top.
@@ -209,4 +209,4 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   return s.result;
 }
 
-}  // namespace zolt_demo
+}  // namespace zolt::demo

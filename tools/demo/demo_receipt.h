@@ -7,7 +7,7 @@
 
 #include <zolt/zolt.h>
 
-namespace zolt_demo {
+namespace zolt::demo {
 
 // Writes the two logos the receipt prints (a grey PNG and a 24-bit BMP) into `directory`; false when
 // it cannot.
@@ -25,4 +25,4 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
 // "ready", "paper end", ... for a status word.
 const char *status_text(uint32_t status);
 
-}  // namespace zolt_demo
+}  // namespace zolt::demo

@@ -117,12 +117,12 @@ int main(int argc, char **argv) {
   if (code != PRT_OK) {
     std::cerr << "zolt-demo: opening " << port << ": " << result_text(code) << "\n";
     exit_code = 1;
-  } else if (!zolt_demo::write_logos(directory, logo, nv_logo)) {
+  } else if (!zolt::demo::write_logos(directory, logo, nv_logo)) {
     std::cerr << "zolt-demo: cannot write the logos into " << directory << "\n";
     exit_code = 1;
   } else {
-    const zolt_demo::demo_result result = zolt_demo::print_demo_receipt(printer, logo, nv_logo);
-    std::cout << "printer state: " << zolt_demo::status_text(result.status) << "\n";
+    const zolt::demo::demo_result result = zolt::demo::print_demo_receipt(printer, logo, nv_logo);
+    std::cout << "printer state: " << zolt::demo::status_text(result.status) << "\n";
     if (result.code != PRT_OK) {
       std::cerr << "zolt-demo: " << result.failed_call << ": " << result_text(result.code) << "\n";
       exit_code = 1;

@@ -25,7 +25,7 @@
 #include <climits>
 #include <unistd.h>
 
-namespace zolt_test {
+namespace zolt::test {
 
 bool usb_testbed::available() {
 #if ZOLT_HAVE_UMOCKDEV
@@ -627,4 +627,4 @@ bool emulated_printer::claimed() const { return false; }
 
 #endif
 
-}  // namespace zolt_test
+}  // namespace zolt::test

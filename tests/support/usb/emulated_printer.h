@@ -6,9 +6,9 @@
 // records what bulk OUT transfers carry, serves replies on bulk IN, answers the string descriptors,
 // keeps a kernel driver bound or detached, and stalls, stops taking data or goes away when told.
 //
-//   if (!zolt_test::usb_testbed::available()) GTEST_SKIP() << zolt_test::usb_testbed::why_not();
-//   zolt_test::usb_testbed bed;
-//   zolt_test::emulated_printer printer(bed, "printer", "answers");
+//   if (!zolt::test::usb_testbed::available()) GTEST_SKIP() << zolt::test::usb_testbed::why_not();
+//   zolt::test::usb_testbed bed;
+//   zolt::test::emulated_printer printer(bed, "printer", "answers");
 //   ... PrtPortOpenA(handle, "usb://5a4c:0001") ...
 //   EXPECT_EQ(printer.received(), expected);
 //
@@ -27,7 +27,7 @@
 #include "support/bytes.h"
 #include "zolt/zolt_printer.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 class usb_testbed {
  public:
@@ -89,4 +89,4 @@ class emulated_usb_test : public testing::Test {
   zolt_printer *printer = nullptr;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

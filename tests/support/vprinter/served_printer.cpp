@@ -10,7 +10,7 @@
 #include "vprinter/listing.h"
 #include "vprinter/tcp_server.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 namespace vp = zolt::vprinter;
 
@@ -191,4 +191,4 @@ std::vector<std::string> lines_with(const std::vector<std::string> &lines, const
   return found;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -3,7 +3,7 @@
 // problems of every connection, and lets the test work the printer's panel (conditions, paper)
 // while clients are connected.
 //
-//   zolt_test::served_printer printer({.model = "K1001-A", .paper_lines = 20});
+//   zolt::test::served_printer printer({.model = "K1001-A", .paper_lines = 20});
 //   PrtPortOpenA(handle, printer.description().c_str());
 //   ... print ...; printer.refill(); ... PrtPortClose(handle);
 //   ASSERT_TRUE(printer.wait_for_streams(1));
@@ -24,7 +24,7 @@
 #include "vprinter/virtual_printer.h"
 #include "zolt/zolt_prt.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 struct served_printer_options {
   std::string model = "K1001-A";
@@ -103,4 +103,4 @@ class printing_to_virtual_printer : public ::testing::Test {
   PRT_HANDLE handle = nullptr;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test

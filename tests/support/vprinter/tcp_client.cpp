@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace zolt_test {
+namespace zolt::test {
 
 tcp_client::tcp_client(uint16_t port) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -82,4 +82,4 @@ bool tcp_client::closed_by_peer(std::chrono::milliseconds timeout) {
   return closed;
 }
 
-}  // namespace zolt_test
+}  // namespace zolt::test

@@ -8,7 +8,7 @@
 
 #include "support/bytes.h"
 
-namespace zolt_test {
+namespace zolt::test {
 
 class tcp_client {
  public:
@@ -32,4 +32,4 @@ class tcp_client {
   int fd_ = -1;
 };
 
-}  // namespace zolt_test
+}  // namespace zolt::test
