@@ -39,10 +39,10 @@ TEST_F(Usb, AReceiptArrivesByteForByteInTransfersUsbfsTakes) {
   // A receipt through the public functions, then a picture's worth of bytes.
   ASSERT_EQ(PrtPrintTextA(printer, "TOTAL 12.50\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, 0), PRT_OK);
   ASSERT_EQ(PrtCutPaper(printer, ZOLT_CUT_FULL, 0), PRT_OK);
-  zolt_test::helper_ptr same = zolt_test::growable_helper(0x1001);
+  zolt::test::helper_ptr same = zolt::test::growable_helper(0x1001);
   ASSERT_EQ(zolt_helper_add_text(same.get(), "TOTAL 12.50\n", 12, ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, 0), PRT_OK);
   ASSERT_EQ(zolt_helper_add_cut_and_feed_paper(same.get(), ZOLT_CUT_FULL, 0), PRT_OK);
-  bytes receipt = zolt_test::data_of(same.get());
+  bytes receipt = zolt::test::data_of(same.get());
   const bytes picture = numbered(40000);
   ASSERT_EQ(send(picture), PRT_OK);
   receipt.insert(receipt.end(), picture.begin(), picture.end());
