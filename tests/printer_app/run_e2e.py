@@ -317,10 +317,10 @@ class EndToEnd:
 
     # -- set-up --
 
-    def start_virtual_printer(self, name, *extra):
+    def start_virtual_printer(self, name, *extra, port=None):
         directory = os.path.join(self.work, name)
         os.makedirs(os.path.join(directory, "png"), exist_ok=True)
-        port = free_port()
+        port = port or free_port()
         argv = [self.args.vprinter, "--port", str(port), "--png", os.path.join(directory, "png"), "--listing",
                 os.path.join(directory, "listing.txt"), "--diagnostics", os.path.join(directory, "problems.txt")]
         process = self.processes.start(name, argv + list(extra), env=self.env, stdin=subprocess.PIPE)
@@ -782,6 +782,9 @@ class EndToEnd:
         check(sorted(got) == sorted(lines + ["JOB 07 LINE 1", "JOB 07 LINE 2"]), "printed: %s" % got)
 
     def test_silent_printer(self):
+        """A printer that takes the bytes and never answers, and one that does not even take the
+        connection: each job waits (processing, the reasons or the state saying why), is not lost,
+        and prints once when the printer is back."""
         silent = self.start_virtual_printer("silent-printer", "--silent")
         uri = self.add_printer("silent", silent["port"])
         document = os.path.join(self.work, "silent.bin")
@@ -795,9 +798,29 @@ class EndToEnd:
         state = self.job_state(uri, job)
         self.note("silent printer: job %d is %s, printer-state-reasons %s" %
                   (job, state, self.printer_attributes(uri, ["printer-state-reasons"])["printer-state-reasons"]))
-        check(state in ("pending", "processing", "pending-held", "processing-stopped"),
-              "the job of a printer that does not answer is %s" % state)
-        self.app("cancel", "-d", "silent", "-j", str(job), check_status=False)
+        check(state in ("pending", "processing"), "the job of a printer that does not answer is %s" % state)
+        silent["process"].stdin.write(b"silent off\n")
+        silent["process"].stdin.flush()
+        check(wait_for(lambda: self.job_state(uri, job) == "completed", 15, 0.2),
+              "the job did not complete once the printer answered: %s" % self.job_state(uri, job))
+        check(self.printed_lines(silent).count("NOBODY ANSWERS") == 1, "printed: %s" % self.printed_lines(silent))
+
+        port = free_port()
+        later_uri = self.add_printer("unreachable", port)
+        with open(document, "wb") as f:
+            f.write(b"\x1b@THE PRINTER CAME BACK\n")
+        job = self.submit(later_uri, document, "application/vnd.zolt-receipt")
+        time.sleep(1.5)
+        state = self.job_state(later_uri, job)
+        printer_state = self.printer_attributes(later_uri, ["printer-state"])["printer-state"]
+        self.note("unreachable printer: job %d is %s, printer-state %s" % (job, state, printer_state))
+        check(state in ("pending", "processing"), "the job of an unreachable printer is %s" % state)
+        started = time.monotonic()
+        back = self.start_virtual_printer("returning-printer", port=port)
+        check(wait_for(lambda: self.job_state(later_uri, job) == "completed", 20, 0.2),
+              "the job did not print when the printer came back: %s" % self.job_state(later_uri, job))
+        self.note("printed %.1fs after the printer came back (PAPPL retries every 5 s)" % (time.monotonic() - started))
+        check(self.printed_lines(back).count("THE PRINTER CAME BACK") == 1, "printed: %s" % self.printed_lines(back))
 
     def test_hostile_documents(self):
         folder = os.path.join(self.work, "hostile")
@@ -879,7 +902,7 @@ class EndToEnd:
                 self.step("text file and PNG through CUPS", self.test_text_and_png)
                 self.step("four tills, ten jobs each, at once", self.test_four_tills)
                 self.step("paper runs out mid-queue", self.test_paper_out)
-                self.step("a printer that does not answer", self.test_silent_printer)
+                self.step("printers that do not answer", self.test_silent_printer)
                 self.step("hostile documents fail cleanly", self.test_hostile_documents)
         finally:
             self.processes.stop_all()

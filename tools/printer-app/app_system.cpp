@@ -11,6 +11,7 @@
 #include "document_jobs.h"
 #include "driver_setup.h"
 #include "job_order.h"
+#include "printer_state.h"
 
 namespace zolt_app {
 namespace {
@@ -135,6 +136,7 @@ pappl_system_t *create_system(int count, cups_option_t *options, void *) {
     papplSystemAddMIMEFilter(system, format, raw_receipt_format, print_picture_file, nullptr);
   }
   keep_jobs_in_order(system);
+  report_idle_printers(system);
   papplSystemSetMaxImageSize(system, largest_picture_bytes, widest_picture, tallest_picture);
   papplSystemSetFooterHTML(system, "Receipt printers through the zolt printer library.");
   papplSystemLoadState(system, state_file.c_str());

@@ -1,5 +1,6 @@
 #include "device_schemes.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,6 +14,7 @@ namespace {
 
 struct device_link {
   PRT_HANDLE printer = nullptr;
+  std::string uri;
 };
 
 std::mutex registry_lock;
@@ -34,6 +36,15 @@ device_link *link_of(pappl_device_t *device) {
   return open_links.count(link) ? link : nullptr;
 }
 
+constexpr const char *our_schemes[] = {"socket:", "tcp:", "serial:", "usb:"};
+
+bool is_ours(const char *uri) {
+  for (const char *scheme : our_schemes) {
+    if (std::strncmp(uri, scheme, std::strlen(scheme)) == 0) return true;
+  }
+  return false;
+}
+
 bool open_device(pappl_device_t *device, const char *device_uri, const char *) {
   PRT_HANDLE printer = zolt_printer_creator(model_for(device_uri));
   if (printer == nullptr) {
@@ -47,7 +58,7 @@ bool open_device(pappl_device_t *device, const char *device_uri, const char *) {
     PrtPrinterDestroy(printer);
     return false;
   }
-  auto *link = new device_link{printer};
+  auto *link = new device_link{printer, device_uri};
   {
     std::lock_guard<std::mutex> hold(registry_lock);
     open_links.insert(link);
@@ -127,6 +138,22 @@ void register_device_schemes() {
 void remember_model_of_device(const std::string &device_uri, uint32_t model_id) {
   std::lock_guard<std::mutex> hold(registry_lock);
   model_of_uri[device_uri] = model_id;
+}
+
+bool probe_printer_at(const char *device_uri, uint32_t &status) {
+  status = 0;
+  if (device_uri == nullptr || !is_ours(device_uri)) return false;
+  PRT_HANDLE printer = zolt_printer_creator(model_for(device_uri));
+  if (printer == nullptr) return false;
+  const bool opened = PrtPortOpenA(printer, device_uri) == PRT_OK;
+  if (opened) PrtCheckPrinterState(printer, &status);
+  PrtPrinterDestroy(printer);
+  return opened;
+}
+
+bool reconnect_device(pappl_device_t *device) {
+  device_link *link = link_of(device);
+  return link != nullptr && PrtPortOpenA(link->printer, link->uri.c_str()) == PRT_OK;
 }
 
 PRT_HANDLE printer_of_device(pappl_device_t *device) {

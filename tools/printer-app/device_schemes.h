@@ -16,6 +16,15 @@ void register_device_schemes();
 // The model a printer's device speaks, set when a printer is created on that device description.
 void remember_model_of_device(const std::string &device_uri, uint32_t model_id);
 
+// Asks the printer at a device description of ours for its state over a connection of its own
+// (PAPPL 1.3 lets a job take over and then closes a device opened for status: see printer_state).
+// False when the description is not ours or the printer cannot be reached.
+bool probe_printer_at(const char *device_uri, uint32_t &status);
+
+// Opens the device's port afresh (a printer that went silent may have lost the connection); what
+// was sent before is not sent again. False when it cannot be opened now.
+bool reconnect_device(pappl_device_t *device);
+
 // The library's printer object of one of our devices, or null for a device of another scheme.
 PRT_HANDLE printer_of_device(pappl_device_t *device);
 

@@ -19,4 +19,7 @@ pappl_preason_t reasons_of_status(uint32_t status);
 // PAPPL's status callback: asks an idle printer for its state.
 bool update_printer_status(pappl_printer_t *printer);
 
+// A timer that shows the answers of idle printers as they come.
+void report_idle_printers(pappl_system_t *system);
+
 }  // namespace zolt_app
