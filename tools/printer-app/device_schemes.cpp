@@ -1,5 +1,7 @@
 #include "device_schemes.h"
 
+#include <zolt/zolt_status.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -15,7 +17,17 @@ namespace {
 struct device_link {
   PRT_HANDLE printer = nullptr;
   std::string uri;
+  bool status_back = false;  // asked for on this connection
 };
+
+// The printer tells its state as it changes (paper out, cover open) from the first job on; a model
+// that cannot is asked in real time instead. Asked with the first bytes, so that a device opened for
+// a job that is then refused sends nothing at all.
+void ask_for_status_back(device_link &link) {
+  if (link.status_back) return;
+  link.status_back = true;
+  zolt_printer_enable_status_back(link.printer, ZOLT_STATUS_BACK_ALL);
+}
 
 std::mutex registry_lock;
 std::map<std::string, uint32_t> model_of_uri;
@@ -92,6 +104,7 @@ ssize_t read_device(pappl_device_t *device, void *buffer, size_t bytes) {
 ssize_t write_device(pappl_device_t *device, const void *buffer, size_t bytes) {
   device_link *link = link_of(device);
   if (link == nullptr) return -1;
+  ask_for_status_back(*link);
   const auto *data = static_cast<const uint8_t *>(buffer);
   size_t left = bytes;
   while (left > 0) {
@@ -153,7 +166,10 @@ bool probe_printer_at(const char *device_uri, uint32_t &status) {
 
 bool reconnect_device(pappl_device_t *device) {
   device_link *link = link_of(device);
-  return link != nullptr && PrtPortOpenA(link->printer, link->uri.c_str()) == PRT_OK;
+  if (link == nullptr || PrtPortOpenA(link->printer, link->uri.c_str()) != PRT_OK) return false;
+  link->status_back = false;
+  ask_for_status_back(*link);
+  return true;
 }
 
 PRT_HANDLE printer_of_device(pappl_device_t *device) {

@@ -17,6 +17,7 @@ namespace {
 constexpr std::streamsize largest_raw_document = std::streamsize(64) << 20;
 
 bool read_whole(pappl_job_t *job, command_bytes &bytes) {
+  if (papplJobGetFilename(job) == nullptr) return fail_job(job, "The job has no document.");
   std::ifstream file(papplJobGetFilename(job), std::ios::binary);
   if (!file) return fail_job(job, std::string("Unable to open the job's file: ") + std::strerror(errno));
   file.seekg(0, std::ios::end);
@@ -52,6 +53,7 @@ bool print_picture_file(pappl_job_t *job, pappl_device_t *device, void *) {
   const next_job_on_exit next{job};
   const model_family *family = family_of(job);
   if (family == nullptr) return false;
+  if (papplJobGetFilename(job) == nullptr) return fail_job(job, "The job has no document.");
   pappl_pr_options_t *print_options = papplJobCreatePrintOptions(job, 1, false);
   const receipt_options options = options_of(job, print_options);
   const int copies = print_options->copies > 0 ? print_options->copies : 1;

@@ -14,7 +14,7 @@ constexpr int release_interval_s = 1;
 
 struct printer_order {
   std::set<int> held_by_us;      // jobs this application held: its own to release
-  bool holding_new_jobs = false;  // PAPPL's hold-new-jobs set here, until the next job starts
+  bool holding_new_jobs = false;  // PAPPL's hold-new-jobs, set here while jobs print or wait
   bool idle_at_last_tick = false;
 };
 
@@ -24,6 +24,7 @@ std::map<int, printer_order> orders;
 struct waiting_jobs {
   std::vector<int> pending;  // released, or never held
   std::vector<int> held;     // held by this application, or by hold-new-jobs while it arrived
+  std::vector<int> unready;  // made by Create-Job, its document still to come
   bool printing = false;
 };
 
@@ -35,14 +36,17 @@ struct scan {
 void collect(pappl_job_t *job, void *data) {
   auto *s = static_cast<scan *>(data);
   const int id = papplJobGetID(job);
+  // A job made by Create-Job has no document until Send-Document: it is not ready to print. PAPPL
+  // keeps it held meanwhile, but its release of held new jobs makes it pending all the same.
+  const bool ready = papplJobGetFilename(job) != nullptr;
   switch (papplJobGetState(job)) {
     case IPP_JSTATE_PENDING:
-      s->jobs->pending.push_back(id);
+      (ready ? s->jobs->pending : s->jobs->unready).push_back(id);
       break;
     case IPP_JSTATE_HELD:
       // A job its sender (or an operator) held carries job-hold-until: it stays theirs.
       if (s->ours->count(id) || (papplJobGetReasons(job) & PAPPL_JREASON_JOB_HOLD_UNTIL_SPECIFIED) == 0) {
-        s->jobs->held.push_back(id);
+        (ready ? s->jobs->held : s->jobs->unready).push_back(id);
       }
       break;
     case IPP_JSTATE_PROCESSING:
@@ -66,34 +70,37 @@ void stop_holding_new_jobs(pappl_printer_t *printer, printer_order &o) {
   papplPrinterReleaseHeldNewJobs(printer, hold_owner);
 }
 
-// Leaves exactly the oldest waiting job free to start; the others are held by us.
-void order(pappl_printer_t *printer, printer_order &o, bool at_job_end) {
-  // First, so that no job arriving from here on becomes one PAPPL might start instead.
-  if (at_job_end && !o.holding_new_jobs) o.holding_new_jobs = papplPrinterHoldNewJobs(printer);
+// Leaves exactly the oldest waiting job free to start. Every other waiting job is held by us: jobs
+// PAPPL held as they came (hold-new-jobs, or Create-Job waiting for its document) get our hold
+// too, so that PAPPL's release of held new jobs starts none of them (one without a document least
+// of all). With nothing left waiting, new jobs queue as PAPPL's again.
+void order(pappl_printer_t *printer, printer_order &o) {
   const waiting_jobs jobs = waiting_of(printer, o.held_by_us);
-  std::set<int> still_held(jobs.held.begin(), jobs.held.end());
+  std::set<int> waiting(jobs.held.begin(), jobs.held.end());
+  waiting.insert(jobs.unready.begin(), jobs.unready.end());
   for (auto it = o.held_by_us.begin(); it != o.held_by_us.end();) {
-    it = still_held.count(*it) ? std::next(it) : o.held_by_us.erase(it);
+    it = waiting.count(*it) ? std::next(it) : o.held_by_us.erase(it);
   }
-  std::vector<int> all = jobs.pending;
-  all.insert(all.end(), jobs.held.begin(), jobs.held.end());
-  if (all.empty()) {
-    stop_holding_new_jobs(printer, o);
-    return;
-  }
-  const int oldest = *std::min_element(all.begin(), all.end());
-  for (int id : all) {
+  auto hold = [&](int id) {
     pappl_job_t *job = papplPrinterFindJob(printer, id);
-    if (job == nullptr) continue;
-    if (id == oldest) {
-      if (papplJobGetState(job) == IPP_JSTATE_HELD) papplJobRelease(job, hold_owner);
-      o.held_by_us.erase(id);
-    } else if (!o.held_by_us.count(id) && papplJobHold(job, hold_owner, "indefinite", 0)) {
+    if (job != nullptr && (o.held_by_us.count(id) || papplJobHold(job, hold_owner, "indefinite", 0))) {
       o.held_by_us.insert(id);
     }
+  };
+  for (int id : jobs.unready) hold(id);
+  std::vector<int> ready = jobs.pending;
+  ready.insert(ready.end(), jobs.held.begin(), jobs.held.end());
+  if (ready.empty()) {
+    if (jobs.unready.empty()) stop_holding_new_jobs(printer, o);
+    return;
   }
-  // Started by the timer, no job of ours comes to lift the hold: lift it now.
-  if (!at_job_end) stop_holding_new_jobs(printer, o);
+  const int oldest = *std::min_element(ready.begin(), ready.end());
+  for (int id : ready) {
+    if (id != oldest) hold(id);
+  }
+  pappl_job_t *job = papplPrinterFindJob(printer, oldest);
+  o.held_by_us.erase(oldest);
+  if (job != nullptr && papplJobGetState(job) == IPP_JSTATE_HELD) papplJobRelease(job, hold_owner);
 }
 
 void order_idle(pappl_printer_t *printer, void *) {
@@ -103,7 +110,7 @@ void order_idle(pappl_printer_t *printer, void *) {
   const bool idle = !jobs.printing && jobs.pending.empty();
   const bool idle_before = o.idle_at_last_tick;
   o.idle_at_last_tick = idle;
-  if (idle && idle_before && (!jobs.held.empty() || o.holding_new_jobs)) order(printer, o, false);
+  if (idle && idle_before && (!jobs.held.empty() || !jobs.unready.empty() || o.holding_new_jobs)) order(printer, o);
 }
 
 bool order_timer(pappl_system_t *system, void *) {
@@ -119,12 +126,13 @@ void keep_jobs_in_order(pappl_system_t *system) {
 
 void order_waiting_jobs(pappl_printer_t *printer) {
   std::lock_guard<std::mutex> hold(order_lock);
-  order(printer, orders[papplPrinterGetID(printer)], true);
+  order(printer, orders[papplPrinterGetID(printer)]);
 }
 
 void job_started(pappl_printer_t *printer) {
   std::lock_guard<std::mutex> hold(order_lock);
-  stop_holding_new_jobs(printer, orders[papplPrinterGetID(printer)]);
+  printer_order &o = orders[papplPrinterGetID(printer)];
+  if (!o.holding_new_jobs) o.holding_new_jobs = papplPrinterHoldNewJobs(printer);
 }
 
 }  // namespace zolt_app

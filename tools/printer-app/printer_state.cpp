@@ -8,26 +8,100 @@
 #include <string>
 #include <thread>
 
+#include <zolt/zolt_status.h>
+
 #include "device_schemes.h"
 
 namespace zolt_app {
 namespace {
 
 // The reasons this application sets and clears; PAPPL keeps the others.
-constexpr pappl_preason_t managed_reasons =
-    PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_MEDIA_LOW | PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OFFLINE;
+constexpr pappl_preason_t managed_reasons = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_MEDIA_LOW |
+                                           PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OFFLINE | PAPPL_PREASON_OTHER;
 // Reasons that stop the printer from printing.
 constexpr pappl_preason_t stopping_reasons =
-    PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OFFLINE;
+    PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OFFLINE | PAPPL_PREASON_OTHER;
 
 constexpr useconds_t poll_interval_us = 200 * 1000;
 // A printer silent this long gets a fresh connection: one restarted or unplugged meanwhile keeps
 // no state of the old one.
 constexpr auto reconnect_after = std::chrono::seconds(5);
 
+// How long one confirmation waits for the printer before the job is looked at again.
+constexpr uint32_t confirm_wait_ms = 1000;
+
+pappl_preason_t reasons_of_state(const zolt_printer_state &state) {
+  pappl_preason_t reasons = PAPPL_PREASON_NONE;
+  if (!state.known) return reasons;
+  if (state.paper_end) reasons |= PAPPL_PREASON_MEDIA_EMPTY;
+  if (state.paper_near_end) reasons |= PAPPL_PREASON_MEDIA_LOW;
+  if (state.cover_open) reasons |= PAPPL_PREASON_COVER_OPEN;
+  if (!state.online) reasons |= PAPPL_PREASON_OFFLINE;
+  if (state.autocutter_error || state.unrecoverable_error || state.recoverable_error) reasons |= PAPPL_PREASON_OTHER;
+  return reasons;
+}
+
+// What one look at a job tells: the printer confirmed it, or why it cannot go on, and whether the
+// printer said anything at all.
+struct job_look {
+  bool printed = false;
+  bool heard = true;
+  pappl_preason_t reasons = PAPPL_PREASON_NONE;
+};
+
+// Asks the printer to confirm everything sent so far (job confirmation: the process-ID request
+// answered once the bytes before it are printed). Status back ends the wait as soon as the paper
+// runs out or the cover opens; a printer without status back is asked in real time instead.
+job_look look_at_job(PRT_HANDLE handle) {
+  zolt_printer_state state{};
+  const int32_t result = zolt_printer_confirm(handle, confirm_wait_ms, &state);
+  job_look look;
+  look.reasons = reasons_of_state(state);
+  switch (result) {
+    case PRT_OK:
+      look.printed = true;
+      look.reasons &= ~stopping_reasons;
+      break;
+    case PRT_ERR_JOB_PAPER_END:
+      look.reasons |= PAPPL_PREASON_MEDIA_EMPTY;
+      break;
+    case PRT_ERR_JOB_COVER_OPEN:
+      look.reasons |= PAPPL_PREASON_COVER_OPEN;
+      break;
+    case PRT_ERR_JOB_OFFLINE:
+      look.reasons |= PAPPL_PREASON_OFFLINE;
+      break;
+    case PRT_ERR_JOB_CUTTER_ERROR:
+    case PRT_ERR_JOB_PRINTER_ERROR:
+      look.reasons |= PAPPL_PREASON_OTHER;
+      break;
+    case PRT_ERR_IO_READ_TIMEOUT:
+      // With status back telling a printer that is fine, the job is still printing.
+      if (!state.known) {
+        uint32_t status = 0;
+        PrtCheckPrinterState(handle, &status);
+        look.reasons = reasons_of_status(status);
+        look.heard = (status & PRT_STATUS_QUERY_FAILED) == 0;
+      }
+      break;
+    default:  // the connection failed
+      look.heard = false;
+      look.reasons |= PAPPL_PREASON_OFFLINE;
+      break;
+  }
+  return look;
+}
+
+// While the printer cannot print: until its state changes (status back), or a moment.
+void wait_for_a_change(PRT_HANDLE handle) {
+  zolt_printer_state state{};
+  if (zolt_printer_status(handle, 500, &state) != PRT_OK || !state.changed) usleep(poll_interval_us);
+}
+
 const char *wait_message(pappl_preason_t reasons) {
   if (reasons & PAPPL_PREASON_MEDIA_EMPTY) return "Waiting for paper.";
   if (reasons & PAPPL_PREASON_COVER_OPEN) return "Waiting for the cover to be closed.";
+  if (reasons & PAPPL_PREASON_OTHER) return "Waiting: the printer reports a cutter or mechanism error.";
   return "Waiting for the printer to answer.";
 }
 
@@ -84,10 +158,8 @@ bool wait_until_printed(pappl_job_t *job, pappl_device_t *device) {
   pappl_preason_t shown = PAPPL_PREASON_NONE;
   auto answered = std::chrono::steady_clock::now();
   for (;;) {
-    uint32_t status = 0;
-    PrtCheckPrinterState(handle, &status);
-    const pappl_preason_t reasons = reasons_of_status(status);
-    if ((status & PRT_STATUS_QUERY_FAILED) == 0) {
+    const job_look look = look_at_job(handle);
+    if (look.heard) {
       answered = std::chrono::steady_clock::now();
     } else if (std::chrono::steady_clock::now() - answered >= reconnect_after) {
       const bool reopened = reconnect_device(device);
@@ -95,19 +167,20 @@ bool wait_until_printed(pappl_job_t *job, pappl_device_t *device) {
                   reopened ? "connected afresh" : "it cannot be reached now");
       answered = std::chrono::steady_clock::now();
     }
-    show(printer, reasons);
-    if ((reasons & stopping_reasons) == 0) {
+    show(printer, look.reasons);
+    const pappl_preason_t stopped = look.reasons & stopping_reasons;
+    if (look.printed) {
       if (shown != PAPPL_PREASON_NONE) papplLogJob(job, PAPPL_LOGLEVEL_INFO, "The printer is printing again.");
       return true;
     }
-    if (reasons != shown) {
+    if (stopped != PAPPL_PREASON_NONE && stopped != shown) {
       papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s The job stays in the printer and is not sent again.",
-                  wait_message(reasons));
-      papplJobSetMessage(job, "%s", wait_message(reasons));
-      shown = reasons;
+                  wait_message(stopped));
+      papplJobSetMessage(job, "%s", wait_message(stopped));
+      shown = stopped;
     }
     if (papplJobIsCanceled(job) || !papplSystemIsRunning(system)) return false;
-    usleep(poll_interval_us);
+    if (stopped != PAPPL_PREASON_NONE) wait_for_a_change(handle);
   }
 }
 
