@@ -244,6 +244,26 @@ TEST_F(Layout, TheCodeTableDecidesTheGlyph) {
   EXPECT_NE(glyphs.cell(0x2500, 12, 24), glyphs.cell(U'A', 12, 24));
 }
 
+// ESC SP's spacing follows each character (magnified with it); ESC R's set changes twelve ASCII bytes.
+TEST_F(Layout, CharacterSpacingAndInternationalSetsAreDrawn) {
+  look.right_spacing = 4;
+  look.width = 2;
+  layout.text(bytes_of("II"), look, line, frame);
+  const canvas spaced = only_receipt();
+  const canvas one = layout.character_cell({U'I', false, 'I'}, look);
+  EXPECT_EQ(one.width(), 2 * (12 + 4));
+  EXPECT_EQ(spaced.part(32, 0, 32, one.height()), one);  // the second I after 32 dots
+
+  receipt_layout german(glyphs, 576);
+  text_look plain;
+  plain.international = 2;
+  german.text(bytes_of("[~"), plain, line, frame);
+  german.finish();
+  const canvas drawn = german.take_receipts().front().picture;
+  EXPECT_EQ(drawn.part(0, 0, 12, 24), glyphs.cell(0x00C4, 12, 24));
+  EXPECT_EQ(drawn.part(12, 0, 12, 24), glyphs.cell(0x00DF, 12, 24));
+}
+
 // Every character of every code table is drawn from some font of the chain, and of the double-byte
 // sets all but a few dozen rare ones (GB18030's vertical forms, ideographic description characters
 // and extension B ideographs: boxes, reported). The user-defined areas (private-use characters)

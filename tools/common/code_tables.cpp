@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -250,14 +251,57 @@ char32_t decode_pair(const code_table &set, uint8_t lead, uint8_t trail) {
   return map_of(set)[static_cast<size_t>(lead << 8 | trail)];
 }
 
+namespace {
+
+// The twelve bytes each international set changes, and the sets as printers' charts show them.
+constexpr uint8_t international_bytes[12] = {0x23, 0x24, 0x40, 0x5B, 0x5C, 0x5D, 0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E};
+const struct {
+  std::string_view name;
+  char32_t characters[12];
+} international_sets[] = {
+    {"U.S.A.", {'#', '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'}},
+    {"France", {'#', '$', 0xE0, 0xB0, 0xE7, 0xA7, '^', '`', 0xE9, 0xF9, 0xE8, 0xA8}},
+    {"Germany", {'#', '$', 0xA7, 0xC4, 0xD6, 0xDC, '^', '`', 0xE4, 0xF6, 0xFC, 0xDF}},
+    {"U.K.", {0xA3, '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'}},
+    {"Denmark I", {'#', '$', '@', 0xC6, 0xD8, 0xC5, '^', '`', 0xE6, 0xF8, 0xE5, '~'}},
+    {"Sweden", {'#', 0xA4, 0xC9, 0xC4, 0xD6, 0xC5, 0xDC, 0xE9, 0xE4, 0xF6, 0xE5, 0xFC}},
+    {"Italy", {'#', '$', '@', 0xB0, '\\', 0xE9, '^', 0xF9, 0xE0, 0xF2, 0xE8, 0xEC}},
+    {"Spain I", {0x20A7, '$', '@', 0xA1, 0xD1, 0xBF, '^', '`', 0xA8, 0xF1, '}', '~'}},
+    {"Japan", {'#', '$', '@', '[', 0xA5, ']', '^', '`', '{', '|', '}', '~'}},
+    {"Norway", {'#', 0xA4, 0xC9, 0xC6, 0xD8, 0xC5, 0xDC, 0xE9, 0xE6, 0xF8, 0xE5, 0xFC}},
+    {"Denmark II", {'#', '$', 0xC9, 0xC6, 0xD8, 0xC5, 0xDC, 0xE9, 0xE6, 0xF8, 0xE5, 0xFC}},
+    {"Spain II", {'#', '$', 0xE1, 0xA1, 0xD1, 0xBF, 0xE9, '`', 0xED, 0xF1, 0xF3, 0xFA}},
+    {"Latin America", {'#', '$', 0xE1, 0xA1, 0xD1, 0xBF, 0xE9, 0xFC, 0xED, 0xF1, 0xF3, 0xFA}},
+    {"Korea", {'#', '$', '@', '[', 0x20A9, ']', '^', '`', '{', '|', '}', '~'}},
+    {"Slovenia/Croatia", {'#', '$', 0x17D, 0x160, 0x110, 0x106, 0x10C, 0x17E, 0x161, 0x111, 0x107, 0x10D}},
+    {"China", {'#', 0xA5, '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'}},
+};
+
+}  // namespace
+
+std::string_view international_set_name(int set) {
+  return set >= 0 && set < static_cast<int>(std::size(international_sets)) ? international_sets[set].name : "no set";
+}
+
+char32_t international_character(int set, uint8_t b) {
+  if (set <= 0 || set >= static_cast<int>(std::size(international_sets))) return b;
+  for (size_t i = 0; i < std::size(international_bytes); ++i) {
+    if (international_bytes[i] == b) return international_sets[set].characters[i];
+  }
+  return b;
+}
+
 read_character read_character_at(std::span<const uint8_t> data, size_t at, const code_table *table,
-                                 const code_table *double_byte_set) {
+                                 const code_table *double_byte_set, int international) {
   const uint8_t b = data[at];
   if (double_byte_set != nullptr && is_lead_byte(*double_byte_set, b)) {
     if (at + 1 < data.size() && is_trail_byte(*double_byte_set, data[at + 1])) {
       return {decode_pair(*double_byte_set, b, data[at + 1]), 2, true};
     }
     return {none, 1, true};
+  }
+  if (international != 0) {
+    if (const char32_t replaced = international_character(international, b); replaced != b) return {replaced, 1, false};
   }
   return {decode_byte(table, b), 1, false};
 }

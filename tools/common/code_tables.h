@@ -51,16 +51,23 @@ char32_t decode_byte(const code_table *table, uint8_t b);
 // A two-byte code of a double-byte set; U+FFFD when the set has no character there.
 char32_t decode_pair(const code_table &set, uint8_t lead, uint8_t trail);
 
+// The international character sets (ESC R n, 0 to 15): each puts its own characters on twelve ASCII
+// bytes (23 24 40 5B 5C 5D 5E 60 7B 7C 7D 7E) of every single-byte table.
+std::string_view international_set_name(int set);
+// The character `b` prints as under set `set`; `b` itself where the set leaves it (or for a set of no
+// number).
+char32_t international_character(int set, uint8_t b);
+
 // One character of printable text as the printer reads it.
 struct read_character {
   char32_t code = 0;    // U+FFFD for bytes without a character
   size_t length = 1;    // bytes taken
   bool two_byte = false;  // a character of the double-byte set (a full-width cell)
 };
-// The character at data[at]: one byte of `table`, or, with a double-byte set (double-byte mode on),
-// a lead byte and its trail as one character of the set; a lead byte without a valid trail is one
-// U+FFFD of full width.
+// The character at data[at]: one byte of `table` (under the international set), or, with a
+// double-byte set (double-byte mode on), a lead byte and its trail as one character of the set; a
+// lead byte without a valid trail is one U+FFFD of full width.
 read_character read_character_at(std::span<const uint8_t> data, size_t at, const code_table *table,
-                                 const code_table *double_byte_set);
+                                 const code_table *double_byte_set, int international = 0);
 
 }  // namespace zolt::common

@@ -46,6 +46,9 @@ canvas receipt_layout::character_cell(const character &c, const text_look &look)
     bold.draw(cell, 1, 0);
     cell = bold;
   }
+  // The right-side spacing belongs to the character: magnified, underlined and reversed with it
+  // (double-byte characters have spacing of their own).
+  if (look.right_spacing > 0 && !c.full_width) cell = cell.part(0, 0, cell.width() + look.right_spacing, cell.height());
   cell = cell.scaled(look.width, look.height);
   if (look.rotation == 1 || look.rotation == 2) {
     cell = cell.rotated_clockwise();
@@ -58,7 +61,7 @@ canvas receipt_layout::character_cell(const character &c, const text_look &look)
 
 void receipt_layout::text(std::span<const uint8_t> data, const text_look &look, const line_setup &line,
                           const page_frame &frame) {
-  const auto characters = decode_text(data, look.code_table, look.double_byte);
+  const auto characters = decode_text(data, look.code_table, look.double_byte, look.international);
   for (const auto &c : characters) {
     const canvas cell = character_cell(c, look);
     if (page_mode_) {

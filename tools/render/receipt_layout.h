@@ -34,6 +34,8 @@ struct text_look {
   int height = 1;
   const common::code_table *code_table = common::code_table_numbered(0);  // nullptr: a number of no table
   const common::code_table *double_byte = nullptr;  // the double-byte set while double-byte mode is on
+  int international = 0;  // ESC R
+  int right_spacing = 0;  // dots after each character, before the magnification
   bool user_defined = false;
   const std::map<int, user_glyph> *user_glyphs = nullptr;
 

@@ -43,6 +43,8 @@ struct render_sink::adapter {
     out.height = std::clamp(style.height, 1, 8);
     out.code_table = common::code_table_numbered(state.characters.code_table);
     out.double_byte = state.characters.double_byte ? state.characters.double_byte_set : nullptr;
+    out.international = state.characters.international;
+    out.right_spacing = std::clamp(horizontal(style.right_spacing), 0, 255);
     return out;
   }
 

@@ -18,8 +18,9 @@ struct character {
 };
 
 // `table`: the code table (nullptr: a number of no table, whose upper half prints as boxes);
-// `double_byte_set`: the set when double-byte mode is on, nullptr when it is off.
+// `double_byte_set`: the set when double-byte mode is on, nullptr when it is off; `international`:
+// the international character set (ESC R).
 std::vector<character> decode_text(std::span<const uint8_t> data, const common::code_table *table,
-                                   const common::code_table *double_byte_set);
+                                   const common::code_table *double_byte_set, int international = 0);
 
 }  // namespace zolt::render

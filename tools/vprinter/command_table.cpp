@@ -116,6 +116,7 @@ std::vector<command_row> build_table() {
 
   // ---- ESC
   t.push_back(row("ESC FF", {ESC, 0x0C}, fixed_length(2), {}, on_print_page, needs_page_mode));
+  t.push_back(row("ESC SP", {ESC, 0x20}, fixed_length(3), {}, on_character_spacing));
   t.push_back(row("ESC !", {ESC, 0x21}, fixed_length(3), {}, on_print_modes));
   t.push_back(row("ESC #", {ESC, 0x23, 0x2A, 0x0A, 0x00}, fixed_length(5), {}, on_alternative_version));
   t.push_back(row("ESC $", {ESC, 0x24}, fixed_length(4), {}, on_horizontal_position));

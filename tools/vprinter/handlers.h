@@ -44,6 +44,7 @@ std::string check_tab_positions(const command_view &cmd, const printer_setup &se
 // ---- Text style, characters and code tables (handlers_text.cpp) -----------------------------------
 void on_default_line_spacing(command_context &c);
 void on_line_spacing(command_context &c);
+void on_character_spacing(command_context &c);
 void on_print_modes(command_context &c);
 void on_emphasized(command_context &c);
 void on_double_strike(command_context &c);

@@ -213,6 +213,9 @@ void on_left_margin(command_context &c) {
 void on_print_area_width(command_context &c) {
   c.state.print_area_width = static_cast<int>(c.cmd.u16(2));
   c.description = "print area width " + std::to_string(c.state.print_area_width);
+  if (horizontal_dots(c.state, c.state.print_area_width) > c.state.paper_width) {
+    c.add("not drawn beyond the paper's " + std::to_string(c.state.paper_width) + " dots");
+  }
 }
 
 void on_line_start(command_context &c) {

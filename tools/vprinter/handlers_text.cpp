@@ -35,11 +35,10 @@ std::string quote_text(std::span<const uint8_t> data, const character_setup &cha
   std::string text = "\"";
   size_t i = 0;
   while (i < data.size() && text.size() < quoted_limit) {
-    const uint8_t b = data[i];
-    const common::read_character c = common::read_character_at(data, i, table, set);
-    if (b == '"' || b == '\\') {
+    const common::read_character c = common::read_character_at(data, i, table, set, characters.international);
+    if (c.code == '"' || c.code == '\\') {
       text += '\\';
-      text += static_cast<char>(b);
+      text += static_cast<char>(c.code);
     } else if (c.code == common::replacement_character || c.code < 0x20) {
       for (size_t k = 0; k < c.length; ++k) text += escaped(data[i + k]);
     } else {
@@ -61,7 +60,7 @@ std::string glyphs_missing(std::span<const uint8_t> data, const character_setup 
   std::string missing;
   size_t count = 0;
   for (size_t i = 0; i < data.size();) {
-    const common::read_character c = common::read_character_at(data, i, table, set);
+    const common::read_character c = common::read_character_at(data, i, table, set, characters.international);
     i += c.length;
     if (c.code == common::replacement_character || has_glyph(c.code)) continue;
     if (++count <= 4) {
@@ -83,6 +82,11 @@ void on_default_line_spacing(command_context &c) {
 void on_line_spacing(command_context &c) {
   c.state.line_spacing = c.cmd.at(2);
   c.description = "line spacing " + std::to_string(c.cmd.at(2)) + " units";
+}
+
+void on_character_spacing(command_context &c) {
+  c.state.style.right_spacing = c.cmd.at(2);
+  c.description = "right-side character spacing " + std::to_string(c.cmd.at(2)) + " units";
 }
 
 void on_print_modes(command_context &c) {
@@ -114,7 +118,7 @@ void on_font(command_context &c) {
   const int n = c.cmd.at(2);
   const int font = n >= 48 ? n - 48 : n;
   c.state.style.font = font;
-  c.description = font == 0 ? "font A" : font == 1 ? "font B" : "font " + std::to_string(font);
+  c.description = font == 0 ? "font A" : font == 1 ? "font B" : "font " + std::to_string(font) + " (not drawn: printed as font A)";
 }
 
 void on_character_size(command_context &c) {
@@ -142,11 +146,9 @@ void on_reverse(command_context &c) {
 }
 
 void on_international(command_context &c) {
-  static const char *const names[] = {"U.S.A.",    "France",      "Germany", "U.K.",        "Denmark I",  "Sweden",
-                                      "Italy",     "Spain I",     "Japan",   "Norway",      "Denmark II", "Spain II",
-                                      "Latin America", "Korea", "Slovenia/Croatia", "China"};
   c.state.characters.international = c.cmd.at(2);
-  c.description = "international set " + std::to_string(c.cmd.at(2)) + " (" + names[c.cmd.at(2)] + ")";
+  c.description = "international set " + std::to_string(c.cmd.at(2)) + " (" +
+                  std::string(common::international_set_name(c.cmd.at(2))) + ")";
 }
 
 void on_user_defined_set(command_context &c) {

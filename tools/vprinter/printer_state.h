@@ -66,6 +66,7 @@ struct text_style {
   int rotation = 0;  // ESC V: 0 none, 1 90 degrees, 2 90 degrees with 1.5-dot spacing
   int width = 1;     // magnification, 1 to 8
   int height = 1;
+  int right_spacing = 0;  // ESC SP: motion units after each character (times the width)
 };
 
 struct user_character {
