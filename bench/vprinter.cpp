@@ -110,6 +110,7 @@ bytes capture(const bytes &receipt) {
 struct counting_sink : vp::event_sink {
   size_t records = 0;
   void command(const vp::command_record &) override { ++records; }
+  bool wants_descriptions() const override { return false; }
 };
 
 // The floor: one pass that finds every control byte of the capture.

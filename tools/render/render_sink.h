@@ -58,6 +58,7 @@ class render_sink : public vprinter::event_sink {
   // The interpreter ran out of memory on the receipt in progress: it is dropped, the next one begins.
   void problem(const vprinter::diagnostic &found) override;
   void stream_end() override;
+  bool wants_descriptions() const override { return false; }
 
   // Called with each finished receipt, after it was written.
   void on_receipt(std::function<void(const finished_receipt &)> callback) { callback_ = std::move(callback); }

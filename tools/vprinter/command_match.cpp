@@ -134,50 +134,88 @@ std::string refusal(const command_row &row, std::span<const uint8_t> command, co
   return {};
 }
 
-// The rows by their first byte, longer prefixes first (in table order within one length).
-const std::vector<const command_row *> &rows_beginning_with(uint8_t first) {
-  static const std::array<std::vector<const command_row *>, 256> index = [] {
-    std::array<std::vector<const command_row *>, 256> rows;
-    for (const command_row &row : command_table()) rows[row.prefix[0]].push_back(&row);
-    for (auto &list : rows) {
-      std::stable_sort(list.begin(), list.end(),
-                       [](const command_row *a, const command_row *b) { return a->prefix.size() > b->prefix.size(); });
+// The rows by their first two bytes, longer prefixes first (in table order within one length);
+// the rows of a single byte apart. Matching looks only at the rows that can apply.
+struct first_byte_rows {
+  std::array<std::vector<const command_row *>, 256> by_second;  // prefixes of two bytes or more
+  std::vector<const command_row *> single;                      // one-byte prefixes
+};
+
+const first_byte_rows &rows_beginning_with(uint8_t first) {
+  static const std::array<first_byte_rows, 256> index = [] {
+    std::array<first_byte_rows, 256> rows;
+    for (const command_row &row : command_table()) {
+      first_byte_rows &of = rows[row.prefix[0]];
+      (row.prefix.size() == 1 ? of.single : of.by_second[row.prefix[1]]).push_back(&row);
+    }
+    for (auto &of : rows) {
+      for (auto &list : of.by_second) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const command_row *a, const command_row *b) { return a->prefix.size() > b->prefix.size(); });
+      }
     }
     return rows;
   }();
   return index[first];
 }
 
+bool has_longer_rows(const first_byte_rows &of) {
+  return std::any_of(of.by_second.begin(), of.by_second.end(), [](const auto &list) { return !list.empty(); });
+}
+
 }  // namespace
 
 match match_command(std::span<const uint8_t> available, const printer_setup &setup) {
-  std::vector<const command_row *> whole;  // rows whose prefix is all there, longest first
-  size_t longest_partial = 0;              // bytes matched by rows that failed within their prefix
-  for (const command_row *row : rows_beginning_with(available[0])) {
-    const size_t n = common_prefix(available, row->prefix);
-    if (n == row->prefix.size()) {
-      whole.push_back(row);
-    } else if (n == available.size()) {
-      return {};  // a longer command may still arrive
-    } else {
-      longest_partial = std::max(longest_partial, n);
-    }
-  }
+  const first_byte_rows &of = rows_beginning_with(available[0]);
+  static const std::array<bool, 256> longer = [] {
+    std::array<bool, 256> out{};
+    for (int b = 0; b < 256; ++b) out[static_cast<size_t>(b)] = has_longer_rows(rows_beginning_with(static_cast<uint8_t>(b)));
+    return out;
+  }();
+  if (available.size() == 1 && longer[available[0]]) return {};  // a longer command may still arrive
 
+  // Rows whose prefix is all there are tried longest first; the first whose selectors hold applies.
   const command_row *chosen = nullptr;
-  for (const command_row *row : whole) {
+  const command_row *first_whole = nullptr;
+  size_t longest_partial = longer[available[0]] ? 1 : 0;  // bytes matched by rows that failed within their prefix
+  const auto try_row = [&](const command_row *row, bool &stop, match &early) {
+    const size_t n = common_prefix(available, row->prefix);
+    if (n != row->prefix.size()) {
+      if (n == available.size()) {
+        early = {};  // a longer command may still arrive
+        stop = true;
+      }
+      longest_partial = std::max(longest_partial, n);
+      return;
+    }
+    if (first_whole == nullptr) first_whole = row;
     bool need_more = false;
     if (selectors_hold(*row, available, need_more)) {
       chosen = row;
-      break;
+      stop = true;
+    } else if (need_more) {
+      early = {match::outcome::need_more, row, 0, {}};
+      stop = true;
     }
-    if (need_more) return {match::outcome::need_more, row, 0, {}};
+  };
+  bool stop = false;
+  match early;
+  if (available.size() > 1) {
+    for (const command_row *row : of.by_second[available[1]]) {
+      try_row(row, stop, early);
+      if (stop) break;
+    }
   }
+  for (const command_row *row : of.single) {
+    if (stop) break;
+    try_row(row, stop, early);
+  }
+  if (stop && chosen == nullptr) return early;
 
   if (chosen == nullptr) {
-    if (!whole.empty()) {
+    if (first_whole != nullptr) {
       // A known beginning with a function byte that no row takes: skip through that byte.
-      const size_t known = whole.front()->prefix.size();
+      const size_t known = first_whole->prefix.size();
       if (available.size() <= known) return {};
       return {match::outcome::unknown, nullptr, known + 1, "unknown command " + hex_of(available.first(known + 1))};
     }

@@ -96,9 +96,13 @@ struct command_view {
 // What a handler works with, and what it leaves for the interpreter to deliver.
 class command_context {
  public:
+  // `output` is the interpreter's, emptied first and kept from command to command (no allocation
+  // per command).
   command_context(const command_view &command, printer_setup &configured, printer_state &current,
-                  printer_memory &stores)
-      : cmd(command), setup(configured), state(current), memory(stores) {}
+                  printer_memory &stores, std::vector<element> &elements)
+      : cmd(command), setup(configured), state(current), memory(stores), output(elements) {
+    output.clear();
+  }
 
   const command_view cmd;
   printer_setup &setup;
@@ -106,7 +110,8 @@ class command_context {
   printer_memory &memory;
 
   std::string description;  // the listing's parameter text
-  std::vector<element> output;
+  bool describing = true;   // some sink reads the description (else costly parts of it are left out)
+  std::vector<element> &output;
   std::vector<bytes> replies;
   int macro_runs = 0;  // GS ^: how often to replay the macro after this command
   // Reported after the command's record: what is wrong in a command the printer takes.

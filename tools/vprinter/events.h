@@ -138,6 +138,7 @@ struct qr_symbol {
   int model_built = 2;
   int module_size = 3;
   int error_correction = 0;  // 0 L, 1 M, 2 Q, 3 H
+  // Built only when a sink reads descriptions (the renderer encodes for itself): else 0 and empty.
   int version = 0;
   int modules = 0;  // per side; 0 when it could not be built
   bytes dark;       // modules * modules, 1 for a dark module, row by row
@@ -190,6 +191,9 @@ class event_sink {
     (void)state;
   }
   virtual void stream_end() {}
+  // Whether the sink reads command_record::description (a listing does). When no sink does, the
+  // interpreter leaves out what only the descriptions need: the quoted text, the symbols' sizes.
+  virtual bool wants_descriptions() const { return true; }
 };
 
 // Hands every event to each sink in turn.
@@ -201,6 +205,7 @@ class sink_fan : public event_sink {
   void problem(const diagnostic &found) override;
   void output(const element &item, const printer_state &state) override;
   void stream_end() override;
+  bool wants_descriptions() const override;
 
  private:
   std::vector<event_sink *> sinks_;

@@ -74,7 +74,8 @@ const char *qr_level_name(int level) {
 }
 
 // The QR symbol the printer would print now from its stored data.
-qr_symbol current_qr(const printer_state &state) {
+// The symbol the stored data makes; `built`: with its matrix (what a listing or a size request asks).
+qr_symbol current_qr(const printer_state &state, bool built = true) {
   qr_symbol symbol;
   const symbol_settings &s = state.symbols;
   symbol.model_requested = s.qr_model;
@@ -86,6 +87,7 @@ qr_symbol current_qr(const printer_state &state) {
     return symbol;
   }
   symbol.data = *s.qr_data;
+  if (!built) return symbol;
   qr_matrix matrix = build_qr(symbol.data, s.qr_error_correction);
   symbol.version = matrix.version;
   symbol.modules = matrix.modules;
@@ -232,8 +234,8 @@ void on_qr_store(command_context &c) {
 }
 
 void on_qr_print(command_context &c) {
-  qr_symbol symbol = current_qr(c.state);
-  c.description = "QR print: " + qr_summary(symbol);
+  qr_symbol symbol = current_qr(c.state, c.describing);
+  c.description = c.describing ? "QR print: " + qr_summary(symbol) : "QR print";
   c.emit(std::move(symbol));
 }
 

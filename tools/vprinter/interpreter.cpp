@@ -266,7 +266,8 @@ class interpreter::core {
 
   void execute(const command_row &row, std::span<const uint8_t> data, size_t offset, int depth) {
     const command_view view{&row, data, offset};
-    command_context context(view, setup_, state_, *memory_);
+    command_context context(view, setup_, state_, *memory_, elements_[std::min(depth, 1)]);
+    context.describing = sink_.wants_descriptions();
     const conditions before = setup_.status;
     const bool was_recording = state_.device.macro_recording;
     row.handle(context);
@@ -293,7 +294,7 @@ class interpreter::core {
     record.offset = offset;
     record.data = data;
     record.name = "text";
-    record.description = quote_text(data, state_.characters);
+    if (sink_.wants_descriptions()) record.description = quote_text(data, state_.characters);
     if (setup_.has_glyph) {
       if (std::string missing = glyphs_missing(data, state_.characters, setup_.has_glyph); !missing.empty()) {
         record.description += " (" + missing + ")";
@@ -302,7 +303,11 @@ class interpreter::core {
     record.macro_depth = depth;
     sink_.command(record);
     delivered_ = true;
-    sink_.output(text_run{bytes(data.begin(), data.end()), double_byte}, state_);
+    element &item = runs_[std::min(depth, 1)];
+    text_run &run = std::get<text_run>(item);
+    run.data.assign(data.begin(), data.end());
+    run.double_byte = double_byte;
+    sink_.output(item, state_);
     if (state_.device.macro_recording && depth == 0) record_macro(data);
   }
 
@@ -357,6 +362,9 @@ class interpreter::core {
   stream_parser parser_;
   size_t problems_ = 0;
   bool delivered_ = false;  // the record of the piece being taken went out
+  // Kept from command to command, one for the stream and one for a macro it runs.
+  std::vector<element> elements_[2];
+  element runs_[2] = {text_run{}, text_run{}};
 
  private:
   void note_reply(std::string &text, const bytes &answer, const char *label) {
@@ -441,6 +449,9 @@ void sink_fan::output(const element &item, const printer_state &state) {
 }
 void sink_fan::stream_end() {
   for (event_sink *s : sinks_) s->stream_end();
+}
+bool sink_fan::wants_descriptions() const {
+  return std::any_of(sinks_.begin(), sinks_.end(), [](const event_sink *s) { return s->wants_descriptions(); });
 }
 
 }  // namespace zolt::vprinter

@@ -34,6 +34,7 @@ class diagnostics_sink : public event_sink {
   explicit diagnostics_sink(std::ostream &out) : out_(out) {}
   void stream_begin(std::string_view source) override { source_ = source; }
   void problem(const diagnostic &found) override;
+  bool wants_descriptions() const override { return false; }
 
  private:
   std::ostream &out_;
