@@ -11,10 +11,10 @@
 #include "render/render_sink.h"
 #include "vprinter/command_table.h"
 
-namespace vprinter_test {
+namespace zolt::vprinter::test {
 namespace {
 
-using zolt_test::bytes;
+using zolt::test::bytes;
 
 // The state that decides how text is drawn, as one comparable text.
 std::string text_state(const vp::printer_state &s) {
@@ -93,4 +93,4 @@ TEST(VprinterDrawnState, EveryCommandThatChangesHowTextLooksIsDrawnOrSaysItIsNot
 }
 
 }  // namespace
-}  // namespace vprinter_test
+}  // namespace zolt::vprinter::test
