@@ -102,6 +102,12 @@ def test_what_the_model_lacks_is_an_argument_error(model, call, code):
     assert error.name in ("PRT_ERR_MODEL_TYPE", "PRT_ERR_UNSUPPORTED_PRINTER")
 
 
+def test_a_model_without_a_state_probe():
+    with zolt.Printer("null:", model="B1955-A") as printer:
+        error = _refused(-4, zolt.ArgumentError, printer.status)
+    assert "status_back=True" in error.detail
+
+
 def test_unknown_model_names_the_nearest():
     error = _refused(-8, zolt.ArgumentError, lambda: zolt.Printer("null:", model="k1001-a"))
     assert error.name == "PRT_ERR_UNKNOWN_MODEL"

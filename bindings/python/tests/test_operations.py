@@ -178,3 +178,15 @@ def test_commands_collect_clear_and_take():
         commands.clear()
         assert commands.data == b""
     assert commands.closed
+
+
+def test_a_reopened_port_selects_the_code_table_afresh(module_printer):
+    before = len(module_printer.streams())
+    printer = zolt.Printer(module_printer.port)
+    printer.open()
+    printer.text("Привет")
+    printer.open()  # a new connection, maybe to a printer reset meanwhile
+    printer.text("Привет")
+    printer.close()
+    first, second = module_printer.streams()[before:]
+    assert first == second and b"\x1bt\x11" in first

@@ -14,6 +14,7 @@ from ._native import lib
 
 PRT_OK = 0
 PRT_ERR_PARAM = -1
+PRT_ERR_UNSUPPORTED_PRINTER = -4
 PRT_ERR_HANDLE = -6
 PRT_ERR_UNKNOWN_MODEL = -8
 

@@ -8,7 +8,8 @@ import weakref
 from . import _arguments, _forms
 from ._native import PrinterState, lib
 from .catalogue import Model, find_model
-from .errors import error_for
+from .enums import Feature
+from .errors import PRT_ERR_UNSUPPORTED_PRINTER, ArgumentError, error_for
 from .operations import Operations
 from .status import Status
 
@@ -30,7 +31,8 @@ class Printer(Operations):
 
     Every operation is sent as soon as it is called; a failure raises PrinterError. The library's
     printer object is freed when the ``with`` block ends, by close(), or when the object is
-    collected.
+    collected. A printer is used by one thread at a time; the library releases the interpreter
+    while it waits for the printer, so other threads run meanwhile.
     """
 
     def __init__(
@@ -54,6 +56,8 @@ class Printer(Operations):
     def open(self) -> None:
         """Opens the port (an open one is replaced), and enables status back when asked for."""
         self._run(lib.PrtPortOpenA(self._handle, self._port))
+        # The printer on the other end may have been reset since: its code table is not known.
+        self._run(self._forms.reset_text_state(self._handle))
         self._status_back = False
         if self._status_back_wanted:
             self.enable_status_back()
@@ -113,7 +117,8 @@ class Printer(Operations):
         With status back on: the next state the printer reported that no call has given yet (each
         change comes once, oldest first), waiting up to ``timeout`` seconds for one; when none is
         new, the latest again with ``changed`` False. Otherwise the model's probe is asked (about
-        100 ms a request). A printer that does not answer raises PortError
+        100 ms a request); a model without one (Feature.STATUS_QUERY) raises ArgumentError
+        (PRT_ERR_UNSUPPORTED_PRINTER). A printer that does not answer raises PortError
         (PRT_ERR_IO_READ_TIMEOUT)."""
         if self._status_back:
             state = PrinterState()
@@ -123,6 +128,11 @@ class Printer(Operations):
                 )
             )
             return Status._from_state(state)
+        if Feature.STATUS_QUERY not in self.model.features:
+            raise ArgumentError(
+                PRT_ERR_UNSUPPORTED_PRINTER,
+                f"{self.model.name} cannot be asked for its state: use status_back=True",
+            )
         word = ctypes.c_uint32(0)
         self._run(lib.zolt_printer_check_printer_state(self._handle, ctypes.byref(word)))
         return Status._from_probe(word.value)
