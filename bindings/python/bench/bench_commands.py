@@ -17,9 +17,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 import zolt  # noqa: E402
 from zolt import _library  # noqa: E402
+from zolt._native import HelperP  # noqa: E402
 
 COUNT = 1000
-REPETITIONS = 200
+REPETITIONS = 300
 MODEL = "K1001-A"
 LINE_GOAL_MS = 5.0
 CALL_GOAL_US = 2.0
@@ -40,9 +41,10 @@ def floor_library() -> ctypes.CDLL:
         ctypes.POINTER(ctypes.c_char_p),
         ctypes.POINTER(ctypes.c_uint32),
     )
-    floor.zolt_floor_styled_lines.argtypes = [u32, strings, u32, u32, u32, u32, u32, out]
-    floor.zolt_floor_qr_codes.argtypes = [u32, strings, u32, u32, u32, u32, out]
-    floor.zolt_floor_feeds.argtypes = [u32, u32, u32, out]
+    helper = HelperP
+    floor.zolt_floor_styled_lines.argtypes = [helper, strings, u32, u32, u32, u32, out]
+    floor.zolt_floor_qr_codes.argtypes = [helper, strings, u32, u32, u32, out]
+    floor.zolt_floor_feeds.argtypes = [helper, u32, out]
     for function in (
         floor.zolt_floor_styled_lines,
         floor.zolt_floor_qr_codes,
@@ -52,61 +54,71 @@ def floor_library() -> ctypes.CDLL:
     return floor
 
 
-def best_python_run(commands: zolt.Commands, run) -> tuple[float, int]:
-    """The best of REPETITIONS runs in nanoseconds, and the bytes one run built."""
-    best = float("inf")
-    for _ in range(REPETITIONS):
-        commands.clear()
-        start = time.perf_counter()
-        run()
-        best = min(best, (time.perf_counter() - start) * 1e9)
-    return best, len(commands)
-
-
 def c_strings(texts: list[str]) -> ctypes.Array:
     return (ctypes.c_char_p * len(texts))(*(text.encode() for text in texts))
 
 
+def measure(name: str, commands: zolt.Commands, python_run, c_run) -> tuple:
+    """The best of REPETITIONS runs each way, the two taking turns so that both see the same
+    machine: (name, Python ns, C ns, bytes Python built, bytes C built)."""
+    best_python = best_c = float("inf")
+    c_bytes = ctypes.c_uint32()
+    for _ in range(REPETITIONS):
+        commands.clear()
+        start = time.perf_counter()
+        python_run()
+        best_python = min(best_python, (time.perf_counter() - start) * 1e9)
+        best_c = min(best_c, c_run(ctypes.byref(c_bytes)))
+    return name, best_python, best_c, len(commands), c_bytes.value
+
+
 def main() -> None:
     floor = floor_library()
-    model_id = zolt.find_model(MODEL).model_id
     commands = zolt.Commands(MODEL)
+    floor_commands = zolt.Commands(MODEL)  # the C floor's helper, kept between runs like the other
+    helper = floor_commands._handle
     lines = [f"{i:4d} Flat white, oat milk    {i * 0.35:7.2f}" for i in range(COUNT)]
+    c_lines = c_strings([line + "\n" for line in lines])
     urls = [f"https://example.test/receipt/{i:06d}" for i in range(COUNT)]
-    c_bytes = ctypes.c_uint32()
-    results = []
+    c_urls = c_strings(urls)
+    size_2_1, style_bold, centre, ec_m = 0x10, 0x02, 1, 49
 
     def styled() -> None:
         for line in lines:
             commands.text(line, bold=True, size=(2, 1), align="centre")
 
-    size_2_1, style_bold, centre = 0x10, 0x02, 1
-    c_lines = c_strings([line + "\n" for line in lines])
-    python_ns, python_bytes = best_python_run(commands, styled)
-    c_ns = floor.zolt_floor_styled_lines(
-        model_id, c_lines, COUNT, centre, style_bold, size_2_1, REPETITIONS, ctypes.byref(c_bytes)
-    )
-    results.append(("1,000 styled lines (text)", python_ns, c_ns, python_bytes, c_bytes.value))
-
     def qr_codes() -> None:
         for url in urls:
             commands.qr(url, size=6, ec="M")
-
-    python_ns, python_bytes = best_python_run(commands, qr_codes)
-    c_ns = floor.zolt_floor_qr_codes(
-        model_id, c_strings(urls), COUNT, 6, 49, REPETITIONS, ctypes.byref(c_bytes)
-    )
-    results.append(("1,000 QR codes (qr)", python_ns, c_ns, python_bytes, c_bytes.value))
 
     def feeds() -> None:
         for _ in range(COUNT):
             commands.feed(1)
 
-    python_ns, python_bytes = best_python_run(commands, feeds)
-    c_ns = floor.zolt_floor_feeds(model_id, COUNT, REPETITIONS, ctypes.byref(c_bytes))
-    results.append(("1,000 feeds (feed)", python_ns, c_ns, python_bytes, c_bytes.value))
+    results = [
+        measure(
+            "1,000 styled lines (text)",
+            commands,
+            styled,
+            lambda built: floor.zolt_floor_styled_lines(
+                helper, c_lines, COUNT, centre, style_bold, size_2_1, built
+            ),
+        ),
+        measure(
+            "1,000 QR codes (qr)",
+            commands,
+            qr_codes,
+            lambda built: floor.zolt_floor_qr_codes(helper, c_urls, COUNT, 6, ec_m, built),
+        ),
+        measure(
+            "1,000 feeds (feed)",
+            commands,
+            feeds,
+            lambda built: floor.zolt_floor_feeds(helper, COUNT, built),
+        ),
+    ]
 
-    print(f"zolt {zolt.__version__} ({zolt.library_path()}), best of {REPETITIONS} runs each")
+    print(f"zolt {zolt.__version__} ({zolt.library_path()}), best of {REPETITIONS} runs each way")
     print(f"{'':28} {'Python':>10} {'C floor':>10} {'ratio':>6} {'added a call':>13}")
     for name, python_ns, c_ns, python_bytes, c_bytes_built in results:
         if python_bytes != c_bytes_built:

@@ -1,9 +1,8 @@
 /* The floor of the Python benchmark (bench_commands.py): the helper calls it makes through the
- * binding, made from C in the same process. Each function runs its calls on a fresh helper of the
- * model `repetitions` times, emptying the buffer before each run, and returns the best run in
- * nanoseconds; *bytes receives the bytes one run built, so that the caller can check that both
- * sides built the same. */
-#include <stddef.h>
+ * binding, made from C in the same process. Each function empties the helper it is given (one the
+ * benchmark made, so that it keeps its code table between runs as the binding's does), makes its
+ * `count` calls and returns the nanoseconds they took; *bytes receives the bytes built, so that the
+ * caller can check that both sides built the same. A failed call gives -1. */
 #include <stdint.h>
 #include <string.h>
 #include <time.h>
@@ -18,29 +17,19 @@ static double now_ns(void) {
   return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
 }
 
-/* One run of `count` calls; the call is made by `step` with its index. */
+/* The call number `index` of a run. */
 typedef int32_t (*floor_step)(zolt_helper *helper, uint32_t index, const void *context);
 
-static double best_run(uint32_t model_id, uint32_t count, uint32_t repetitions, floor_step step,
-                       const void *context, uint32_t *bytes) {
-  zolt_helper *helper = NULL;
-  double best = -1.0;
-  if (zolt_helper_creator2(&helper, model_id) != PRT_OK) return -1.0;
-  for (uint32_t run = 0; run < repetitions; ++run) {
-    zolt_helper_reset_data_size(helper);
-    const double start = now_ns();
-    for (uint32_t i = 0; i < count; ++i) {
-      if (step(helper, i, context) != PRT_OK) {
-        zolt_helper_destroy(helper);
-        return -1.0;
-      }
-    }
-    const double took = now_ns() - start;
-    if (best < 0.0 || took < best) best = took;
+static double timed_run(zolt_helper *helper, uint32_t count, floor_step step, const void *context,
+                        uint32_t *bytes) {
+  zolt_helper_reset_data_size(helper);
+  const double start = now_ns();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (step(helper, i, context) != PRT_OK) return -1.0;
   }
+  const double took = now_ns() - start;
   *bytes = helper->data_length;
-  zolt_helper_destroy(helper);
-  return best;
+  return took;
 }
 
 struct styled_lines {
@@ -55,11 +44,10 @@ static int32_t styled_line(zolt_helper *helper, uint32_t index, const void *cont
                                           NULL);
 }
 
-FLOOR_API double zolt_floor_styled_lines(uint32_t model_id, const char *const *lines, uint32_t count,
-                                         uint32_t alignment, uint32_t style, uint32_t size, uint32_t repetitions,
-                                         uint32_t *bytes) {
+FLOOR_API double zolt_floor_styled_lines(zolt_helper *helper, const char *const *lines, uint32_t count,
+                                         uint32_t alignment, uint32_t style, uint32_t size, uint32_t *bytes) {
   const struct styled_lines context = {lines, alignment, style, size};
-  return best_run(model_id, count, repetitions, styled_line, &context, bytes);
+  return timed_run(helper, count, styled_line, &context, bytes);
 }
 
 struct qr_codes {
@@ -74,11 +62,10 @@ static int32_t qr_code(zolt_helper *helper, uint32_t index, const void *context)
                                  (const uint8_t *)data, (uint32_t)strlen(data));
 }
 
-FLOOR_API double zolt_floor_qr_codes(uint32_t model_id, const char *const *data, uint32_t count,
-                                     uint32_t module_size, uint32_t error_correction, uint32_t repetitions,
-                                     uint32_t *bytes) {
+FLOOR_API double zolt_floor_qr_codes(zolt_helper *helper, const char *const *data, uint32_t count,
+                                     uint32_t module_size, uint32_t error_correction, uint32_t *bytes) {
   const struct qr_codes context = {data, module_size, error_correction};
-  return best_run(model_id, count, repetitions, qr_code, &context, bytes);
+  return timed_run(helper, count, qr_code, &context, bytes);
 }
 
 static int32_t feed_line(zolt_helper *helper, uint32_t index, const void *context) {
@@ -87,6 +74,6 @@ static int32_t feed_line(zolt_helper *helper, uint32_t index, const void *contex
   return zolt_helper_add_feed_n_line(helper, 1);
 }
 
-FLOOR_API double zolt_floor_feeds(uint32_t model_id, uint32_t count, uint32_t repetitions, uint32_t *bytes) {
-  return best_run(model_id, count, repetitions, feed_line, NULL, bytes);
+FLOOR_API double zolt_floor_feeds(zolt_helper *helper, uint32_t count, uint32_t *bytes) {
+  return timed_run(helper, count, feed_line, NULL, bytes);
 }

@@ -2,8 +2,9 @@
 (Commands), and the printer's, which builds the same bytes and sends them (Printer).
 
 Each form takes the handle and then the same arguments, so that one method of Operations serves
-both; where the C functions differ (a byte count the helper takes beside its data, settings the
-printer form fixes), the table row says so."""
+both. The arguments are the helper function's own, so that Commands calls C directly; where the
+printer's C function differs (no byte count beside a NUL-terminated text, settings it fixes), its
+row adapts."""
 
 from __future__ import annotations
 
@@ -14,16 +15,13 @@ from ._native import lib
 _SCALE_1 = 1
 
 
-def _helper_text(helper, text, align, style, size):
-    return lib.zolt_helper_add_styled_text_utf8(helper, text, len(text), align, style, size, None)
+# The printer's text and bar-code forms end their data at its NUL (the callers refuse NUL in it).
+def _printer_text(printer, text, length, align, style, size, options):
+    return lib.zolt_printer_print_text_utf8(printer, text, align, style, size, options)
 
 
-def _printer_text(printer, text, align, style, size):
-    return lib.zolt_printer_print_text_utf8(printer, text, align, style, size, None)
-
-
-def _helper_bar_code(helper, kind, data, width, height, align, hri):
-    return lib.zolt_helper_add_bar_code(helper, kind, data, len(data), width, height, align, hri)
+def _printer_bar_code(printer, kind, data, length, width, height, align, hri):
+    return lib.zolt_printer_print_bar_code(printer, kind, data, width, height, align, hri)
 
 
 def _helper_downloaded_image(helper, kc1, kc2):
@@ -35,13 +33,13 @@ def _helper_downloaded_image(helper, kc1, kc2):
 _TABLE = {
     "initialize": (lib.zolt_helper_initialize_printer, lib.zolt_printer_initialize),
     "reset_text_state": (lib.zolt_helper_reset_text_state, lib.zolt_printer_reset_text_state),
-    "text": (_helper_text, _printer_text),
+    "text": (lib.zolt_helper_add_styled_text_utf8, _printer_text),
     "columns": (lib.zolt_helper_add_columns, lib.zolt_printer_print_columns),
     "rule": (lib.zolt_helper_add_rule, lib.zolt_printer_print_rule),
     "left_right": (lib.zolt_helper_add_left_right, lib.zolt_printer_print_left_right),
     "key_values": (lib.zolt_helper_add_key_values, lib.zolt_printer_print_key_values),
     "align": (lib.zolt_helper_set_text_align, lib.zolt_printer_set_text_align),
-    "bar_code": (_helper_bar_code, lib.zolt_printer_print_bar_code),
+    "bar_code": (lib.zolt_helper_add_bar_code, _printer_bar_code),
     "qr_code": (lib.zolt_helper_add_qr_code, lib.zolt_printer_print_qr_code),
     "pdf417": (lib.zolt_helper_add_pdf417_symbol, lib.zolt_printer_print_pdf417_symbol),
     "picture": (lib.zolt_helper_add_picture, lib.zolt_printer_print_picture),

@@ -71,9 +71,11 @@ class Operations:
             self._forms.text(
                 self._handle,
                 encoded,
+                len(encoded),
                 member(Align, align, "align"),
                 _arguments.style(bold, underline, reverse, double_strike, font_b),
                 _arguments.size(size),
+                None,
             )
         )
 
@@ -196,6 +198,7 @@ class Operations:
                 self._handle,
                 kind,
                 encoded,
+                len(encoded),
                 _arguments.integer("width", width, 1, 6),
                 _arguments.integer("height", height, 1, 255),
                 member(Align, align, "align"),
