@@ -29,6 +29,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.common.exceptions import StaleElementReferenceException
 except ImportError:
     skip("python3-selenium is not installed (scripts/setup installs it)")
 
@@ -52,13 +53,21 @@ def check(condition, what):
 
 
 def wait_for(predicate, timeout, step=0.02):
+    # The page redraws its controls as the printer's state changes: an element found a moment ago
+    # may be gone by the time it is read, which is "not yet", not a failure.
+    def attempt():
+        try:
+            return predicate()
+        except StaleElementReferenceException:
+            return None
+
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        value = predicate()
+        value = attempt()
         if value:
             return value
         time.sleep(step)
-    return predicate()
+    return attempt()
 
 
 def png_size(data):
