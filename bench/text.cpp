@@ -1,15 +1,18 @@
 // The UTF-8 text encoder on 1 MB of ASCII, of mixed European text and of mixed Chinese and Latin,
 // against the floor of a memcpy of the same bytes.
 //
-//   build/default/bench/zolt_bench_text [--benchmark_repetitions=5]
+//   taskset -c 3 build/default/bench/zolt_bench_text --benchmark_repetitions=5
 //
-// Each case runs alternately with the floor (memcpy of the input into a block made once), so both
-// see the same machine; the reported time is the encoder's, bytes_per_second counts UTF-8 input,
-// `x_memcpy` is the encoder's total time over the floor's. `allocations` is 1 when a call on a
-// helper that has grown once still allocated (every allocation is made to fail, so one would show).
-// "warm" calls find the printer's table known from the call before, as every call after a printer's
-// first does; "cold" ones forget it first, so the encoder looks ahead over the text to choose.
-// Goals: ASCII within 3 x memcpy; mixed European text at 200 MB/s or more; no allocation per call.
+// Each call runs right after its floor (a memcpy of the input into a block made once), so both see
+// the same machine. The reported time is the encoder's; bytes_per_second counts UTF-8 input;
+// `floor_us` is the memcpy's time per call and `x_memcpy` the encoder's total time over the floor's;
+// `allocations` counts the library's allocations per call (through its allocator table) on a helper
+// that grew on a first, untimed call.
+// The case names say what the encoder knows: "warm_table_known" calls find the printer's table from
+// the call before, as every call after a printer's first does; "cold_table_unknown" ones forget it
+// first, so the encoder looks ahead over the text to choose the first table.
+// Goals: ASCII within 3 x memcpy and mixed European text at 200 MB/s or more, warm and cold; no
+// allocation per call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "support/allocation_faults.h"
+#include "library_allocations.h"
 #include "zolt/zolt_text.h"
 
 namespace {
@@ -39,31 +42,36 @@ std::string repeat_to_a_megabyte(const std::vector<std::string> &lines) {
   return text;
 }
 
-const std::string &sample(int which) {
-  static const std::string ascii = repeat_to_a_megabyte({
-      "Flat white                 2 x 3.50      7.00\n",
-      "Blueberry muffin           1 x 2.95      2.95\n",
-      "Sparkling water 0.5l       3 x 1.80      5.40\n",
-      "TOTAL                                   15.35\n",
-  });
-  static const std::string european = repeat_to_a_megabyte({
-      "Grüße aus Köln: Käsespätzle mit Röstzwiebeln   12,50 €\n",
-      "Crème brûlée à la française, garçon!            6,90 €\n",
-      "Zażółć gęślą jaźń — pierogi z kapustą          18,00 zł\n",
-      "Příliš žluťoučký kůň úpěl ďábelské ódy         99,00 Kč\n",
-      "Борщ с пампушками и сметаной                   320 руб.\n",
-      "Smørrebrød med rødspætte og æble               89,00 kr\n",
-  });
-  static const std::string chinese = repeat_to_a_megabyte({
-      "牛肉面 Beef noodles            x1   28.00\n",
-      "宫保鸡丁 Kung Pao chicken      x2   76.00\n",
-      "小笼包 Soup dumplings (6)      x1   22.00\n",
-      "合计 TOTAL                          126.00\n",
-  });
-  return which == 0 ? ascii : which == 1 ? european : chinese;
-}
+struct sample {
+  const char *name;
+  std::string text;
+};
 
-const char *name_of(int which) { return which == 0 ? "ascii" : which == 1 ? "mixed European" : "mixed Chinese and Latin"; }
+const std::vector<sample> &samples() {
+  static const std::vector<sample> all = {
+      {"ascii", repeat_to_a_megabyte({
+                    "Flat white                 2 x 3.50      7.00\n",
+                    "Blueberry muffin           1 x 2.95      2.95\n",
+                    "Sparkling water 0.5l       3 x 1.80      5.40\n",
+                    "TOTAL                                   15.35\n",
+                })},
+      {"mixed_european", repeat_to_a_megabyte({
+                             "Grüße aus Köln: Käsespätzle mit Röstzwiebeln   12,50 €\n",
+                             "Crème brûlée à la française, garçon!            6,90 €\n",
+                             "Zażółć gęślą jaźń — pierogi z kapustą          18,00 zł\n",
+                             "Příliš žluťoučký kůň úpěl ďábelské ódy         99,00 Kč\n",
+                             "Борщ с пампушками и сметаной                   320 руб.\n",
+                             "Smørrebrød med rødspætte og æble               89,00 kr\n",
+                         })},
+      {"mixed_chinese_latin", repeat_to_a_megabyte({
+                                  "牛肉面 Beef noodles            x1   28.00\n",
+                                  "宫保鸡丁 Kung Pao chicken      x2   76.00\n",
+                                  "小笼包 Soup dumplings (6)      x1   22.00\n",
+                                  "合计 TOTAL                          126.00\n",
+                              })},
+  };
+  return all;
+}
 
 std::map<std::string, std::vector<double>> &ratios() {
   static std::map<std::string, std::vector<double>> all;
@@ -79,10 +87,8 @@ void memcpy_floor(const std::string &text) {
 }
 
 // zolt_helper_add_text_utf8 into a helper that grew on the first call.
-void helper_add_text_utf8(benchmark::State &state) {
-  const int which = static_cast<int>(state.range(0));
-  const bool cold = state.range(1) != 0;
-  const std::string &text = sample(which);
+void helper_add_text_utf8(benchmark::State &state, const sample &s, bool cold, const std::string &name) {
+  const std::string &text = s.text;
   zolt_helper *helper = nullptr;
   if (zolt_helper_creator2(&helper, 0x1001) != PRT_OK) {
     state.SkipWithError("no helper");
@@ -93,15 +99,8 @@ void helper_add_text_utf8(benchmark::State &state) {
   const auto length = static_cast<uint32_t>(text.size());
   int32_t result = zolt_helper_add_text_utf8(helper, text.data(), length, &options);
 
-  // Every allocation now fails: a call that needed one would say so.
-  zolt_helper_reset_data_size(helper);
-  zolt_helper_reset_text_state(helper);
-  zolt_mem_fail_nth(1);
-  if (result == PRT_OK) result = zolt_helper_add_text_utf8(helper, text.data(), length, &options);
-  const bool allocated = zolt_mem_failure_injected();
-  zolt_mem_fail_nth(0);
-
   double encoder_seconds = 0, floor_seconds = 0;
+  const bench::library_allocations allocations;
   for (auto _ : state) {
     zolt_helper_reset_data_size(helper);
     if (cold) zolt_helper_reset_text_state(helper);
@@ -115,29 +114,34 @@ void helper_add_text_utf8(benchmark::State &state) {
     encoder_seconds += seconds;
     state.SetIterationTime(seconds);
   }
+  const uint64_t allocated = allocations.count();
   zolt_helper_destroy(helper);
   if (result != PRT_OK) {
     state.SkipWithError("the encoder failed");
     return;
   }
+  const auto calls = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   const double ratio = floor_seconds > 0 ? encoder_seconds / floor_seconds : 0;
+  state.counters["floor_us"] = calls > 0 ? floor_seconds / calls * 1e6 : 0;
   state.counters["x_memcpy"] = ratio;
-  state.counters["allocations"] = allocated ? 1 : 0;
+  state.counters["allocations"] = calls > 0 ? static_cast<double>(allocated) / calls : 0;
   state.counters["unshowable"] = options.unshowable;
-  const std::string label = std::string(name_of(which)) + (cold ? ", cold" : ", warm");
-  state.SetLabel(label);
-  ratios()[label].push_back(ratio);
+  ratios()[name].push_back(ratio);
 }
-
-BENCHMARK(helper_add_text_utf8)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  for (const sample &s : samples()) {
+    for (const bool cold : {false, true}) {
+      const std::string name =
+          std::string("utf8_text/") + s.name + (cold ? "/cold_table_unknown" : "/warm_table_known");
+      benchmark::RegisterBenchmark(name.c_str(), helper_add_text_utf8, s, cold, name)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseManualTime();
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -145,7 +149,7 @@ int main(int argc, char **argv) {
   std::printf("\nencoder time over memcpy of the same bytes (median of the runs):\n");
   for (auto &[name, values] : ratios()) {
     std::sort(values.begin(), values.end());
-    std::printf("  %-32s %.2f x\n", name.c_str(), values[values.size() / 2]);
+    std::printf("  %-44s %.2f x\n", name.c_str(), values[values.size() / 2]);
   }
   return 0;
 }

@@ -9,62 +9,26 @@
 namespace zolt::text {
 namespace {
 
-// The portable loops: the inline ones go on where they are.
-size_t narrow_length(const uint8_t *bytes, size_t count) noexcept {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const plain_masks m;
-  for (; at + 16 <= count; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-    const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), m.controls(chunk))));
-    if (plain != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
-  }
-#endif
-  while (at < count && is_plain_ascii(bytes[at])) ++at;
-  return at;
-}
-
-ascii_run narrow_copy(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
-  size_t at = 0;
-  size_t controls = 0;
-  for (; at < count; ++at) {
-    const uint8_t byte = bytes[at];
-    if (!is_plain_ascii(byte)) break;
-    controls += is_plain_control(byte) ? 1 : 0;
-    if (target != nullptr) target[at] = byte;
-  }
-  return {at, controls};
-}
-
 #if defined(ZOLT_WIDE_ASCII)
+// Printable as in plain_masks; tab, line feed and carriage return by a shuffle on the low four bits
+// (a byte whose high bit is set shuffles to 0, which no byte from 80 up equals).
 struct wide_masks {
-  __m256i below, above, tab, line_feed, carriage_return;
+  __m256i controls_by_low_bits, one, space;
 };
 
 __attribute__((target("avx2"))) inline wide_masks make_wide_masks() noexcept {
-  return {_mm256_set1_epi8(0x1F), _mm256_set1_epi8(0x7F), _mm256_set1_epi8('\t'), _mm256_set1_epi8('\n'),
-          _mm256_set1_epi8('\r')};
+  const __m256i table = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1,  //
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1);
+  return {table, _mm256_set1_epi8(1), _mm256_set1_epi8(0x20)};
 }
 
 __attribute__((target("avx2"))) inline __m256i wide_controls(const wide_masks &m, __m256i chunk) noexcept {
-  return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, m.tab), _mm256_cmpeq_epi8(chunk, m.line_feed)),
-                         _mm256_cmpeq_epi8(chunk, m.carriage_return));
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(m.controls_by_low_bits, chunk), chunk);
 }
 
 __attribute__((target("avx2"))) inline uint32_t wide_plain(const wide_masks &m, __m256i chunk, __m256i controls) noexcept {
-  const __m256i printable = _mm256_and_si256(_mm256_cmpgt_epi8(chunk, m.below), _mm256_cmpgt_epi8(m.above, chunk));
+  const __m256i printable = _mm256_cmpgt_epi8(_mm256_add_epi8(chunk, m.one), m.space);
   return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(printable, controls)));
-}
-
-__attribute__((target("avx2"))) size_t wide_length(const uint8_t *bytes, size_t count) noexcept {
-  const wide_masks m = make_wide_masks();
-  size_t at = 0;
-  for (; at + 32 <= count; at += 32) {
-    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
-    const uint32_t plain = wide_plain(m, chunk, wide_controls(m, chunk));
-    if (plain != 0xFFFFFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
-  }
-  return at + narrow_length(bytes + at, count - at);
 }
 
 __attribute__((target("avx2"))) ascii_run wide_copy(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
@@ -90,7 +54,8 @@ __attribute__((target("avx2"))) ascii_run wide_copy(const uint8_t *bytes, size_t
     if (++rounds == 255) drain();
   }
   drain();
-  const ascii_run rest = narrow_copy(bytes + at, count - at, target == nullptr ? nullptr : target + at);
+  // Less than a vector is left, or the run ends within the next one.
+  const ascii_run rest = copy_plain_ascii(bytes + at, count - at, target == nullptr ? nullptr : target + at);
   return {at + rest.length, controls + rest.controls};
 }
 
@@ -101,13 +66,6 @@ bool has_avx2() noexcept {
 #endif
 
 }  // namespace
-
-size_t long_plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
-#if defined(ZOLT_WIDE_ASCII)
-  if (has_avx2()) return wide_length(bytes, count);
-#endif
-  return narrow_length(bytes, count);
-}
 
 ascii_run long_copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
 #if defined(ZOLT_WIDE_ASCII)

@@ -17,8 +17,8 @@ inline bool is_plain_ascii(uint8_t byte) noexcept { return (byte >= 0x20 && byte
 
 #if defined(__SSE2__)
 struct plain_masks {
-  __m128i below = _mm_set1_epi8(0x1F);
-  __m128i above = _mm_set1_epi8(0x7F);
+  __m128i one = _mm_set1_epi8(1);
+  __m128i space = _mm_set1_epi8(0x20);
   __m128i tab = _mm_set1_epi8('\t');
   __m128i line_feed = _mm_set1_epi8('\n');
   __m128i carriage_return = _mm_set1_epi8('\r');
@@ -27,10 +27,8 @@ struct plain_masks {
     return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, line_feed)),
                         _mm_cmpeq_epi8(chunk, carriage_return));
   }
-  // As signed bytes, printable ASCII is above 1F and below 7F; bytes from 80 up are negative.
-  __m128i printable(__m128i chunk) const noexcept {
-    return _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
-  }
+  // Adding 1 takes 7F and every byte from 80 up to 80 or beyond: as signed bytes, below 21.
+  __m128i printable(__m128i chunk) const noexcept { return _mm_cmpgt_epi8(_mm_add_epi8(chunk, one), space); }
 };
 #endif
 
@@ -40,28 +38,12 @@ struct ascii_run {
 };
 
 // Past the first 64 bytes of a run: the widest vectors the processor has (chosen once).
-size_t long_plain_ascii_length(const uint8_t *bytes, size_t count) noexcept;
 ascii_run long_copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept;
 
 inline constexpr size_t short_run = 64;
 
-// The length of the run, scanning at most `count` bytes.
-inline size_t plain_ascii_length(const uint8_t *bytes, size_t count) noexcept {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const plain_masks m;
-  for (; at + 16 <= count; at += 16) {
-    if (at == short_run) return at + long_plain_ascii_length(bytes + at, count - at);
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-    const auto plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(m.printable(chunk), m.controls(chunk))));
-    if (plain != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~plain));
-  }
-#endif
-  while (at < count && is_plain_ascii(bytes[at])) ++at;
-  return at;
-}
-
-// Copies the run (at most `count` bytes) to target, if there is one, writing nothing beyond it.
+// The run at the start of `bytes` (at most `count` of them), copied to target if there is one,
+// writing nothing beyond it.
 inline ascii_run copy_plain_ascii(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
   size_t at = 0;
   size_t controls = 0;

@@ -31,7 +31,7 @@ class encoder {
     size_t at = 0;
     while (at < length_) {
       if (side_.known && (full_ascii_tables & table_bit(side_.table)) != 0) {
-        ZOLT_TRY(copy_ascii(at));
+        ZOLT_TRY(copy_plain(at));
         if (at >= length_) break;
       }
       const decoded d = decode_utf8(text_ + at, length_ - at);
@@ -96,7 +96,7 @@ class encoder {
   // The slot holding the longest run from `first` on (the characters after it start at `next`).
   // Ties go to the current table, then to the default, then by the list's order; a table before the
   // double-byte mode.
-  int choose(uint32_t first, const character_entry &first_entry, size_t next) const noexcept {
+  int choose(uint32_t first, const character_entry &first_entry, size_t next) noexcept {
     const int base = underlying();
     uint64_t candidates = all_slots_ & holders(first, first_entry, base);
     // Plain ASCII separates none of the slots that read it as it is; while one of them is left, a
@@ -105,10 +105,12 @@ class encoder {
     size_t at = next;
     while (at < length_ && (candidates & (candidates - 1)) != 0) {
       if ((candidates & ascii_slots) != 0) {
-        const size_t run = plain_ascii_length(text_ + at, length_ - at);
-        if (run > 0) {
-          candidates &= ~lacking(candidates & ~ascii_slots, base, text_ + at, run);
-          at += run;
+        const ascii_run run = copy_plain_ascii(text_ + at, length_ - at, nullptr);
+        if (run.length > 0) {
+          // The run after `first` is copied next: it need not be scanned again.
+          if (at == next) scanned_ = {at, run};
+          candidates &= ~lacking(candidates & ~ascii_slots, base, text_ + at, run.length);
+          at += run.length;
           continue;
         }
       }
@@ -176,46 +178,94 @@ class encoder {
 
   // c in the current slot, which holds it.
   int32_t emit(uint32_t c, const character_entry &entry) noexcept {
-    if (passes_through(c)) {
-      ZOLT_TRY(out_.reserve(1));
-      out_.put(static_cast<uint8_t>(c));
-      return PRT_OK;
-    }
-    uint8_t bytes[2];
-    size_t count;
-    uint32_t cells;
+    if (passes_through(c)) return put_one(static_cast<uint8_t>(c), 0);
     if (side_.double_byte && c >= 0x80) {
       const uint16_t code = double_byte_code(c);
-      bytes[0] = static_cast<uint8_t>(code >> 8);
-      bytes[1] = static_cast<uint8_t>(code);
-      count = 2;
-      cells = 2;
-    } else {
-      count = bytes_in_table(entry, side_.table, bytes);
-      cells = count == 2 ? 1 : entry.cells;
+      return put_two(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), 2);
     }
-    ZOLT_TRY(out_.reserve(count));
-    out_.put(bytes, count);
+    uint8_t bytes[2];
+    if (bytes_in_table(entry, side_.table, bytes) == 1) return put_one(bytes[0], entry.cells);
+    return put_two(bytes[0], bytes[1], 1);
+  }
+  int32_t put_one(uint8_t byte, uint32_t cells) noexcept {
+    ZOLT_TRY(out_.reserve(1));
+    out_.put(byte);
+    counts_.cells += cells;
+    return PRT_OK;
+  }
+  int32_t put_two(uint8_t first, uint8_t second, uint32_t cells) noexcept {
+    ZOLT_TRY(out_.reserve(2));
+    out_.put(first);
+    out_.put(second);
     counts_.cells += cells;
     return PRT_OK;
   }
 
-  // Plain ASCII from `at` on, copied as it stands while the current table reads it so.
-  int32_t copy_ascii(size_t &at) noexcept {
+  // From `at` on, what the current table shows as it stands, written straight out: plain ASCII, and
+  // outside the double-byte mode the characters the table holds as one byte. Returns at anything
+  // else, for the character-by-character path.
+  int32_t copy_plain(size_t &at) noexcept {
+    const uint64_t bit = table_bit(side_.table);
     while (at < length_) {
       size_t room = out_.room();
       if (room == 0) {
         ZOLT_TRY(out_.reserve(std::min(length_ - at, ascii_chunk)));
         room = out_.room();
       }
-      const size_t limit = std::min({length_ - at, room, ascii_chunk});
-      uint8_t *target = out_.data() == nullptr ? nullptr : out_.data() + out_.length();
-      const ascii_run run = copy_plain_ascii(text_ + at, limit, target);
-      out_.advance(run.length);
-      counts_.cells += run.length - run.controls;
-      at += run.length;
-      if (run.length < limit) break;
+      if (text_[at] < 0x80) {
+        if (at == scanned_.begin) {
+          ZOLT_TRY(copy_scanned(at));
+          continue;
+        }
+        const size_t limit = std::min({length_ - at, room, ascii_chunk});
+        uint8_t *target = out_.data() == nullptr ? nullptr : out_.data() + out_.length();
+        const ascii_run run = copy_plain_ascii(text_ + at, limit, target);
+        out_.advance(run.length);
+        counts_.cells += run.length - run.controls;
+        at += run.length;
+        if (run.length == 0) return PRT_OK;
+        continue;
+      }
+      if (side_.double_byte) return PRT_OK;
+      // The output's cursor in locals: a byte written through a pointer could be any object's.
+      uint8_t *data = out_.data();
+      const size_t first = out_.length();
+      // Each character takes two bytes of text or more for its one byte of output.
+      const size_t end = first + std::min(room, length_ - at);
+      size_t written = first;
+      uint64_t cells = 0;
+      while (written < end && text_[at] >= 0x80) {
+        const decoded d = decode_utf8(text_ + at, length_ - at);
+        if (!d.valid || is_control(d.character)) break;
+        const character_entry &e = entry_of(d.character);
+        if ((e.single_tables & bit) == 0) break;
+        const uint8_t byte = single_bytes[e.single_at + count_bits(e.single_tables & (bit - 1))];
+        if (data != nullptr) data[written] = byte;
+        ++written;
+        cells += e.cells;
+        at += d.length;
+      }
+      out_.advance(written - first);
+      counts_.cells += cells;
+      if (written < end && at < length_ && text_[at] >= 0x80) return PRT_OK;
     }
+    return PRT_OK;
+  }
+
+  // The run the last look ahead scanned, copied without a second scan.
+  int32_t copy_scanned(size_t &at) noexcept {
+    const ascii_run run = scanned_.run;
+    scanned_ = {};
+    for (size_t done = 0; done < run.length;) {
+      const size_t left = run.length - done;
+      if (out_.room() == 0) ZOLT_TRY(out_.reserve(std::min(left, ascii_chunk)));
+      const size_t now = std::min(left, out_.room());
+      if (out_.data() != nullptr) std::memcpy(out_.data() + out_.length(), text_ + at + done, now);
+      out_.advance(now);
+      done += now;
+    }
+    counts_.cells += run.length - run.controls;
+    at += run.length;
     return PRT_OK;
   }
 
@@ -226,6 +276,10 @@ class encoder {
   byte_output &out_;
   uint64_t all_slots_ = 0;
   encode_counts counts_;
+  struct {
+    size_t begin = SIZE_MAX;
+    ascii_run run{};
+  } scanned_;
 };
 
 }  // namespace
