@@ -1,17 +1,22 @@
 // The layout of 10,000 rows of three columns whose names wrap, into a helper's buffer, against the
-// floor of appending the same rows' texts unlaid (zolt_helper_add_text2).
+// floor of a memcpy of the bytes the layout appends.
 //
-//   build/default/bench/zolt_bench_layout [--benchmark_repetitions=5]
+//   taskset -c 3 build/default/bench/zolt_bench_layout --benchmark_repetitions=5
 //
-// The reported time is for all 10,000 rows; `ns_per_row` is the layout's time per row, `x_floor`
-// its time over the floor's. Goal: 1 microsecond or less per row.
+// Each run of the rows comes right after its floor, so both see the same machine. The reported time
+// is for all 10,000 rows; `ns_per_row` is the layout's time per row, `floor_us` the memcpy's time for
+// all of them and `x_memcpy` the layout's time over the floor's; `allocations` counts the library's
+// allocations per call (through its allocator table) on a helper that grew on a first, untimed run.
+// Goal: 1 microsecond or less per row, and no allocation per call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "library_allocations.h"
 #include "zolt/zolt_layout.h"
 
 namespace {
@@ -45,7 +50,7 @@ void layout_rows(benchmark::State &state) {
     return;
   }
   const std::vector<item> &rows = items();
-  uint32_t lines = 0;
+  uint64_t lines = 0;
   auto lay_out = [&] {
     zolt_helper_reset_data_size(helper);
     for (const item &row : rows) {
@@ -58,22 +63,22 @@ void layout_rows(benchmark::State &state) {
     }
     return true;
   };
-  auto floor = [&] {
-    zolt_helper_reset_data_size(helper);
-    for (const item &row : rows) {
-      zolt_helper_add_text2(helper, row.name.data(), static_cast<uint32_t>(row.name.size()));
-      zolt_helper_add_text2(helper, row.quantity.data(), static_cast<uint32_t>(row.quantity.size()));
-      zolt_helper_add_text2(helper, row.price.data(), static_cast<uint32_t>(row.price.size()));
-    }
-  };
   if (!lay_out()) {
     state.SkipWithError("the layout failed");
     return;
   }
+  // The floor: the same bytes, copied.
+  const std::vector<uint8_t> laid_out(helper->buffer, helper->buffer + helper->data_length);
+  std::vector<uint8_t> block(laid_out.size(), 1);
+  lines = 0;
+
   double layout_seconds = 0, floor_seconds = 0;
+  const bench::library_allocations allocations;
   for (auto _ : state) {
     const auto start = clock_type::now();
-    floor();
+    std::memcpy(block.data(), laid_out.data(), laid_out.size());
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
     const auto middle = clock_type::now();
     const bool ok = lay_out();
     const auto end = clock_type::now();
@@ -86,11 +91,15 @@ void layout_rows(benchmark::State &state) {
     layout_seconds += seconds;
     state.SetIterationTime(seconds);
   }
+  const uint64_t allocated = allocations.count();
   zolt_helper_destroy(helper);
   const double runs = static_cast<double>(state.iterations());
   state.counters["ns_per_row"] = runs > 0 ? layout_seconds / runs / row_count * 1e9 : 0;
-  state.counters["x_floor"] = floor_seconds > 0 ? layout_seconds / floor_seconds : 0;
-  state.counters["lines_per_row"] = runs > 0 ? lines / (runs + 1) / row_count : 0;
+  state.counters["floor_us"] = runs > 0 ? floor_seconds / runs * 1e6 : 0;
+  state.counters["x_memcpy"] = floor_seconds > 0 ? layout_seconds / floor_seconds : 0;
+  state.counters["allocations"] = runs > 0 ? static_cast<double>(allocated) / (runs * row_count) : 0;
+  state.counters["lines_per_row"] = runs > 0 ? static_cast<double>(lines) / (runs * row_count) : 0;
+  state.counters["bytes_per_row"] = static_cast<double>(laid_out.size()) / row_count;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * row_count);
 }
 

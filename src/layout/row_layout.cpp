@@ -100,8 +100,10 @@ int32_t encode_bytes(row_output &row, const uint8_t *text, size_t length) noexce
   return PRT_OK;
 }
 
-// A line's text: tabs print as blanks, carriage returns not at all.
-int32_t encode_segment(row_output &row, const uint8_t *text, size_t begin, size_t end) noexcept {
+// A line of a cell's text: tabs print as blanks, carriage returns not at all.
+int32_t encode_segment(row_output &row, const placed_cell &cell, size_t begin, size_t end) noexcept {
+  const uint8_t *text = cell.text;
+  if (!cell.tab_or_return) return encode_bytes(row, text + begin, end - begin);
   size_t piece = begin;
   for (size_t at = begin; at < end; ++at) {
     if (text[at] != '\t' && text[at] != '\r') continue;
@@ -193,7 +195,7 @@ int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, si
     ++row.unshowable;
     ZOLT_TRY(encode_repeated(row, row.setup.replacement, 1));
   } else {
-    ZOLT_TRY(encode_segment(row, t.cell->text, line.begin, line.end));
+    ZOLT_TRY(encode_segment(row, *t.cell, line.begin, line.end));
   }
   if (with_ellipsis) ZOLT_TRY(encode_repeated(row, ellipsis_character, ellipsis_count));
   if (fill_count > 0) {
@@ -203,22 +205,36 @@ int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, si
   return PRT_OK;
 }
 
+// A cell's text in one pass: its length, whether it is well-formed UTF-8 (PRT_ERR_PARAM if not,
+// unless the setup replaces what is not) and whether it holds a tab or a carriage return. A NUL ends
+// a sequence as any byte outside its range does, so no sequence is read past the text's end.
+int32_t read_text(const text::encoder_setup &setup, placed_cell &p) noexcept {
+  const uint8_t *text = p.text;
+  size_t at = 0;
+  bool tab_or_return = false;
+  if (text != nullptr) {
+    for (uint8_t byte = text[0]; byte != 0; byte = text[at]) {
+      if (byte < 0x80) {
+        tab_or_return = tab_or_return || byte == '\t' || byte == '\r';
+        ++at;
+        continue;
+      }
+      const text::decoded d = text::decode_utf8(text + at, SIZE_MAX - at);
+      if (!d.valid && !setup.replace_invalid) return PRT_ERR_PARAM;
+      at += d.length;
+    }
+  }
+  p.length = at;
+  p.tab_or_return = tab_or_return;
+  return PRT_OK;
+}
+
 bool accepted_alignment(uint32_t alignment) noexcept {
   const uint32_t low = alignment & 0xFFu;
   return low <= 2 || (low >= 48 && low <= 50);
 }
 
 }  // namespace
-
-int32_t check_text(const text::encoder_setup &setup, const uint8_t *text, size_t length) noexcept {
-  if (setup.replace_invalid) return PRT_OK;
-  for (size_t at = 0; at < length;) {
-    const text::decoded d = text::decode_utf8(text + at, length - at);
-    if (!d.valid) return PRT_ERR_PARAM;
-    at += d.length;
-  }
-  return PRT_OK;
-}
 
 int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::encoder_setup &setup,
                     const zolt_layout_cell *cells, uint32_t count, placed_cell *placed) noexcept {
@@ -266,7 +282,6 @@ int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::enco
     placed_cell &p = placed[i];
     p = placed_cell{};
     p.text = reinterpret_cast<const uint8_t *>(c.text);
-    p.length = c.text == nullptr ? 0 : std::strlen(c.text);
     p.x = x;
     p.dots = widths[i] * column_dots;
     p.alignment = (c.alignment & 0xFFu) % 48;
@@ -276,7 +291,7 @@ int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::enco
     x += p.dots;
     const character_look look = look_of(p.style, p.size);
     if (p.dots < metrics.font_dots[look.font] * look.width) return PRT_ERR_PARAM;
-    ZOLT_TRY(check_text(setup, p.text, p.length));
+    ZOLT_TRY(read_text(setup, p));
   }
   return PRT_OK;
 }

@@ -23,6 +23,7 @@ struct placed_cell {
   bool truncate = false;
   bool bottom = false;     // its lines end with the row's last line
   uint32_t fill = 0;       // a character repeated after the text to the cell's end (0: none)
+  bool tab_or_return = false;  // the text holds a tab or a carriage return
 };
 
 // Where a row goes and what it may use.
@@ -43,9 +44,6 @@ struct row_output {
 // alignment or size, a cell narrower than one character of its look, or invalid UTF-8.
 int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::encoder_setup &setup,
                     const zolt_layout_cell *cells, uint32_t count, placed_cell *placed) noexcept;
-
-// Checks one text: PRT_ERR_PARAM for invalid UTF-8 unless the setup replaces it.
-int32_t check_text(const text::encoder_setup &setup, const uint8_t *text, size_t length) noexcept;
 
 // Appends the row's printed lines.
 int32_t emit_row(row_output &row, const placed_cell *cells, uint32_t count) noexcept;

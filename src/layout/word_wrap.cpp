@@ -1,5 +1,7 @@
 #include "layout/word_wrap.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace zolt::layout {
@@ -39,19 +41,24 @@ wrapped_line next_line(const wrap_context &w, const uint8_t *text, size_t length
   while (pos < length) {
     const uint8_t byte = text[pos];
     if (ascii_dots != 0 && byte > 0x20 && byte < 0x7F) {
-      if (dots + ascii_dots > capacity) {
+      // The run of them that fits, at once (dots never pass capacity).
+      const size_t fit = std::min<size_t>((capacity - dots) / ascii_dots, length - pos);
+      if (fit == 0) {
         if (can_break && last_break.end > begin) return last_break;
         if (pos == begin) return {begin, pos + 1, capacity, pos + 1, true};
         return {begin, content_end, content_dots, pos, false};
       }
-      dots += ascii_dots;
-      ++pos;
+      const size_t start = pos;
+      const size_t limit = pos + fit;
+      do {
+        if (text[pos++] == '-') {
+          last_break = {begin, pos, dots + static_cast<uint32_t>(pos - start) * ascii_dots, pos, false};
+          can_break = true;
+        }
+      } while (pos < limit && text[pos] > 0x20 && text[pos] < 0x7F);
+      dots += static_cast<uint32_t>(pos - start) * ascii_dots;
       content_end = pos;
       content_dots = dots;
-      if (byte == '-') {
-        last_break = {begin, pos, dots, pos, false};
-        can_break = true;
-      }
       continue;
     }
     const uint32_t c = character_at(w, text, length, pos, bytes);

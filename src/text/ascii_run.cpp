@@ -26,9 +26,12 @@ __attribute__((target("avx2"))) inline __m256i wide_controls(const wide_masks &m
   return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(m.controls_by_low_bits, chunk), chunk);
 }
 
-__attribute__((target("avx2"))) inline uint32_t wide_plain(const wide_masks &m, __m256i chunk, __m256i controls) noexcept {
-  const __m256i printable = _mm256_cmpgt_epi8(_mm256_add_epi8(chunk, m.one), m.space);
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(printable, controls)));
+__attribute__((target("avx2"))) inline __m256i wide_plain(const wide_masks &m, __m256i chunk, __m256i controls) noexcept {
+  return _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_add_epi8(chunk, m.one), m.space), controls);
+}
+
+__attribute__((target("avx2"))) inline bool all_set(__m256i lanes) noexcept {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(lanes)) == 0xFFFFFFFFu;
 }
 
 __attribute__((target("avx2"))) ascii_run wide_copy(const uint8_t *bytes, size_t count, uint8_t *target) noexcept {
@@ -44,14 +47,32 @@ __attribute__((target("avx2"))) ascii_run wide_copy(const uint8_t *bytes, size_t
     counted = zero;
     rounds = 0;
   };
+  // Control lanes are -1: subtracting them counts per lane, summed before a lane can overflow.
+  auto count_controls = [&](__m256i control) __attribute__((target("avx2"))) {
+    counted = _mm256_sub_epi8(counted, control);
+    if (++rounds == 255) drain();
+  };
   size_t at = 0;
+  // Two vectors a round while both are plain, then one.
+  for (; at + 64 <= count; at += 64) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at + 32));
+    const __m256i first_controls = wide_controls(m, first);
+    const __m256i second_controls = wide_controls(m, second);
+    if (!all_set(_mm256_and_si256(wide_plain(m, first, first_controls), wide_plain(m, second, second_controls)))) break;
+    if (target != nullptr) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + at), first);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + at + 32), second);
+    }
+    count_controls(first_controls);
+    count_controls(second_controls);
+  }
   for (; at + 32 <= count; at += 32) {
     const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + at));
     const __m256i control = wide_controls(m, chunk);
-    if (wide_plain(m, chunk, control) != 0xFFFFFFFFu) break;
+    if (!all_set(wide_plain(m, chunk, control))) break;
     if (target != nullptr) _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + at), chunk);
-    counted = _mm256_sub_epi8(counted, control);
-    if (++rounds == 255) drain();
+    count_controls(control);
   }
   drain();
   // Less than a vector is left, or the run ends within the next one.

@@ -19,14 +19,20 @@ constexpr table_row table_rows[] = {ZOLT_CODE_TABLES(ZOLT_TABLE_ROW)};
 static_assert(std::size(table_rows) == table_count, "the data has one table per row of ZOLT_CODE_TABLES");
 static_assert(table_count < 64, "table masks keep bit 63 for the double-byte mode");
 
+// The table index by ESC t number, asked for on every call.
+struct index_by_number {
+  int8_t index[256];
+};
+constexpr index_by_number indices_by_number = [] {
+  index_by_number out{};
+  for (int8_t &index : out.index) index = no_table;
+  for (size_t i = 0; i < table_count; ++i) out.index[table_rows[i].number] = static_cast<int8_t>(i);
+  return out;
+}();
+
 }  // namespace
 
-int table_index_of(uint32_t number) noexcept {
-  for (size_t i = 0; i < table_count; ++i) {
-    if (table_rows[i].number == number) return static_cast<int>(i);
-  }
-  return no_table;
-}
+int table_index_of(uint32_t number) noexcept { return number < 256 ? indices_by_number.index[number] : no_table; }
 
 uint8_t table_number_of(int index) noexcept { return table_rows[index].number; }
 
@@ -42,14 +48,6 @@ bool in_ranges(const code_range *ranges, size_t count, uint32_t c) noexcept {
   const code_range *end = ranges + count;
   const code_range *at = std::upper_bound(ranges, end, c, [](uint32_t value, const code_range &r) { return value < r.first; });
   return at != ranges && c <= (at - 1)->last;
-}
-
-uint16_t double_byte_code_of(const double_byte_table &set, uint32_t c) noexcept {
-  if (c > 0xFFFF) return 0;
-  const double_byte_code *end = set.codes + set.count;
-  const double_byte_code *at = std::lower_bound(set.codes, end, c,
-                                                [](const double_byte_code &code, uint32_t value) { return code.character < value; });
-  return at != end && at->character == c ? at->code : 0;
 }
 
 }  // namespace zolt::text

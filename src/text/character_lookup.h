@@ -63,6 +63,10 @@ inline bool is_double_width(uint32_t c) noexcept {
 }
 
 // The two-byte code of c in a double-byte set (lead byte high), or 0 when it has none.
-uint16_t double_byte_code_of(const double_byte_table &set, uint32_t c) noexcept;
+inline uint16_t double_byte_code_of(const double_byte_table &set, uint32_t c) noexcept {
+  if (c > 0xFFFF) return 0;
+  const uint8_t page = set.page_index[c >> 8];
+  return page == 0 ? 0 : set.pages[page - 1][c & 0xFF];
+}
 
 }  // namespace zolt::text

@@ -50,14 +50,12 @@ struct code_range {
 extern const code_range double_width_ranges[];
 extern const size_t double_width_range_count;
 
-// A double-byte set: its two-byte codes (lead byte high) sorted by character.
-struct double_byte_code {
-  uint16_t character;
-  uint16_t code;
-};
+// A double-byte set: the two-byte code (lead byte high) of each BMP character it has, paged as the
+// entries are: the code of c is pages[page_index[c >> 8] - 1][c & 0xFF] when page_index[c >> 8] is
+// not 0, and 0 (none) otherwise or where the page holds 0.
 struct double_byte_table {
-  const double_byte_code *codes;
-  size_t count;
+  const uint8_t *page_index;
+  const uint16_t (*pages)[256];
 };
 extern const double_byte_table double_byte_tables[double_byte_set_count];
 

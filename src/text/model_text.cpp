@@ -67,9 +67,9 @@ struct parsed_code_pages {
 const parsed_code_pages *parsed(const char *text) noexcept {
   if (text == nullptr) return nullptr;
   thread_local parsed_code_pages cache;
+  if (cache.valid && std::strcmp(cache.text, text) == 0) return &cache;
   const size_t length = std::strlen(text);
   if (length >= sizeof cache.text) return nullptr;
-  if (cache.valid && std::memcmp(cache.text, text, length + 1) == 0) return &cache;
   cache = parsed_code_pages{};
   std::memcpy(cache.text, text, length + 1);
   uint64_t seen = 0;
@@ -92,13 +92,9 @@ const parsed_code_pages *parsed(const char *text) noexcept {
 
 }  // namespace
 
-bool font_cell_of(const model_capabilities *capabilities, char letter, font_cell &cell) noexcept {
-  if (capabilities == nullptr || (letter != 'A' && letter != 'B')) return false;
-  const parsed_code_pages *p = parsed(capabilities->code_pages);
-  const int font = letter == 'A' ? 0 : 1;
-  if (p == nullptr || !p->has_cell[font]) return false;
-  cell = p->cells[font];
-  return true;
+void font_cells(const model_capabilities *capabilities, font_cell cells[2]) noexcept {
+  const parsed_code_pages *p = capabilities == nullptr ? nullptr : parsed(capabilities->code_pages);
+  for (int font = 0; font < 2; ++font) cells[font] = p != nullptr && p->has_cell[font] ? p->cells[font] : font_cell{};
 }
 
 int model_tables(const model_capabilities *capabilities, int out[table_count]) noexcept {

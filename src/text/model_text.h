@@ -16,8 +16,8 @@ struct font_cell {
   uint32_t height;
 };
 
-// The cell of font `letter` ('A', 'B') as the record names it; false when it names none.
-bool font_cell_of(const model_capabilities *capabilities, char letter, font_cell &cell) noexcept;
+// The cells of font A and font B as the record names them; {0, 0} for a font it names none for.
+void font_cells(const model_capabilities *capabilities, font_cell cells[2]) noexcept;
 
 // The record's tables as table indices, font A's first, each once; 0 when it names none.
 int model_tables(const model_capabilities *capabilities, int out[table_count]) noexcept;

@@ -247,6 +247,39 @@ void write_ranges(source_writer &out, const char *name, const std::vector<std::p
   out.line("");
 }
 
+// Values by BMP character as pages of 256 (0 where a character has none), with the index of the
+// pages by high byte (0: no page, else 1 + the page's place), as the lookups in code_table_data.h read.
+bool write_pages(source_writer &out, const std::string &index_name, const std::string &pages_name,
+                 const std::map<uint32_t, uint16_t> &values, bool hex) {
+  std::vector<uint32_t> pages;
+  for (const auto &[c, value] : values) {
+    if (pages.empty() || pages.back() != c >> 8) pages.push_back(c >> 8);
+  }
+  if (pages.size() > 255) return false;
+  std::vector<uint32_t> index(256, 0);
+  for (size_t p = 0; p < pages.size(); ++p) index[pages[p]] = static_cast<uint32_t>(p + 1);
+  out.line("const uint8_t " + index_name + "[256] = {");
+  out.numbers(index, 16, false);
+  out.line("};");
+  out.line("");
+  out.line("const uint16_t " + pages_name + "[][256] = {");
+  for (uint32_t page : pages) {
+    char text[40];
+    std::snprintf(text, sizeof text, "    {  // U+%02X00", page);
+    out.line(text);
+    std::vector<uint32_t> row(256, 0);
+    for (uint32_t low = 0; low < 256; ++low) {
+      auto found = values.find(page << 8 | low);
+      if (found != values.end()) row[low] = found->second;
+    }
+    out.numbers(row, 16, hex);
+    out.line("    },");
+  }
+  out.line("};");
+  out.line("");
+  return true;
+}
+
 // Ranges of characters from U+00A0 whose wcwidth is `width` in the C library's UTF-8 locale.
 std::vector<std::pair<uint32_t, uint32_t>> width_ranges(int width) {
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
@@ -352,31 +385,10 @@ std::string single_byte_source(std::string *error) {
   out.line("};");
   out.line("");
 
-  std::vector<uint32_t> pages;
-  for (const auto &[c, entry] : entry_of) {
-    if (pages.empty() || pages.back() != c >> 8) pages.push_back(c >> 8);
+  if (!write_pages(out, "page_index", "character_pages", entry_of, false)) {
+    *error = "the tables' characters span more than 255 pages";
+    return "";
   }
-  std::vector<uint32_t> index(256, 0);
-  for (size_t p = 0; p < pages.size(); ++p) index[pages[p]] = static_cast<uint32_t>(p + 1);
-  out.line("const uint8_t page_index[256] = {");
-  out.numbers(index, 16, false);
-  out.line("};");
-  out.line("");
-  out.line("const uint16_t character_pages[][256] = {");
-  for (uint32_t page : pages) {
-    char text[40];
-    std::snprintf(text, sizeof text, "    {  // U+%02X00", page);
-    out.line(text);
-    std::vector<uint32_t> entries(256, 0);
-    for (uint32_t low = 0; low < 256; ++low) {
-      auto found = entry_of.find(page << 8 | low);
-      if (found != entry_of.end()) entries[low] = found->second;
-    }
-    out.numbers(entries, 16, false);
-    out.line("    },");
-  }
-  out.line("};");
-  out.line("");
   out.line("const uint8_t single_bytes[] = {");
   out.numbers(single_bytes, 16, true, 2);
   out.line("};");
@@ -419,6 +431,8 @@ std::string single_byte_source(std::string *error) {
 std::string double_byte_source(std::string *error) {
   source_writer out;
   write_header(out);
+  out.line("namespace {");
+  out.line("");
   for (size_t s = 0; s < std::size(set_rows); ++s) {
     converter decode("UTF-32LE", set_rows[s].source);
     converter encode(set_rows[s].source, "UTF-32LE");
@@ -443,34 +457,18 @@ std::string double_byte_source(std::string *error) {
       }
     }
     out.line(std::string("// ") + set_rows[s].name + " (iconv " + set_rows[s].source + "): " +
-             std::to_string(codes.size()) + " characters, as {character, code}.");
-    out.line(std::string("const double_byte_code ") + "codes_" + std::to_string(s) + "[] = {");
-    std::vector<uint32_t> flat;
-    for (const auto &[c, code] : codes) {
-      flat.push_back(c);
-      flat.push_back(code);
+             std::to_string(codes.size()) + " characters, the code of each.");
+    if (!write_pages(out, "page_index_" + std::to_string(s), "code_pages_" + std::to_string(s), codes, true)) {
+      *error = std::string(set_rows[s].name) + " spans more than 255 pages";
+      return "";
     }
-    // Pairs as {character, code}: written flat, two numbers an element.
-    std::string current = "   ";
-    int column = 0;
-    for (size_t i = 0; i < flat.size(); i += 2) {
-      char text[32];
-      std::snprintf(text, sizeof text, " {0x%04X, 0x%04X},", flat[i], flat[i + 1]);
-      current += text;
-      if (++column == 6) {
-        out.line(current);
-        current = "   ";
-        column = 0;
-      }
-    }
-    if (column != 0) out.line(current);
-    out.line("};");
-    out.line("");
   }
+  out.line("}  // namespace");
+  out.line("");
   out.line("const double_byte_table double_byte_tables[double_byte_set_count] = {");
   for (size_t s = 0; s < std::size(set_rows); ++s) {
-    const std::string name = "codes_" + std::to_string(s);
-    out.line("    {" + name + ", sizeof " + name + " / sizeof " + name + "[0]},");
+    const std::string number = std::to_string(s);
+    out.line("    {page_index_" + number + ", code_pages_" + number + "},");
   }
   out.line("};");
   out.line("");
