@@ -1,5 +1,6 @@
 # Export lists: the names a shared library exports, one a line ('#' starts a comment line), in
-# src/api/exports/*.txt for the printer library and io/exports.txt for the port library.
+# src/api/exports/*.txt for the printer library and io/exports.txt for the port library; the names
+# of the functions a table of the library defines are listed from that table (zolt_table_exports).
 #
 # The linker enforces them both ways. Each shared library is linked with a version script made from
 # its lists: what is not listed stays local, and a listed name the library does not define (or hides)
@@ -22,6 +23,37 @@ function(zolt_export_lists target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined-version)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   set_property(GLOBAL APPEND PROPERTY ZOLT_LISTED_EXPORTS ${names})
+endfunction()
+
+# The export list of a table of functions: an X-macro whose HELPER rows start with the row's name
+# and its helper function, and whose PRINTER rows with the row's name, its helper function and its
+# printer form, before the parenthesised parameters (ZOLT_FIXED_COMMANDS in
+# src/helper/print_commands.h). The list is written to OUT_LIST and recorded in the global property
+# ZOLT_TABLE_EXPORT_LISTS; a row that does not read so stops configuring.
+function(zolt_table_exports header out_list)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(READ ${header} text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "/\\*[^*]*\\*/" "" text "${text}")
+  string(REGEX REPLACE "[ \t]*\\\\\n[ \t]*" " " text "${text}")
+  string(REGEX MATCHALL "[^A-Za-z0-9_](HELPER|PRINTER)\\([^(]*" rows "${text}")
+  set(names "")
+  foreach(row ${rows})
+    if(row MATCHES "^.HELPER\\([a-z0-9_]+, *(zolt_helper_[A-Za-z0-9_]+), *$")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(row MATCHES "^.PRINTER\\([a-z0-9_]+, *(zolt_helper_[A-Za-z0-9_]+), *(zolt_printer_[A-Za-z0-9_]+), *$")
+      list(APPEND names ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    else()
+      message(FATAL_ERROR "${header}: a table row that does not start with its name and functions: ${row}")
+    endif()
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${header}: no table rows found")
+  endif()
+  list(JOIN names "\n" body)
+  file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${header})
+  file(CONFIGURE OUTPUT ${out_list} CONTENT "# Made from the table rows of ${shown}.\n${body}\n")
+  set_property(GLOBAL APPEND PROPERTY ZOLT_TABLE_EXPORT_LISTS ${out_list})
 endfunction()
 
 # The functions the public headers declare. A declaration starts its line with ZOLT_API and has the

@@ -1,9 +1,12 @@
 // The general command set: print, feed and cut; page mode and print positions; text style.
 //
-// Commands made of fixed bytes and ranged parameters are the rows below, walked by generate_fixed.
-// Commands with rules of their own have a generator each. Other families (text output, bar codes,
-// symbols, the two-QR layout) call these generators directly on a sink, without the wrappers'
-// headroom step.
+// Commands made of fixed bytes and ranged parameters are table rows, walked by generate_fixed. A row
+// of ZOLT_FIXED_COMMANDS is a whole command: from it come its data (rows::NAME), its helper function
+// (print_command_table.cpp), its printer form when it has one (print_commands_operations.cpp), and
+// the names the shared library exports (src/CMakeLists.txt reads them from this file). The rows after
+// the table are data for the operations written by hand. Commands with rules of their own have a
+// generator each. Other families (text output, bar codes, symbols, the two-QR layout) call these
+// generators directly on a sink, without the wrappers' headroom step.
 #pragma once
 
 #include <cstdint>
@@ -11,53 +14,106 @@
 #include "helper/command.h"
 #include "helper/fixed_command.h"
 
+// Parameters after the helper or printer (or the handle), or arguments after it: "(a, b)" gives ", a, b".
+#define ZOLT_AFTER_FIRST(...) __VA_OPT__(, ) __VA_ARGS__
+
+// HELPER(row, helper function, (parameters after the helper), (their names), needs, the row's data)
+// PRINTER(row, helper function, printer form, (parameters after the helper), (their names), needs, the row's data)
+// `needs` is any_model, or page_mode for the commands a model without page mode refuses
+// (PRT_ERR_UNSUPPORTED_PRINTER, before any headroom growth). The row's name and its functions
+// stand on its first line: the build reads the exported names from there. The functions are
+// declared in zolt/zolt_helper.h and zolt/zolt_printer.h; the tests walk the printer forms, and a
+// row of command bytes in tests/commands/ checks each helper function.
+#define ZOLT_FIXED_COMMANDS(HELPER, PRINTER)                                                                             \
+  /* Print, feed and cut */                                                                                             \
+  HELPER(print_and_line_feed, zolt_helper_print_and_line_feed, (), (), any_model, command({0x0A}))                       \
+  PRINTER(feed_lines, zolt_helper_add_feed_n_line, zolt_printer_feed_line, (uint32_t lines), (lines), any_model,         \
+          command({0x1B, 0x64}, {any_byte()}))                                                                          \
+  PRINTER(initialize_printer, zolt_helper_initialize_printer, zolt_printer_initialize, (), (), any_model,               \
+          command({0x1B, 0x40}))                                                                                        \
+  HELPER(partial_cut_one, zolt_helper_add_partial_cut_one, (), (), any_model, command({0x1B, 0x69}))                     \
+  HELPER(partial_cut_three, zolt_helper_add_partial_cut_three, (), (), any_model, command({0x1B, 0x6D}))                 \
+  HELPER(cut_paper, zolt_helper_add_cut_paper, (uint32_t mode), (mode), any_model,                                      \
+         command({0x1D, 0x56}, {byte_in({{0, 1}, {48, 49}})}))                                                          \
+  PRINTER(position_next_label, zolt_helper_position_next_label, zolt_printer_position_next_label, (), (), any_model,    \
+          command({0x1D, 0x0C}))                                                                                        \
+  /* Page mode */                                                                                                       \
+  PRINTER(print_data_in_page_mode, zolt_helper_add_data_in_page_mode, zolt_printer_print_data_in_page_mode, (), (),    \
+          page_mode, command({0x1B, 0x0C}))                                                                             \
+  PRINTER(cancel_print_data_in_page_mode, zolt_helper_cancel_print_data_in_page_mode,                                    \
+          zolt_printer_cancel_print_data_in_page_mode, (), (), page_mode, command({0x18}))                               \
+  PRINTER(print_direction_in_page_mode, zolt_helper_set_print_direction_in_page_mode,                                    \
+          zolt_printer_select_print_direction_in_page_mode, (uint32_t direction), (direction), page_mode,               \
+          command({0x1B, 0x54}, {byte_in({{0, 3}, {48, 51}})}))                                                          \
+  PRINTER(absolute_vertical_position_in_page_mode, zolt_helper_set_absolute_vertical_print_position_in_page_mode,        \
+          zolt_printer_set_absolute_vertical_print_position_in_page_mode, (int32_t position), (position), page_mode,    \
+          command({0x1D, 0x24}, {word_in(0, 65535)}))                                                                    \
+  HELPER(relative_vertical_position_in_page_mode, zolt_helper_set_relative_vertical_print_position_in_page_mode,         \
+         (int32_t movement), (movement), page_mode, command({0x1D, 0x5C}, {word_in(-32768, 32767)}))                     \
+  /* Print positions, margins, alignment and tabs */                                                                    \
+  PRINTER(absolute_horizontal_position, zolt_helper_set_absolute_horizontal_print_position,                              \
+          zolt_printer_set_absolute_print_position, (int32_t position), (position), any_model,                          \
+          command({0x1B, 0x24}, {word_in(0, 65535)}))                                                                    \
+  HELPER(relative_print_position, zolt_helper_set_relative_print_position, (int32_t movement), (movement), any_model,    \
+         command({0x1B, 0x5C}, {word_in(-32768, 32767)}))                                                                \
+  HELPER(left_margin, zolt_helper_set_left_margin, (int32_t margin), (margin), any_model,                                \
+         command({0x1D, 0x4C}, {word_in(0, 65535)}))                                                                     \
+  HELPER(print_area_width, zolt_helper_set_print_area_width, (int32_t width), (width), any_model,                        \
+         command({0x1D, 0x57}, {word_in(0, 65535)}))                                                                     \
+  HELPER(print_position_start_print_line, zolt_helper_set_print_position_start_print_line, (uint32_t mode), (mode),      \
+         any_model, command({0x1D, 0x54}, {byte_in({{0, 1}, {48, 49}})}))                                                \
+  PRINTER(text_align, zolt_helper_set_text_align, zolt_printer_set_text_align, (uint32_t alignment), (alignment),       \
+          any_model, command({0x1B, 0x61}, {byte_in({{0, 2}, {48, 50}})}))                                                \
+  HELPER(horizontal_tab, zolt_helper_set_horizontal_tab, (), (), any_model, command({0x09}))                             \
+  /* Text style */                                                                                                      \
+  HELPER(default_line_spacing, zolt_helper_set_default_line_spacing, (), (), any_model, command({0x1B, 0x32}))           \
+  PRINTER(line_spacing, zolt_helper_set_text_linespace, zolt_printer_set_text_linespace, (uint32_t spacing), (spacing), \
+          any_model, command({0x1B, 0x33}, {any_byte()}))                                                               \
+  PRINTER(print_modes, zolt_helper_set_text_print_modes, zolt_printer_set_print_modes, (uint32_t modes), (modes),       \
+          any_model, command({0x1B, 0x21}, {any_byte()}))                                                               \
+  PRINTER(text_bold, zolt_helper_set_text_bold, zolt_printer_set_text_bold, (uint32_t value), (value), any_model,       \
+          command({0x1B, 0x45}, {any_byte()}))                                                                          \
+  PRINTER(text_double_strike, zolt_helper_set_text_double_strike, zolt_printer_set_double_strike, (uint32_t value),     \
+          (value), any_model, command({0x1B, 0x47}, {any_byte()}))                                                      \
+  PRINTER(text_font, zolt_helper_set_text_font, zolt_printer_set_text_font, (uint32_t font), (font), any_model,         \
+          command({0x1B, 0x4D}, {byte_in({{0, 1}, {3, 10}, {48, 49}})}))                                                \
+  /* Width and height multipliers minus one in bits 4-6 and 0-2; bits 3 and 7 are reserved. */                          \
+  PRINTER(text_size, zolt_helper_set_text_size, zolt_printer_set_text_size, (uint32_t size), (size), any_model,         \
+          command({0x1D, 0x21}, {byte_without(0x88)}))                                                                  \
+  PRINTER(text_rotate, zolt_helper_set_text_rotate, zolt_printer_set_text_rotate, (uint32_t value), (value), any_model, \
+          command({0x1B, 0x56}, {byte_in({{0, 2}, {48, 50}})}))                                                          \
+  PRINTER(text_upside_down, zolt_helper_set_text_upside_down, zolt_printer_set_text_upside_down, (uint32_t value),      \
+          (value), any_model, command({0x1B, 0x7B}, {any_byte()}))                                                      \
+  PRINTER(text_white_black_reverse, zolt_helper_set_text_white_black_reverse, zolt_printer_set_text_white_black_reverse, \
+          (uint32_t value), (value), any_model, command({0x1D, 0x42}, {any_byte()}))                                    \
+  HELPER(international_character, zolt_helper_set_international_character, (uint32_t set), (set), any_model,            \
+         command({0x1B, 0x52}, {byte_in({{0, 15}})}))                                                                    \
+  HELPER(defined_character_set, zolt_helper_set_defined_charater_set, (uint32_t value), (value), any_model,              \
+         command({0x1B, 0x25}, {any_byte()}))                                                                           \
+  HELPER(cancel_user_defined_character, zolt_helper_set_cancel_user_defined_characters, (uint32_t code), (code),         \
+         any_model, command({0x1B, 0x3F}, {byte_in({{32, 126}})}))
+
+namespace zolt {
+
+// What a table row's model must have.
+enum class model_needs { any_model, page_mode };
+
+}  // namespace zolt
+
 namespace zolt::rows {
 
-// Print, feed and cut.
-inline constexpr fixed_command print_and_line_feed = command({0x0A});
-inline constexpr fixed_command feed_lines = command({0x1B, 0x64}, {any_byte()});
-inline constexpr fixed_command initialize_printer = command({0x1B, 0x40});
-inline constexpr fixed_command partial_cut_one = command({0x1B, 0x69});
-inline constexpr fixed_command partial_cut_three = command({0x1B, 0x6D});
-inline constexpr fixed_command cut_paper = command({0x1D, 0x56}, {byte_in({{0, 1}, {48, 49}})});
-inline constexpr fixed_command position_next_label = command({0x1D, 0x0C});
+#define ZOLT_FIXED_ROW(row, helper_function, parameters, arguments, needs, data) inline constexpr fixed_command row = data;
+#define ZOLT_FIXED_ROW_WITH_FORM(row, helper_function, printer_form, parameters, arguments, needs, data) \
+  ZOLT_FIXED_ROW(row, helper_function, parameters, arguments, needs, data)
+ZOLT_FIXED_COMMANDS(ZOLT_FIXED_ROW, ZOLT_FIXED_ROW_WITH_FORM)
+#undef ZOLT_FIXED_ROW_WITH_FORM
+#undef ZOLT_FIXED_ROW
+
+// Data for the operations written by hand.
 inline constexpr fixed_command select_page_mode = command({0x1B, 0x4C});
 inline constexpr fixed_command select_standard_mode = command({0x1B, 0x53});
 inline constexpr fixed_command print_and_return_standard_mode = command({0x0C});
-
-// Page mode (these need page-mode support, see check_page_mode_support).
-inline constexpr fixed_command print_data_in_page_mode = command({0x1B, 0x0C});
-inline constexpr fixed_command cancel_print_data_in_page_mode = command({0x18});
-inline constexpr fixed_command print_direction_in_page_mode = command({0x1B, 0x54}, {byte_in({{0, 3}, {48, 51}})});
-inline constexpr fixed_command absolute_vertical_position_in_page_mode = command({0x1D, 0x24}, {word_in(0, 65535)});
-inline constexpr fixed_command relative_vertical_position_in_page_mode =
-    command({0x1D, 0x5C}, {word_in(-32768, 32767)});
-
-// Print positions, margins, alignment and tabs.
-inline constexpr fixed_command absolute_horizontal_position = command({0x1B, 0x24}, {word_in(0, 65535)});
-inline constexpr fixed_command relative_print_position = command({0x1B, 0x5C}, {word_in(-32768, 32767)});
-inline constexpr fixed_command left_margin = command({0x1D, 0x4C}, {word_in(0, 65535)});
-inline constexpr fixed_command print_area_width = command({0x1D, 0x57}, {word_in(0, 65535)});
-inline constexpr fixed_command print_position_start_print_line = command({0x1D, 0x54}, {byte_in({{0, 1}, {48, 49}})});
-inline constexpr fixed_command text_align = command({0x1B, 0x61}, {byte_in({{0, 2}, {48, 50}})});
-inline constexpr fixed_command horizontal_tab = command({0x09});
-
-// Text style.
-inline constexpr fixed_command default_line_spacing = command({0x1B, 0x32});
-inline constexpr fixed_command line_spacing = command({0x1B, 0x33}, {any_byte()});
-inline constexpr fixed_command print_modes = command({0x1B, 0x21}, {any_byte()});
-inline constexpr fixed_command text_bold = command({0x1B, 0x45}, {any_byte()});
-inline constexpr fixed_command text_double_strike = command({0x1B, 0x47}, {any_byte()});
-inline constexpr fixed_command text_font = command({0x1B, 0x4D}, {byte_in({{0, 1}, {3, 10}, {48, 49}})});
-// Width and height multipliers minus one in bits 4-6 and 0-2; bits 3 and 7 are reserved.
-inline constexpr fixed_command text_size = command({0x1D, 0x21}, {byte_without(0x88)});
-inline constexpr fixed_command text_rotate = command({0x1B, 0x56}, {byte_in({{0, 2}, {48, 50}})});
-inline constexpr fixed_command text_upside_down = command({0x1B, 0x7B}, {any_byte()});
-inline constexpr fixed_command text_white_black_reverse = command({0x1D, 0x42}, {any_byte()});
 inline constexpr fixed_command text_underline = command({0x1B, 0x2D}, {byte_in({{0, 2}, {48, 50}})});
-inline constexpr fixed_command international_character = command({0x1B, 0x52}, {byte_in({{0, 15}})});
-inline constexpr fixed_command defined_character_set = command({0x1B, 0x25}, {any_byte()});
-inline constexpr fixed_command cancel_user_defined_character = command({0x1B, 0x3F}, {byte_in({{32, 126}})});
 
 }  // namespace zolt::rows
 
@@ -108,5 +164,9 @@ int32_t generate_user_defined_characters(const command_sink &sink, uint32_t firs
 // The page-mode precondition: PRT_ERR_UNSUPPORTED_PRINTER unless the helper's capability record says
 // the model has page mode (a helper without a record has none). Tested before any headroom growth.
 int32_t check_page_mode_support(const zolt_helper *helper) noexcept;
+
+// What a table row's helper function does: the model's precondition, then the row (add_fixed).
+int32_t add_table_row(zolt_helper *helper, model_needs needs, const fixed_command &row, int32_t a = 0, int32_t b = 0,
+                      int32_t c = 0, int32_t d = 0) noexcept;
 
 }  // namespace zolt

@@ -1,4 +1,5 @@
-// Print, feed and cut commands, and the switches between standard mode and page mode.
+// Feeds in dots, cut and feed, and the switches between standard mode and page mode: the print, feed
+// and cut operations with rules of their own (the others are rows of ZOLT_FIXED_COMMANDS).
 #include "helper/print_commands.h"
 
 namespace zolt {
@@ -29,13 +30,7 @@ int32_t generate_cut_and_feed_paper(const command_sink &sink, uint32_t mode, uin
 
 }  // namespace zolt
 
-namespace rows = zolt::rows;
-
 extern "C" {
-
-int32_t zolt_helper_print_and_line_feed(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::print_and_line_feed);
-}
 
 // The count goes to the generator unreduced: a feed longer than the room after the headroom step
 // fails with PRT_ERR_BUFFER rather than growing the buffer to fit.
@@ -43,32 +38,8 @@ int32_t zolt_helper_add_feed_paper(zolt_helper *helper, int32_t dots) noexcept {
   return zolt::wrap(helper, zolt::generate_feed_paper, dots);
 }
 
-int32_t zolt_helper_add_feed_n_line(zolt_helper *helper, uint32_t lines) noexcept {
-  return zolt::add_fixed(helper, rows::feed_lines, static_cast<int32_t>(lines));
-}
-
-int32_t zolt_helper_initialize_printer(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::initialize_printer);
-}
-
-int32_t zolt_helper_add_partial_cut_one(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::partial_cut_one);
-}
-
-int32_t zolt_helper_add_partial_cut_three(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::partial_cut_three);
-}
-
-int32_t zolt_helper_add_cut_paper(zolt_helper *helper, uint32_t mode) noexcept {
-  return zolt::add_fixed(helper, rows::cut_paper, static_cast<int32_t>(mode));
-}
-
 int32_t zolt_helper_add_cut_and_feed_paper(zolt_helper *helper, uint32_t mode, uint32_t feed) noexcept {
   return zolt::wrap(helper, zolt::generate_cut_and_feed_paper, mode, feed);
-}
-
-int32_t zolt_helper_position_next_label(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::position_next_label);
 }
 
 // The flag records what the caller asked for: it is set before the append and stays set if that fails.

@@ -1,4 +1,5 @@
-// Page-mode commands, print positions, margins, alignment and tab stops.
+// The page-mode precondition, the page-mode print area and tab stops: the position operations with
+// rules of their own (the others are rows of ZOLT_FIXED_COMMANDS).
 #include "helper/print_commands.h"
 
 namespace zolt {
@@ -38,31 +39,9 @@ int32_t generate_horizontal_tab_positions(const command_sink &sink, const uint8_
 
 }  // namespace zolt
 
-namespace {
-
 namespace rows = zolt::rows;
 
-// Page-mode commands test the model before anything else, the headroom growth included.
-int32_t add_page_mode_command(zolt_helper *helper, const zolt::fixed_command &row, int32_t value = 0) noexcept {
-  ZOLT_TRY(zolt::check_page_mode_support(helper));
-  return zolt::add_fixed(helper, row, value);
-}
-
-}  // namespace
-
 extern "C" {
-
-int32_t zolt_helper_add_data_in_page_mode(zolt_helper *helper) noexcept {
-  return add_page_mode_command(helper, rows::print_data_in_page_mode);
-}
-
-int32_t zolt_helper_cancel_print_data_in_page_mode(zolt_helper *helper) noexcept {
-  return add_page_mode_command(helper, rows::cancel_print_data_in_page_mode);
-}
-
-int32_t zolt_helper_set_print_direction_in_page_mode(zolt_helper *helper, uint32_t direction) noexcept {
-  return add_page_mode_command(helper, rows::print_direction_in_page_mode, static_cast<int32_t>(direction));
-}
 
 int32_t zolt_helper_set_print_area_in_page_mode(zolt_helper *helper, int32_t x, int32_t y, int32_t width,
                                                 int32_t height) noexcept {
@@ -70,46 +49,9 @@ int32_t zolt_helper_set_print_area_in_page_mode(zolt_helper *helper, int32_t x, 
   return zolt::wrap(helper, zolt::generate_print_area_in_page_mode, x, y, width, height);
 }
 
-int32_t zolt_helper_set_absolute_vertical_print_position_in_page_mode(zolt_helper *helper,
-                                                                      int32_t position) noexcept {
-  return add_page_mode_command(helper, rows::absolute_vertical_position_in_page_mode, position);
-}
-
-int32_t zolt_helper_set_relative_vertical_print_position_in_page_mode(zolt_helper *helper,
-                                                                      int32_t movement) noexcept {
-  return add_page_mode_command(helper, rows::relative_vertical_position_in_page_mode, movement);
-}
-
-int32_t zolt_helper_set_absolute_horizontal_print_position(zolt_helper *helper, int32_t position) noexcept {
-  return zolt::add_fixed(helper, rows::absolute_horizontal_position, position);
-}
-
+// Another name of the absolute horizontal position (1B 24), whose row is in the fixed command table.
 int32_t zolt_helper_set_text_position(zolt_helper *helper, int32_t position) noexcept {
   return zolt::add_fixed(helper, rows::absolute_horizontal_position, position);
-}
-
-int32_t zolt_helper_set_relative_print_position(zolt_helper *helper, int32_t movement) noexcept {
-  return zolt::add_fixed(helper, rows::relative_print_position, movement);
-}
-
-int32_t zolt_helper_set_left_margin(zolt_helper *helper, int32_t margin) noexcept {
-  return zolt::add_fixed(helper, rows::left_margin, margin);
-}
-
-int32_t zolt_helper_set_print_area_width(zolt_helper *helper, int32_t width) noexcept {
-  return zolt::add_fixed(helper, rows::print_area_width, width);
-}
-
-int32_t zolt_helper_set_print_position_start_print_line(zolt_helper *helper, uint32_t mode) noexcept {
-  return zolt::add_fixed(helper, rows::print_position_start_print_line, static_cast<int32_t>(mode));
-}
-
-int32_t zolt_helper_set_text_align(zolt_helper *helper, uint32_t alignment) noexcept {
-  return zolt::add_fixed(helper, rows::text_align, static_cast<int32_t>(alignment));
-}
-
-int32_t zolt_helper_set_horizontal_tab(zolt_helper *helper) noexcept {
-  return zolt::add_fixed(helper, rows::horizontal_tab);
 }
 
 int32_t zolt_helper_set_horizontal_tab_positions(zolt_helper *helper, const uint8_t *positions,

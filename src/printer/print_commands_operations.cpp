@@ -6,7 +6,10 @@
   int32_t function(zolt_printer *printer ZOLT_AFTER_FIRST parameters) noexcept {             \
     return zolt::printer_call(printer, operation ZOLT_AFTER_FIRST arguments);                \
   }
+#define ZOLT_DEFINE_TABLE_FORM(row, operation, function, parameters, arguments, needs, data) \
+  ZOLT_DEFINE_FORM(function, operation, parameters, arguments)
 
 extern "C" {
+ZOLT_FIXED_COMMANDS(ZOLT_NO_PRINTER_FORM, ZOLT_DEFINE_TABLE_FORM)
 ZOLT_PRINT_COMMAND_FORMS(ZOLT_DEFINE_FORM)
 }

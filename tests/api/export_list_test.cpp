@@ -3,6 +3,7 @@
 // a program sees it, so that a link without the version script, or a name listed by mistake, shows.
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ std::set<std::string> listed_exports() {
     if (entry.path().extension() != ".txt") continue;
     names.merge(zolt::test::listed_names(entry.path().string()));
   }
+  std::stringstream tables(ZOLT_TABLE_EXPORT_LISTS);
+  for (std::string list; std::getline(tables, list, '|');) names.merge(zolt::test::listed_names(list));
   return names;
 }
 

@@ -1,5 +1,6 @@
 // Printer-level and public forms of the print, feed, cut, page-mode, position and style commands,
-// walked from the tables that define them: a new row there is checked here without a line of its own.
+// walked from the tables that define them (the fixed command table's PRINTER rows, the hand-written
+// forms, the public functions): a new row there is checked here without a line of its own.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -47,7 +48,11 @@ const std::vector<form> &all_forms() {
   rows.push_back({#function, [](zolt_printer *p) { return with_samples(function, p); },           \
                   [](zolt_helper *h) { return with_samples(operation, h); }});                     \
   operation_of[#function] = rows.back().builds;
+#define ZOLT_TABLE_FORM_ROW(row, operation, function, parameters, arguments, needs, data)          \
+  ZOLT_PRINTER_FORM_ROW(function, operation, parameters, arguments)
+    ZOLT_FIXED_COMMANDS(ZOLT_NO_PRINTER_FORM, ZOLT_TABLE_FORM_ROW)
     ZOLT_PRINT_COMMAND_FORMS(ZOLT_PRINTER_FORM_ROW)
+#undef ZOLT_TABLE_FORM_ROW
 #undef ZOLT_PRINTER_FORM_ROW
 #define ZOLT_PUBLIC_FORM_ROW(function, printer_form, parameters, arguments)                        \
   rows.push_back({#function, [](zolt_printer *p) { return with_samples(function, p); },           \
