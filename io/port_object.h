@@ -6,6 +6,7 @@
 // counts, and the timeouts (read and read_nowait are receive with the read timeout and with none).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "description.h"
@@ -57,6 +58,9 @@ int32_t take_common_options(description &parsed, const port_kind &kind, timeouts
 // Wraps a kind's state (which may be none) in a closed port object. On failure the state is
 // released and *out is untouched.
 int32_t make_port(zolt_io_port **out, const port_kind &kind, void *state, const timeouts &limits) noexcept;
+
+// The schemes the registry (port_registry.cpp) knows, in its order; NULL past the last.
+const char *registered_scheme(size_t index) noexcept;
 
 // receive for a kind that never answers: waits the whole timeout, then PRT_ERR_IO_READ_TIMEOUT.
 int32_t receive_nothing(void *state, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept;

@@ -37,6 +37,10 @@ constexpr scheme_row kinds[] = {
 
 }  // namespace
 
+const char *registered_scheme(size_t index) noexcept {
+  return index < sizeof kinds / sizeof kinds[0] ? kinds[index].scheme : nullptr;
+}
+
 }  // namespace zolt::io
 
 extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *description) noexcept {

@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zolt/zolt_text.h"
+
 namespace zolt::text {
 
-inline constexpr size_t table_count = 33;
+// One table per row of ZOLT_CODE_TABLES, one set per row of ZOLT_DOUBLE_BYTE_SETS.
+#define ZOLT_COUNT_ROW(...) +1
+inline constexpr size_t table_count = 0 ZOLT_CODE_TABLES(ZOLT_COUNT_ROW);
+inline constexpr size_t double_byte_set_count = 0 ZOLT_DOUBLE_BYTE_SETS(ZOLT_COUNT_ROW);
+#undef ZOLT_COUNT_ROW
 inline constexpr uint32_t table_first_byte = 0x20;
 inline constexpr size_t table_span = 256 - table_first_byte;
-inline constexpr size_t double_byte_set_count = 4;
 
 // Per table, the character each byte 20-FF shows (0: none; control bytes are commands).
 extern const uint16_t table_characters[table_count][table_span];

@@ -197,6 +197,19 @@ TEST(IncludeRules, EveryFolderOfTheLibraryIsALayer) {
   }
 }
 
+// The umbrella header includes every public header but the memory port's, which is for tests.
+TEST(IncludeRules, PublicHeadersAreAllInTheUmbrella) {
+  std::set<std::string> included;
+  for (const include_line &line : includes_of(top / "include/zolt/zolt.h")) {
+    included.insert(fs::path(line.target).filename().string());
+  }
+  for (const auto &entry : fs::directory_iterator(top / "include/zolt")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "zolt.h" || name == "zolt_io_memory.h") continue;
+    EXPECT_TRUE(included.count(name)) << name << " is not included by zolt/zolt.h";
+  }
+}
+
 TEST(IncludeRules, TheLibrarysLayersLookOnlyDown) { EXPECT_GT(expect_rules_kept("src"), 0u); }
 
 TEST(IncludeRules, TheIoLibraryKnowsNoPrinter) { EXPECT_GT(expect_rules_kept("io"), 0u); }

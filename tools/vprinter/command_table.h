@@ -1,7 +1,8 @@
 // The printer's command set as one table: each row says how a command begins (its prefix and the
 // function bytes that pick it out of a family), how long it is, which parameter values the printer
 // accepts, and which handler carries it out. The stream parser walks the table; nothing else knows
-// the shape of a command.
+// the shape of a command. The table is the printer's own, not the library's: as an independent
+// reader of the bytes the library writes, it must not share the tables of the code it judges.
 #pragma once
 
 #include <cstddef>
