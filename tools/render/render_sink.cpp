@@ -153,7 +153,7 @@ struct render_sink::adapter {
   void operator()(const vprinter::bar_code &code) const {
     if (!code.problem.empty()) return;
     const encoded_symbol symbol = encode_bar_code(code.type, code.data);
-    const canvas picture = bar_code_picture(symbol, code.module_width, code.height, code.hri_position, *sink.layout_);
+    const canvas picture = bar_code_picture(symbol, code.module_width, code.height, code.hri_position, *sink.layout_, code.hri_font);
     // A bar code wider than the print area is not printed at all.
     if (picture.empty() || picture.width() > line().area_width) return;
     sink.layout_->block(picture, line(), frame());

@@ -6,12 +6,13 @@
 namespace zolt::render {
 
 canvas bar_code_picture(const encoded_symbol &symbol, int module_width, int height, int hri_position,
-                        receipt_layout &layout) {
+                        receipt_layout &layout, int hri_font) {
   if (!symbol.ok() || symbol.matrix.columns == 0) return {};
   const canvas bars = symbol.matrix.draw(std::max(module_width, 1), 1).scaled(1, std::max(height, 1));
   canvas hri;
   if (hri_position != 0 && !symbol.hri.empty()) {
     text_look look;
+    look.font = hri_font == 1 ? 1 : 0;
     std::vector<canvas> cells;
     int width = 0;
     for (unsigned char c : symbol.hri) {

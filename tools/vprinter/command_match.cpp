@@ -240,6 +240,7 @@ match match_command(std::span<const uint8_t> available, const printer_setup &set
   if (size.length > available.size()) return {match::outcome::need_more, chosen, size.length, {}};
 
   const std::span<const uint8_t> command = available.first(size.length);
+  if (chosen->foreign != nullptr) return {match::outcome::foreign, chosen, size.length, chosen->foreign};
   if (chosen->handle == nullptr) {
     return {match::outcome::unknown, chosen, size.length, "unknown command " + hex_of(command)};
   }

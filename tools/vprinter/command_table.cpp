@@ -35,6 +35,13 @@ command_row row(const char *name, bytes prefix, length_rule length, std::vector<
   return r;
 }
 
+// Another printer family's command, of a fixed length.
+command_row foreign(const char *name, bytes prefix, size_t length, const char *meaning) {
+  command_row r = row(name, std::move(prefix), fixed_length(length), {}, nullptr);
+  r.foreign = meaning;
+  return r;
+}
+
 command_row with_selectors(command_row r, std::vector<selector> selectors) {
   r.selectors = std::move(selectors);
   return r;
@@ -140,6 +147,8 @@ std::vector<command_row> build_table() {
   t.push_back(row("ESC =", {ESC, 0x3D}, fixed_length(3), {byte_at(2, {{1, 3}}, "device")}, on_peripheral));
   t.push_back(row("ESC ?", {ESC, 0x3F}, fixed_length(3), {byte_at(2, key_code, "character code")}, on_cancel_character));
   t.push_back(row("ESC @", {ESC, 0x40}, fixed_length(2), {}, on_initialize));
+  t.push_back(row("ESC B", {ESC, 0x42}, fixed_length(4), {byte_at(2, {{1, 9}}, "count"), byte_at(3, {{1, 9}}, "duration")},
+                  on_buzzer));
   t.push_back(row("ESC D", {ESC, 0x44}, until_nul(2, 35), {}, on_tab_positions, needs_nothing, check_tab_positions));
   t.push_back(row("ESC E", {ESC, 0x45}, fixed_length(3), {}, on_emphasized));
   t.push_back(row("ESC G", {ESC, 0x47}, fixed_length(3), {}, on_double_strike));
@@ -194,6 +203,8 @@ std::vector<command_row> build_table() {
   t.push_back(row("GS B", {GS, 0x42}, fixed_length(3), {}, on_reverse));
   t.push_back(row("GS E", {GS, 0x45}, fixed_length(3), {}, on_print_speed));
   t.push_back(row("GS H", {GS, 0x48}, fixed_length(3), {byte_at(2, scale_modes, "HRI position")}, on_hri_position));
+  t.push_back(row("GS f", {GS, 0x66}, fixed_length(3), {byte_at(2, {{0, 4}, {48, 52}, {97, 98}}, "HRI font")},
+                  on_hri_font));
   t.push_back(row("GS I", {GS, 0x49}, fixed_length(3), {byte_at(2, {{1, 3}, {49, 51}, {65, 65}}, "information")},
                   on_printer_id));
   t.push_back(row("GS L", {GS, 0x4C}, fixed_length(4), {}, on_left_margin));
@@ -296,6 +307,16 @@ std::vector<command_row> build_table() {
   // Unknown functions of the families with a length field are skipped by it.
   t.push_back(row("GS (", {GS, 0x28}, field16_at(3), {}, nullptr));
   t.push_back(row("GS 8 L", {GS, 0x38, 0x4C}, field32_at(3, longest_command), {}, nullptr));
+
+  // ---- Other printer families' commands that encoders send by mistake
+  t.push_back(foreign("BEL", {0x07}, 1, "the buzzer of other printer families"));
+  t.push_back(foreign("SO", {0x0E}, 1, "double width for the line (other printer families)"));
+  t.push_back(foreign("SI", {0x0F}, 1, "condensed printing on (other printer families)"));
+  t.push_back(foreign("DC2", {0x12}, 1, "condensed printing off (other printer families)"));
+  t.push_back(foreign("DC4", {0x14}, 1, "double width off (other printer families)"));
+  t.push_back(foreign("ESC SI", {ESC, 0x0F}, 2, "condensed printing on (other printer families)"));
+  t.push_back(foreign("ESC 4", {ESC, 0x34}, 2, "italic on (other printer families)"));
+  t.push_back(foreign("ESC 5", {ESC, 0x35}, 2, "italic off (other printer families)"));
 
   // ---- RS: USB control
   t.push_back(row("RS RS RS", {RS, RS, RS}, fixed_length(3), {}, on_usb_reset, needs_usb_control));

@@ -146,6 +146,9 @@ struct command_row {
   handler_function handle = nullptr;  // none: an unknown function of a known family, skipped whole
   check_function check = nullptr;
   unsigned needs = needs_nothing;
+  // A command of other printer families that encoders send by mistake ("italic on"): not in this
+  // printer's command set, skipped by its known length and reported as such.
+  const char *foreign = nullptr;
 };
 
 // Every command, in the order they are tried (within one prefix, the first row whose selectors match).
@@ -161,6 +164,7 @@ struct match {
     command,    // `row` applies, `length` bytes
     unknown,    // nothing applies: skip `length` bytes
     invalid,    // `row` applies but the printer refuses it: skip `length` bytes
+    foreign,    // `row` is another printer family's command: skip `length` bytes
   };
   outcome result = outcome::need_more;
   const command_row *row = nullptr;

@@ -130,6 +130,7 @@ struct bar_code {
   int module_width = 0;
   int height = 0;
   int hri_position = 0;  // 0 none, 1 above, 2 below, 3 both
+  int hri_font = 0;      // 0 font A, 1 font B
   std::string problem;   // why the printer would not print it; empty when it would
 };
 struct qr_symbol {

@@ -158,6 +158,14 @@ void on_beeper(command_context &c) {
   c.emit(sound);
 }
 
+// ESC B n t: n beeps of t x 100 ms.
+void on_buzzer(command_context &c) {
+  const beep sound{c.cmd.at(2), c.cmd.at(3), c.cmd.at(3)};
+  c.description = "buzzer " + std::to_string(sound.count) + (sound.count == 1 ? " time, " : " times, ") +
+                  std::to_string(sound.on * 100) + " ms";
+  c.emit(sound);
+}
+
 void on_peripheral(command_context &c) {
   c.state.device.peripheral = c.cmd.at(2);
   c.description = "peripheral device " + std::to_string(c.cmd.at(2));

@@ -118,6 +118,14 @@ void on_bar_height(command_context &c) {
   c.description = "bar code height " + std::to_string(c.cmd.at(2));
 }
 
+void on_hri_font(command_context &c) {
+  const int n = c.cmd.at(2);
+  const int font = n >= 97 ? n - 97 : n % 48;
+  c.state.symbols.hri_font = font;
+  c.description = std::string("bar code text in font ") + static_cast<char>('A' + font);
+  if (font > 1) c.add("not drawn: printed in font A");
+}
+
 void on_hri_position(command_context &c) {
   static const char *const names[] = {"none", "above", "below", "above and below"};
   c.state.symbols.hri_position = c.cmd.at(2) % 48;
@@ -138,6 +146,7 @@ void on_bar_code(command_context &c) {
   code.module_width = c.state.symbols.bar_module_width;
   code.height = c.state.symbols.bar_height;
   code.hri_position = c.state.symbols.hri_position;
+  code.hri_font = c.state.symbols.hri_font;
   code.problem = bar_code_problem(code.type, data);
   c.description = std::string(bar_code_name(code.type)) + " " + quote_bytes(data);
   if (!code.problem.empty()) c.add("not printable: " + code.problem);

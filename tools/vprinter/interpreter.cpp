@@ -165,6 +165,10 @@ class interpreter::core {
         case match::outcome::command:
           core_.execute(*found.row, available.first(found.length), offset, depth_);
           break;
+        case match::outcome::foreign:
+          core_.report(offset, available.first(found.length), std::string(found.row->name) + ", " + found.problem, depth_,
+                       problem_kind::foreign);
+          break;
         case match::outcome::unknown:
         case match::outcome::invalid:
           core_.report(offset, available.first(found.length),

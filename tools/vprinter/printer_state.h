@@ -103,6 +103,7 @@ struct symbol_settings {
   int bar_module_width = 3;  // GS w
   int bar_height = 162;      // GS h
   int hri_position = 0;      // GS H
+  int hri_font = 0;          // GS f: 0 font A, 1 font B, 2 to 4 further fonts
   int qr_model = 2;
   int qr_module_size = 3;
   int qr_error_correction = 0;  // 0 L, 1 M, 2 Q, 3 H
