@@ -171,8 +171,12 @@ def main():
         served.zolt_print("raw", raw.name)
         os.unlink(raw.name)
         driver.find_element(By.ID, "images-refresh").click()
-        stored = wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, "#images img"), 5)
-        check(bool(stored) and shown(driver, stored[0]), "the NV graphic shows as a picture")
+        # The list may be redrawn between finding a picture and reading it: both inside the wait.
+        def stored_shown():
+            stored = driver.find_elements(By.CSS_SELECTOR, "#images img")
+            return bool(stored) and shown(driver, stored[0])
+
+        check(wait_for(stored_shown, 5), "the NV graphic shows as a picture")
 
         # The listing, a click away.
         listing = receipts(driver)[0].find_element(By.CSS_SELECTOR, "details.listing")
