@@ -234,7 +234,7 @@ class encoder {
       const size_t end = first + std::min(room, length_ - at);
       size_t written = first;
       uint64_t cells = 0;
-      while (written < end && text_[at] >= 0x80) {
+      while (at < length_ && written < end && text_[at] >= 0x80) {
         const decoded d = decode_utf8(text_ + at, length_ - at);
         if (!d.valid || is_control(d.character)) break;
         const character_entry &e = entry_of(d.character);
