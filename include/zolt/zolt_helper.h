@@ -172,6 +172,9 @@ ZOLT_API int32_t zolt_helper_set_horizontal_tab_positions(zolt_helper *helper, c
 /* 1B 32 and 1B 33 n. */
 ZOLT_API int32_t zolt_helper_set_default_line_spacing(zolt_helper *helper) ZOLT_NOEXCEPT;
 ZOLT_API int32_t zolt_helper_set_text_linespace(zolt_helper *helper, uint32_t spacing) ZOLT_NOEXCEPT;
+/* 1B 20 n: n motion units of space to the right of each character (the low byte, 0 to 255; doubled
+ * with double-width text). */
+ZOLT_API int32_t zolt_helper_set_right_side_character_spacing(zolt_helper *helper, uint32_t spacing) ZOLT_NOEXCEPT;
 /* 1B 21 n: the print-mode byte. */
 ZOLT_API int32_t zolt_helper_set_text_print_modes(zolt_helper *helper, uint32_t modes) ZOLT_NOEXCEPT;
 /* 1B 45 n (emphasized) and 1B 47 n (double strike). */

@@ -49,6 +49,8 @@ ZOLT_API int32_t zolt_printer_set_text_align(zolt_printer *printer, uint32_t ali
 /* ---- Text style -------------------------------------------------------------------------------- */
 
 ZOLT_API int32_t zolt_printer_set_text_linespace(zolt_printer *printer, uint32_t spacing) ZOLT_NOEXCEPT;
+ZOLT_API int32_t zolt_printer_set_right_side_character_spacing(zolt_printer *printer,
+                                                               uint32_t spacing) ZOLT_NOEXCEPT;
 /* set_text_print_modes */
 ZOLT_API int32_t zolt_printer_set_print_modes(zolt_printer *printer, uint32_t modes) ZOLT_NOEXCEPT;
 ZOLT_API int32_t zolt_printer_set_text_bold(zolt_printer *printer, uint32_t value) ZOLT_NOEXCEPT;

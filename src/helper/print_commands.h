@@ -69,6 +69,9 @@
   HELPER(default_line_spacing, zolt_helper_set_default_line_spacing, (), (), any_model, command({0x1B, 0x32}))           \
   PRINTER(line_spacing, zolt_helper_set_text_linespace, zolt_printer_set_text_linespace, (uint32_t spacing), (spacing), \
           any_model, command({0x1B, 0x33}, {any_byte()}))                                                               \
+  PRINTER(right_side_character_spacing, zolt_helper_set_right_side_character_spacing,                                   \
+          zolt_printer_set_right_side_character_spacing, (uint32_t spacing), (spacing), any_model,                      \
+          command({0x1B, 0x20}, {any_byte()}))                                                                          \
   PRINTER(print_modes, zolt_helper_set_text_print_modes, zolt_printer_set_print_modes, (uint32_t modes), (modes),       \
           any_model, command({0x1B, 0x21}, {any_byte()}))                                                               \
   PRINTER(text_bold, zolt_helper_set_text_bold, zolt_printer_set_text_bold, (uint32_t value), (value), any_model,       \
