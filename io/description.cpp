@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "zolt/zolt_result.h"
 
 namespace zolt::io {
@@ -41,14 +42,14 @@ bool text_span::starts_with(const char *prefix) const noexcept {
 }
 
 int32_t parse_description(const char *text, description *out) noexcept {
-  if (text == nullptr || out == nullptr) return PRT_ERR_IO_SETTING;
+  if (text == nullptr || out == nullptr) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   *out = description{};
   const size_t length = ::strnlen(text, description_max + 1);
-  if (length > description_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  if (length > description_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
 
   size_t at = 0;
   while (at < length && scheme_character(text[at], at == 0)) ++at;
-  if (at == 0 || at >= length || text[at] != ':') return PRT_ERR_IO_SETTING;
+  if (at == 0 || at >= length || text[at] != ':') return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   out->scheme = text_span{text, at};
   ++at;
 
@@ -58,26 +59,26 @@ int32_t parse_description(const char *text, description *out) noexcept {
   if (question == nullptr) return PRT_OK;
 
   at = body_end + 1;
-  if (at >= length) return PRT_ERR_IO_SETTING;  // a '?' with nothing behind it
+  if (at >= length) return ZOLT_FAIL(PRT_ERR_IO_SETTING);  // a '?' with nothing behind it
   while (at <= length) {
     size_t end = at;
     while (end < length && !separator(text[end])) ++end;
     const char *equals = static_cast<const char *>(std::memchr(text + at, '=', end - at));
-    if (equals == nullptr || equals == text + at || equals + 1 == text + end) return PRT_ERR_IO_SETTING;
+    if (equals == nullptr || equals == text + at || equals + 1 == text + end) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     const text_span key{text + at, static_cast<size_t>(equals - (text + at))};
     for (size_t i = 0; i < key.length; ++i) {
-      if (!key_character(key.text[i])) return PRT_ERR_IO_SETTING;
+      if (!key_character(key.text[i])) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     }
     for (size_t i = 0; i < out->option_count; ++i) {
       const text_span &seen = out->options[i].key;
-      if (seen.length == key.length && std::memcmp(seen.text, key.text, key.length) == 0) return PRT_ERR_IO_SETTING;
+      if (seen.length == key.length && std::memcmp(seen.text, key.text, key.length) == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     }
-    if (out->option_count == options_max) return PRT_ERR_IO_SETTING;
+    if (out->option_count == options_max) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     out->options[out->option_count++] =
         description_option{key, text_span{equals + 1, static_cast<size_t>(text + end - (equals + 1))}, false};
     if (end == length) break;
     at = end + 1;
-    if (at == length) return PRT_ERR_IO_SETTING;  // a trailing separator
+    if (at == length) return ZOLT_FAIL(PRT_ERR_IO_SETTING);  // a trailing separator
   }
   return PRT_OK;
 }
@@ -108,21 +109,21 @@ bool parse_decimal(text_span text, uint32_t min, uint32_t max, uint32_t *value) 
 int32_t take_number(description &parsed, const char *key, uint32_t min, uint32_t max, uint32_t *value) noexcept {
   const text_span *text = take_option(parsed, key);
   if (text == nullptr) return PRT_OK;
-  return parse_decimal(*text, min, max, value) ? PRT_OK : PRT_ERR_IO_SETTING;
+  return parse_decimal(*text, min, max, value) ? PRT_OK : ZOLT_FAIL(PRT_ERR_IO_SETTING);
 }
 
 int32_t take_timeouts(description &parsed, bool with_connect, timeouts *out) noexcept {
   if (take_number(parsed, "timeout", 0, timeout_max_ms, &out->read_ms) != PRT_OK ||
       take_number(parsed, "write_timeout", 1, timeout_max_ms, &out->write_ms) != PRT_OK ||
       (with_connect && take_number(parsed, "connect_timeout", 1, timeout_max_ms, &out->connect_ms) != PRT_OK)) {
-    return PRT_ERR_IO_SETTING;
+    return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   }
   return PRT_OK;
 }
 
 int32_t check_all_taken(const description &parsed) noexcept {
   for (size_t i = 0; i < parsed.option_count; ++i) {
-    if (!parsed.options[i].taken) return PRT_ERR_IO_SETTING;
+    if (!parsed.options[i].taken) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   }
   return PRT_OK;
 }

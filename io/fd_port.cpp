@@ -36,7 +36,7 @@ int32_t create_path_port(description &parsed, const port_kind &kind, zolt_io_por
   timeouts limits{};
   ZOLT_TRY(take_common_options(parsed, kind, &limits));
   auto *state = io_new<path_port>();
-  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   state->io.fd = -1;
   copy_text(parsed.body, state->path, sizeof state->path);
   return make_port(out, kind, state, limits);

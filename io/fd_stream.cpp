@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "clock.h"
+#include "foundation/result_flow.h"
 #include "zolt/zolt_result.h"
 
 namespace zolt::io {
@@ -80,7 +81,7 @@ int32_t fd_write_all(int fd, fd_type type, const uint8_t *data, uint32_t count, 
   uint32_t done = 0;
   if (written != nullptr) *written = 0;
   if (count == 0) return PRT_OK;
-  if (data == nullptr) return PRT_ERR_IO_WRITE_FAILED;
+  if (data == nullptr) return ZOLT_FAIL(PRT_ERR_IO_WRITE_FAILED);
   sigpipe_guard guard(type == fd_type::fifo);
   int32_t result = PRT_OK;
   int64_t deadline = deadline_after_ms(stall_ms);
@@ -121,7 +122,7 @@ int32_t fd_write_all(int fd, fd_type type, const uint8_t *data, uint32_t count, 
 
 int32_t fd_read(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *got, uint32_t timeout_ms) noexcept {
   if (got != nullptr) *got = 0;
-  if (buffer == nullptr && size > 0) return PRT_ERR_IO_READ_FAILED;
+  if (buffer == nullptr && size > 0) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
   if (size == 0) return PRT_OK;
   const int64_t deadline = deadline_after_ms(timeout_ms);
   for (;;) {
@@ -130,12 +131,12 @@ int32_t fd_read(int fd, fd_type type, uint8_t *buffer, uint32_t size, uint32_t *
       if (got != nullptr) *got = static_cast<uint32_t>(n);
       return PRT_OK;
     }
-    if (n == 0) return PRT_ERR_IO_READ_FAILED;  // the other side closed
+    if (n == 0) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);  // the other side closed
     if (errno == EINTR) continue;
-    if (!would_block(errno)) return PRT_ERR_IO_READ_FAILED;
+    if (!would_block(errno)) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
     const int ready = wait_for_fd(fd, POLLIN, deadline);
-    if (ready == 0) return PRT_ERR_IO_READ_TIMEOUT;
-    if (ready < 0 || (ready & POLLNVAL) != 0) return PRT_ERR_IO_READ_FAILED;
+    if (ready == 0) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
+    if (ready < 0 || (ready & POLLNVAL) != 0) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
     // POLLIN, POLLHUP or POLLERR: the next read tells bytes from end of file or an error.
   }
 }

@@ -13,7 +13,7 @@ namespace {
 int32_t file_open(void *opaque, const timeouts &) noexcept {
   auto *state = static_cast<path_port *>(opaque);
   const int fd = ::open(state->path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return PRT_ERR_IO_OPEN_FAILED;
+  if (fd < 0) return ZOLT_FAIL(PRT_ERR_IO_OPEN_FAILED);
   state->io.type = type_of_fd(fd);
   state->io.fd = fd;
   return PRT_OK;
@@ -34,8 +34,8 @@ const port_kind file_kind = {
 
 int32_t create_file_port(description &parsed, zolt_io_port **out) noexcept {
   if (parsed.body.starts_with("///")) parsed.body = parsed.body.after(2);  // file:///tmp/x
-  if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
-  if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  if (parsed.body.length == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
+  if (parsed.body.length > path_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
   return create_path_port(parsed, file_kind, out);
 }
 

@@ -129,7 +129,7 @@ int32_t libusb_port_write(void *opaque, const uint8_t *data, uint32_t count, uin
     *written += static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (result == LIBUSB_ERROR_TIMEOUT) {
       if (moved > 0) continue;  // progress: the timeout starts again
-      return PRT_ERR_IO_WRITE_TIMEOUT;
+      return ZOLT_FAIL(PRT_ERR_IO_WRITE_TIMEOUT);
     }
     if (result != 0) return libusb_code(result);
   }
@@ -141,7 +141,7 @@ int32_t libusb_port_write(void *opaque, const uint8_t *data, uint32_t count, uin
 int32_t libusb_port_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32_t *got,
                             uint32_t timeout_ms) noexcept {
   auto *state = static_cast<libusb_state *>(opaque);
-  if (state->printer.endpoint_in == 0) return PRT_ERR_IO_READ_FAILED;
+  if (state->printer.endpoint_in == 0) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
   if (state->staged_at == state->staged_length) {
     int moved = 0;
     const int result = libusb_bulk_transfer(state->handle, state->printer.endpoint_in, state->staged, sizeof state->staged,
@@ -149,7 +149,7 @@ int32_t libusb_port_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32
     state->staged_at = 0;
     state->staged_length = static_cast<uint32_t>(moved > 0 ? moved : 0);
     if (state->staged_length == 0) {
-      return result == LIBUSB_ERROR_TIMEOUT || result == 0 ? PRT_ERR_IO_READ_TIMEOUT : libusb_code(result);
+      return ZOLT_FAIL(result == LIBUSB_ERROR_TIMEOUT || result == 0 ? PRT_ERR_IO_READ_TIMEOUT : libusb_code(result));
     }
   }
   const uint32_t available = state->staged_length - state->staged_at;
@@ -201,19 +201,19 @@ bool parse_hex_id(text_span text, uint16_t *value) noexcept {
 int32_t create_libusb_port(description &parsed, zolt_io_port **out) noexcept {
   const text_span ids = parsed.body.after(2);  // after "//"
   const char *colon = static_cast<const char *>(std::memchr(ids.text, ':', ids.length));
-  if (colon == nullptr) return PRT_ERR_IO_SETTING;
+  if (colon == nullptr) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   const text_span vendor{ids.text, static_cast<size_t>(colon - ids.text)};
   const text_span product{colon + 1, ids.length - vendor.length - 1};
   libusb_state probe{};
-  if (!parse_hex_id(vendor, &probe.vendor_id) || !parse_hex_id(product, &probe.product_id)) return PRT_ERR_IO_SETTING;
+  if (!parse_hex_id(vendor, &probe.vendor_id) || !parse_hex_id(product, &probe.product_id)) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   if (const text_span *serial = take_option(parsed, "serial")) {
-    if (serial->length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
+    if (serial->length > name_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
     copy_text(*serial, probe.serial, sizeof probe.serial);
   }
   timeouts limits{};
   ZOLT_TRY(take_common_options(parsed, libusb_kind, &limits));
   auto *state = io_new<libusb_state>();
-  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   *state = probe;
   return make_port(out, libusb_kind, state, limits);
 }

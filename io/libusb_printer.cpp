@@ -1,5 +1,6 @@
 #include "libusb_printer.h"
 
+#include "foundation/result_flow.h"
 #include "zolt/zolt_result.h"
 
 namespace zolt::io {
@@ -56,7 +57,7 @@ bool read_string(libusb_device_handle *handle, uint8_t index, char *text, size_t
 
 int32_t libusb_code(int libusb_result) noexcept {
   if (libusb_result >= LIBUSB_ERROR_NOT_SUPPORTED && libusb_result < 0) return PRT_LIBUSB_BASE + libusb_result;
-  return PRT_ERR_LIBUSB_OTHER;
+  return ZOLT_FAIL(PRT_ERR_LIBUSB_OTHER);
 }
 
 }  // namespace zolt::io

@@ -53,9 +53,9 @@ std::condition_variable devices_changed;
 memory_device *devices = nullptr;
 
 int32_t check_name(const char *name, size_t *length) noexcept {
-  if (name == nullptr || name[0] == '\0') return PRT_ERR_IO_SETTING;
+  if (name == nullptr || name[0] == '\0') return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   *length = ::strnlen(name, name_max + 1);
-  return *length > name_max ? PRT_ERR_IO_NAME_TOO_LONG : PRT_OK;
+  return *length > name_max ? ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG) : PRT_OK;
 }
 
 memory_device *find_locked(const char *name, size_t length) noexcept {
@@ -108,7 +108,7 @@ int32_t with_device(const char *name, Body &&body) noexcept {
   if (valid != PRT_OK) return valid;
   std::lock_guard<std::mutex> lock(devices_lock);
   memory_device *device = find_or_make_locked(name, length);
-  if (device == nullptr) return PRT_ERR_NO_MEMORY;
+  if (device == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   return body(device);
 }
 
@@ -178,7 +178,7 @@ int32_t memory_write(void *opaque, const uint8_t *data, uint32_t count, uint32_t
     if (kept > 0 && record_locked(device, data, kept)) *written = kept;
     return device->fail_write_code;
   }
-  if (!record_locked(device, data, count)) return PRT_ERR_IO_WRITE_FAILED;
+  if (!record_locked(device, data, count)) return ZOLT_FAIL(PRT_ERR_IO_WRITE_FAILED);
   ++device->counts.writes;
   start_waiting_pieces(device, now_ns());
   *written = count;
@@ -197,7 +197,7 @@ int32_t memory_receive(void *opaque, uint8_t *buffer, uint32_t size, uint32_t *g
   for (;;) {
     const int64_t now = now_ns();
     if (serve_locked(device, buffer, size, got, now)) return PRT_OK;
-    if (now >= deadline) return PRT_ERR_IO_READ_TIMEOUT;
+    if (now >= deadline) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
     int64_t wake = deadline;
     const reply_piece *first = device->replies;
     if (first != nullptr && first->ready_at != not_ready && first->ready_at < wake) wake = first->ready_at;
@@ -229,14 +229,14 @@ const port_kind memory_kind = {
 }  // namespace
 
 int32_t create_memory_port(description &parsed, zolt_io_port **out) noexcept {
-  if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
-  if (parsed.body.length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  if (parsed.body.length == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
+  if (parsed.body.length > name_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
   timeouts limits{};
   ZOLT_TRY(take_common_options(parsed, memory_kind, &limits));
   char name[name_max + 1] = {};
   copy_text(parsed.body, name, sizeof name);
   auto *state = io_new<memory_state>();
-  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   const int32_t result = with_device(name, [&](memory_device *device) {
     ++device->references;
     ++device->counts.ports;
@@ -273,7 +273,7 @@ int32_t zolt_io_memory_reset(const char *name) noexcept {
 
 int32_t zolt_io_memory_add_reply(const char *name, const uint8_t *bytes, uint32_t count, uint32_t after_writes,
                                  uint32_t delay_ms) noexcept {
-  if (count == 0 || bytes == nullptr) return PRT_ERR_PARAM;  // an empty piece would read as nothing
+  if (count == 0 || bytes == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);  // an empty piece would read as nothing
   const int32_t result = with_device(name, [&](memory_device *device) {
     auto *piece = static_cast<reply_piece *>(io_alloc_zeroed(sizeof(reply_piece) + count));
     if (piece == nullptr) return static_cast<int32_t>(PRT_ERR_NO_MEMORY);
@@ -332,7 +332,7 @@ uint32_t zolt_io_memory_written(const char *name, uint8_t *out, uint32_t size) n
 }
 
 int32_t zolt_io_memory_counters(const char *name, zolt_io_memory_counts *out) noexcept {
-  if (out == nullptr) return PRT_ERR_PARAM;
+  if (out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   *out = zolt_io_memory_counts{};
   size_t length = 0;
   const int32_t valid = check_name(name, &length);

@@ -29,7 +29,7 @@ const port_kind null_kind = {
 }  // namespace
 
 int32_t create_null_port(description &parsed, zolt_io_port **out) noexcept {
-  if (parsed.body.length != 0) return PRT_ERR_IO_SETTING;
+  if (parsed.body.length != 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   timeouts limits{};
   ZOLT_TRY(take_common_options(parsed, null_kind, &limits));
   return make_port(out, null_kind, nullptr, limits);

@@ -88,7 +88,7 @@ int32_t make_port(zolt_io_port **out, const port_kind &kind, void *state, const 
   auto *object = io_new<port_object>();
   if (object == nullptr) {
     kind.release(state, false);
-    return PRT_ERR_NO_MEMORY;
+    return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   }
   object->port.methods = &shared_methods;
   object->port.state = state;
@@ -101,7 +101,7 @@ int32_t make_port(zolt_io_port **out, const port_kind &kind, void *state, const 
 
 int32_t receive_nothing(void *, uint8_t *, uint32_t, uint32_t *, uint32_t timeout_ms) noexcept {
   sleep_until(deadline_after_ms(timeout_ms));
-  return PRT_ERR_IO_READ_TIMEOUT;
+  return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
 }
 
 }  // namespace zolt::io

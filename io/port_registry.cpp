@@ -45,20 +45,20 @@ const char *registered_scheme(size_t index) noexcept {
 
 extern "C" int32_t zolt_io_port_creator(zolt_io_port **out, const char *description) noexcept {
   using namespace zolt::io;
-  if (out == nullptr) return PRT_ERR_IO_SETTING;
+  if (out == nullptr) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   zolt::io::description parsed;
   ZOLT_TRY(parse_description(description, &parsed));
   for (const scheme_row &kind : kinds) {
     if (parsed.scheme.equals(kind.scheme)) return kind.create(parsed, out);
   }
-  return PRT_ERR_IO_SETTING;
+  return ZOLT_FAIL(PRT_ERR_IO_SETTING);
 }
 
 extern "C" int32_t zolt_io_port_destroy(zolt_io_port *port) noexcept {
   using namespace zolt::io;
   if (port == nullptr) return PRT_OK;
   port_object *object = object_of(port);
-  if (object == nullptr) return PRT_ERR_IO_INVALID_HANDLE;
+  if (object == nullptr) return ZOLT_FAIL(PRT_ERR_IO_INVALID_HANDLE);
   object->magic = 0;
   object->kind->release(port->state, object->open);
   io_release(object);

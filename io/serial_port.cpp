@@ -79,26 +79,26 @@ void apply_settings(const serial_state &state, termios *line) noexcept {
 int32_t serial_open(void *opaque, const timeouts &) noexcept {
   auto *state = static_cast<serial_state *>(opaque);
   const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return PRT_ERR_IO_OPEN_FAILED;
+  if (fd < 0) return ZOLT_FAIL(PRT_ERR_IO_OPEN_FAILED);
   termios line{};
   if (::tcgetattr(fd, &line) != 0) {
     ::close(fd);
-    return PRT_ERR_IO_GET_ATTRIBUTES;
+    return ZOLT_FAIL(PRT_ERR_IO_GET_ATTRIBUTES);
   }
   apply_settings(*state, &line);
   if (::cfsetispeed(&line, state->speed) != 0 || ::cfsetospeed(&line, state->speed) != 0) {
     ::close(fd);
-    return PRT_ERR_IO_BAUD_RATE;
+    return ZOLT_FAIL(PRT_ERR_IO_BAUD_RATE);
   }
   if (::tcsetattr(fd, TCSANOW, &line) != 0) {
     ::close(fd);
-    return errno == EINVAL ? PRT_ERR_IO_BAUD_RATE : PRT_ERR_IO_SET_ATTRIBUTES;
+    return ZOLT_FAIL(errno == EINVAL ? PRT_ERR_IO_BAUD_RATE : PRT_ERR_IO_SET_ATTRIBUTES);
   }
   // tcsetattr succeeds when any one setting was taken; read back what the line kept.
   termios applied{};
   if (::tcgetattr(fd, &applied) != 0 || ::cfgetospeed(&applied) != state->speed) {
     ::close(fd);
-    return PRT_ERR_IO_BAUD_RATE;
+    return ZOLT_FAIL(PRT_ERR_IO_BAUD_RATE);
   }
   if (state->flow == flow_control::dtrdsr) {
     const int dtr = TIOCM_DTR;
@@ -172,7 +172,7 @@ int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
         }
       }
     }
-    if (!known) return PRT_ERR_IO_BAUD_RATE;
+    if (!known) return ZOLT_FAIL(PRT_ERR_IO_BAUD_RATE);
   }
   if (const text_span *flow = take_option(parsed, "flow")) {
     if (flow->equals("none")) {
@@ -184,7 +184,7 @@ int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
     } else if (flow->equals("dtrdsr")) {
       state->flow = flow_control::dtrdsr;
     } else {
-      return PRT_ERR_IO_HANDSHAKE;
+      return ZOLT_FAIL(PRT_ERR_IO_HANDSHAKE);
     }
   }
   if (const text_span *parity = take_option(parsed, "parity")) {
@@ -195,11 +195,11 @@ int32_t take_line_settings(description &parsed, serial_state *state) noexcept {
     } else if (parity->equals("odd") || parity->equals("o")) {
       state->parity = parity_mode::odd;
     } else {
-      return PRT_ERR_IO_SETTING;
+      return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     }
   }
-  if (take_number(parsed, "bits", 5, 8, &state->bits) != PRT_OK) return PRT_ERR_IO_SETTING;
-  if (take_number(parsed, "stop", 1, 2, &state->stop_bits) != PRT_OK) return PRT_ERR_IO_SETTING;
+  if (take_number(parsed, "bits", 5, 8, &state->bits) != PRT_OK) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
+  if (take_number(parsed, "stop", 1, 2, &state->stop_bits) != PRT_OK) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   return PRT_OK;
 }
 
@@ -214,8 +214,8 @@ bool serial_line_settings(zolt_io_port *port, termios *line) noexcept {
 }
 
 int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
-  if (parsed.body.length == 0) return PRT_ERR_IO_SETTING;
-  if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  if (parsed.body.length == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
+  if (parsed.body.length > path_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
   serial_state probe{};
   probe.io.fd = -1;
   probe.io.type = fd_type::other;
@@ -228,7 +228,7 @@ int32_t create_serial_port(description &parsed, zolt_io_port **out) noexcept {
   ZOLT_TRY(take_common_options(parsed, serial_kind, &limits));
   probe.io.gate = probe.flow == flow_control::dtrdsr ? &dsr_gate : nullptr;
   auto *state = io_new<serial_state>();
-  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   *state = probe;
   return make_port(out, serial_kind, state, limits);
 }

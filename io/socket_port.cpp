@@ -65,13 +65,13 @@ int32_t socket_open(void *opaque, const timeouts &limits) noexcept {
     hints.ai_flags = AI_NUMERICSERV;
     resolved = ::getaddrinfo(state->host, state->service, &hints, &found);
   }
-  if (resolved != 0) return PRT_ERR_IO_NETWORK;
+  if (resolved != 0) return ZOLT_FAIL(PRT_ERR_IO_NETWORK);
   for (const addrinfo *address = found; address != nullptr && state->io.fd < 0; address = address->ai_next) {
     if (now_ns() >= deadline) break;
     state->io.fd = connect_one(*address, deadline);
   }
   ::freeaddrinfo(found);
-  return state->io.fd >= 0 ? PRT_OK : PRT_ERR_IO_NETWORK;
+  return state->io.fd >= 0 ? PRT_OK : ZOLT_FAIL(PRT_ERR_IO_NETWORK);
 }
 
 const port_kind socket_kind = {
@@ -89,19 +89,19 @@ const port_kind socket_kind = {
 
 // Splits "//HOST[:PORT]"; an IPv6 address always in brackets ("//[::1]:9100", "//[::1]").
 int32_t parse_authority(text_span body, socket_state *state) noexcept {
-  if (!body.starts_with("//")) return PRT_ERR_IO_SETTING;
+  if (!body.starts_with("//")) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   text_span rest = body.after(2);
   text_span host{rest.text, rest.length};
   text_span port_text{nullptr, 0};
   if (rest.length > 0 && rest.text[0] == '[') {
     const char *close = static_cast<const char *>(std::memchr(rest.text, ']', rest.length));
-    if (close == nullptr) return PRT_ERR_IO_SETTING;
+    if (close == nullptr) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     host = text_span{rest.text + 1, static_cast<size_t>(close - rest.text) - 1};
     const text_span after{close + 1, rest.length - static_cast<size_t>(close + 1 - rest.text)};
     if (after.length > 0) {
-      if (after.text[0] != ':') return PRT_ERR_IO_SETTING;
+      if (after.text[0] != ':') return ZOLT_FAIL(PRT_ERR_IO_SETTING);
       port_text = after.after(1);
-      if (port_text.length == 0) return PRT_ERR_IO_SETTING;
+      if (port_text.length == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
     }
   } else {
     const char *colon = static_cast<const char *>(std::memchr(rest.text, ':', rest.length));
@@ -110,18 +110,18 @@ int32_t parse_authority(text_span body, socket_state *state) noexcept {
       port_text = text_span{colon + 1, rest.length - host.length - 1};
       // An IPv6 address goes in brackets; "h:9100:1" is no host and port.
       if (port_text.length == 0 || std::memchr(port_text.text, ':', port_text.length) != nullptr) {
-        return PRT_ERR_IO_SETTING;
+        return ZOLT_FAIL(PRT_ERR_IO_SETTING);
       }
     }
   }
-  if (host.length == 0) return PRT_ERR_IO_SETTING;
-  if (host.length > name_max) return PRT_ERR_IO_NAME_TOO_LONG;
+  if (host.length == 0) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
+  if (host.length > name_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
   for (size_t i = 0; i < host.length; ++i) {
     const char c = host.text[i];
-    if (c == '/' || c == '@' || c == ' ' || static_cast<unsigned char>(c) < 0x21) return PRT_ERR_IO_SETTING;
+    if (c == '/' || c == '@' || c == ' ' || static_cast<unsigned char>(c) < 0x21) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   }
   uint32_t number = default_tcp_port;
-  if (port_text.text != nullptr && !parse_decimal(port_text, 1, 65535, &number)) return PRT_ERR_IO_SETTING;
+  if (port_text.text != nullptr && !parse_decimal(port_text, 1, 65535, &number)) return ZOLT_FAIL(PRT_ERR_IO_SETTING);
   copy_text(host, state->host, sizeof state->host);
   char digits[8] = {};
   int at = 7;
@@ -143,7 +143,7 @@ int32_t create_socket_port(description &parsed, zolt_io_port **out) noexcept {
   ZOLT_TRY(parse_authority(parsed.body, &probe));
   ZOLT_TRY(take_common_options(parsed, socket_kind, &limits));
   auto *state = io_new<socket_state>();
-  if (state == nullptr) return PRT_ERR_NO_MEMORY;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   *state = probe;
   return make_port(out, socket_kind, state, limits);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "libusb_printer.h"
 #include "zolt/zolt_io_usb.h"
 #include "zolt/zolt_result.h"
@@ -51,7 +52,7 @@ void describe(libusb_device *device, const libusb_device_descriptor &ids, const 
 
 extern "C" int32_t zolt_io_usb_printers(zolt_usb_printer *printers, uint32_t capacity, uint32_t *count) noexcept {
   using namespace zolt::io;
-  if (count == nullptr || (printers == nullptr && capacity > 0)) return PRT_ERR_PARAM;
+  if (count == nullptr || (printers == nullptr && capacity > 0)) return ZOLT_FAIL(PRT_ERR_PARAM);
   *count = 0;
   libusb_context *context = nullptr;
   int result = libusb_init(&context);

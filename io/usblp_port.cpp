@@ -30,14 +30,14 @@ int32_t usblp_open(void *opaque, const timeouts &) noexcept {
   auto *state = static_cast<path_port *>(opaque);
   const int fd = ::open(state->path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENODEV || errno == ENXIO) return PRT_ERR_USB_NOT_FOUND;
-    if (errno == EBUSY) return PRT_ERR_USB_BUSY;
-    return PRT_ERR_IO_OPEN_FAILED;
+    if (errno == ENOENT || errno == ENODEV || errno == ENXIO) return ZOLT_FAIL(PRT_ERR_USB_NOT_FOUND);
+    if (errno == EBUSY) return ZOLT_FAIL(PRT_ERR_USB_BUSY);
+    return ZOLT_FAIL(PRT_ERR_IO_OPEN_FAILED);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
     ::close(fd);
-    return PRT_ERR_USB_PATH;
+    return ZOLT_FAIL(PRT_ERR_USB_PATH);
   }
   state->io.type = type_of_fd(fd);
   state->io.fd = fd;
@@ -58,8 +58,8 @@ const port_kind usblp_kind = {
 }  // namespace
 
 int32_t create_usblp_port(description &parsed, zolt_io_port **out) noexcept {
-  if (parsed.body.length > path_max) return PRT_ERR_IO_NAME_TOO_LONG;
-  if (!device_path(parsed.body)) return PRT_ERR_USB_PATH;
+  if (parsed.body.length > path_max) return ZOLT_FAIL(PRT_ERR_IO_NAME_TOO_LONG);
+  if (!device_path(parsed.body)) return ZOLT_FAIL(PRT_ERR_USB_PATH);
   return create_path_port(parsed, usblp_kind, out);
 }
 
