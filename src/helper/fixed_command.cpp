@@ -41,7 +41,7 @@ int32_t add_fixed(zolt_helper *helper, const fixed_command &row, int32_t a, int3
 
 int32_t add_fixed_in_place(zolt_helper *helper, const fixed_command &row, int32_t a, int32_t b, int32_t c,
                            int32_t d) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   return generate_fixed(sink_of(helper), row, a, b, c, d);
 }
 

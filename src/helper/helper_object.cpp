@@ -3,6 +3,7 @@
 
 #include "foundation/capabilities.h"
 #include "foundation/catalogue.h"
+#include "foundation/result_flow.h"
 #include "helper/helper_internal.h"
 #include "platform/memory.h"
 
@@ -29,7 +30,7 @@ void copy_model_name(zolt_helper *helper, const char *name) noexcept {
 extern "C" {
 
 int32_t zolt_helper_set_model_id(zolt_helper *helper, uint32_t model_id) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   helper->model_id = model_id;
   const model_entry *row = model_find_by_id(model_id);
   if (row == nullptr) {
@@ -56,11 +57,11 @@ zolt_helper *zolt_helper_creator(uint32_t model_id, uint8_t *buffer, uint32_t ca
 }
 
 int32_t zolt_helper_creator2(zolt_helper **out, uint32_t model_id) noexcept {
-  if (out == nullptr) return PRT_ERR_PARAM;
+  if (out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::owned<uint8_t> buffer(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(initial_capacity)));
-  if (!buffer) return PRT_ERR_NO_MEMORY;
+  if (!buffer) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   zolt::owned<zolt_helper> helper(static_cast<zolt_helper *>(zolt_mem_alloc_zeroed(sizeof(zolt_helper))));
-  if (!helper) return PRT_ERR_NO_MEMORY;
+  if (!helper) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   helper->owns_buffer = 1;
   helper->buffer = buffer.get();
   helper->capacity = initial_capacity;
@@ -72,7 +73,7 @@ int32_t zolt_helper_creator2(zolt_helper **out, uint32_t model_id) noexcept {
 }
 
 int32_t zolt_helper_destroy(zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   release_capabilities(helper);
   if (helper->owns_buffer != 0) zolt_mem_release(helper->buffer);
   zolt_mem_release(helper);
@@ -80,7 +81,7 @@ int32_t zolt_helper_destroy(zolt_helper *helper) noexcept {
 }
 
 int32_t zolt_helper_set_command_class(zolt_helper *helper, uint32_t value) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   // The value's low byte, sign-extended: 0x80 and above set every bit from 7 to 31.
   const auto widened = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(value & 0xFFu)));
   helper->command_class = (helper->command_class & 0x0000FFF0u) | widened;
@@ -88,10 +89,10 @@ int32_t zolt_helper_set_command_class(zolt_helper *helper, uint32_t value) noexc
 }
 
 int32_t zolt_helper_is_print_label(zolt_helper *helper, uint32_t label) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   bool label_model = false;
   for (uint32_t id : label_models) label_model = label_model || helper->model_id == id;
-  if (!label_model) return PRT_ERR_MODEL_TYPE;
+  if (!label_model) return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
   if ((label & 0xFFu) != 0) {
     helper->command_class = (helper->command_class & ~CMD_CLASS_RECEIPT) | CMD_CLASS_LABEL;
   } else {

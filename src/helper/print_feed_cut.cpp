@@ -44,13 +44,13 @@ int32_t zolt_helper_add_cut_and_feed_paper(zolt_helper *helper, uint32_t mode, u
 
 // The flag records what the caller asked for: it is set before the append and stays set if that fails.
 int32_t zolt_helper_select_page_mode(zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   helper->page_mode = 1;
   return zolt::wrap(helper, zolt::generate_select_page_mode);
 }
 
 int32_t zolt_helper_select_standard_mode(zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (helper->page_mode == 0) return PRT_OK;
   ZOLT_TRY(zolt::wrap(helper, zolt::generate_select_standard_mode));
   helper->page_mode = 0;
@@ -58,7 +58,7 @@ int32_t zolt_helper_select_standard_mode(zolt_helper *helper) noexcept {
 }
 
 int32_t zolt_helper_add_data_and_return_standard_mode(zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   helper->page_mode = 0;
   return zolt::wrap(helper, zolt::generate_print_and_return_standard_mode);
 }

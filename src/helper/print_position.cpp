@@ -5,9 +5,9 @@
 namespace zolt {
 
 int32_t check_page_mode_support(const zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (helper->capabilities == nullptr || helper->capabilities->page_mode_supported == 0) {
-    return PRT_ERR_UNSUPPORTED_PRINTER;
+    return ZOLT_FAIL(PRT_ERR_UNSUPPORTED_PRINTER);
   }
   return PRT_OK;
 }

@@ -13,11 +13,11 @@ int32_t staged_room::open(uint64_t needed, uint64_t growth) noexcept {
   length_ = helper_->data_length;
   const uint64_t room = buffer_ == nullptr ? 0 : uint64_t{capacity_} - length_;
   if (helper_->owns_buffer == 0 || room >= needed) return PRT_OK;
-  if (growth > UINT32_MAX) return PRT_ERR_NO_MEMORY;
+  if (growth > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   const uint64_t grown = zolt_helper_grown_capacity(helper_, static_cast<uint32_t>(growth));
-  if (grown > UINT32_MAX || grown - length_ < needed) return PRT_ERR_NO_MEMORY;
+  if (grown > UINT32_MAX || grown - length_ < needed) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   auto *block = static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(grown)));
-  if (block == nullptr) return PRT_ERR_NO_MEMORY;
+  if (block == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   if (capacity_ > 0) std::memcpy(block, buffer_, capacity_);
   std::memset(block + capacity_, 0, static_cast<size_t>(grown - capacity_));
   buffer_ = block;

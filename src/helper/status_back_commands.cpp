@@ -18,10 +18,10 @@ constexpr zolt::fixed_command process_id_request =
 uint8_t flag(bool set) noexcept { return set ? 1 : 0; }
 
 int32_t parse_process_id(const zolt::command_sink &, const uint8_t *reply, uint32_t length, uint8_t *id) noexcept {
-  if (id == nullptr) return PRT_ERR_PARAM;
+  if (id == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (reply == nullptr || length != forms::process_id_response_size || reply[0] != forms::seven_reply_lead ||
       reply[1] != forms::process_id_second || reply[length - 1] != forms::reply_terminator) {
-    return PRT_ERR_REPLY_FORMAT;
+    return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
   }
   for (uint32_t i = 0; i < forms::process_id_size; ++i) id[i] = reply[2 + i];
   return PRT_OK;
@@ -31,7 +31,7 @@ int32_t parse_printer_state(const zolt::command_sink &sink, const uint8_t *packe
                             zolt_printer_state *state) noexcept {
   if ((sink.command_class & CMD_CLASS_RECEIPT) == 0 || packet == nullptr || state == nullptr ||
       !forms::status_packet(packet)) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   *state = zolt_printer_state{};
   state->known = 1;

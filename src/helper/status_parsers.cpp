@@ -15,7 +15,7 @@ uint8_t flag(bool set) noexcept { return set ? 1 : 0; }
 namespace forms = zolt::status_forms;
 
 int32_t real_time_reply(uint8_t n, uint8_t reply, printer_status *status) noexcept {
-  if (n < 1 || n > 4 || !forms::real_time_reply(reply)) return PRT_ERR_PARAM;
+  if (n < 1 || n > 4 || !forms::real_time_reply(reply)) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (status == nullptr) return PRT_OK;
   switch (n) {
     case 1:
@@ -36,15 +36,15 @@ int32_t real_time_reply(uint8_t n, uint8_t reply, printer_status *status) noexce
 
 int32_t parse_real_time_status(const command_sink &sink, uint32_t n, uint32_t reply,
                                printer_status *status) noexcept {
-  if (!receipt_set(sink)) return PRT_ERR_PARAM;
+  if (!receipt_set(sink)) return ZOLT_FAIL(PRT_ERR_PARAM);
   return real_time_reply(low_byte(n), low_byte(reply), status);
 }
 
 int32_t parse_real_time_status2(const command_sink &sink, uint32_t mask, const uint8_t *replies,
                                 printer_status *status) noexcept {
-  if (!receipt_set(sink)) return PRT_ERR_PARAM;
+  if (!receipt_set(sink)) return ZOLT_FAIL(PRT_ERR_PARAM);
   const uint8_t requests = low_byte(mask) & 0x0F;
-  if (requests != 0 && replies == nullptr) return PRT_ERR_PARAM;
+  if (requests != 0 && replies == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   for (uint8_t n = 1; n <= 4; ++n) {
     if ((requests & (1u << (n - 1))) != 0) ZOLT_TRY(real_time_reply(n, replies[n - 1], status));
   }
@@ -56,7 +56,7 @@ int32_t parse_transmit_status(const command_sink &sink, uint32_t kind, uint32_t 
   const uint8_t n = low_byte(kind);
   const uint8_t byte = low_byte(reply);
   if (!receipt_set(sink) || (n != 1 && n != 2) || !forms::transmit_reply(byte) || status == nullptr) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   if (n == 1) {
     status->paper_near_end = flag((byte & 0x03) == 0x03);
@@ -69,8 +69,8 @@ int32_t parse_transmit_status(const command_sink &sink, uint32_t kind, uint32_t 
 
 int32_t parse_automatic_status_back(const command_sink &sink, const uint8_t *replies,
                                     printer_status *status) noexcept {
-  if (!receipt_set(sink) || replies == nullptr) return PRT_ERR_PARAM;
-  if (!forms::status_packet(replies)) return PRT_ERR_PARAM;
+  if (!receipt_set(sink) || replies == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
+  if (!forms::status_packet(replies)) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (status != nullptr) {
     status->offline = flag(forms::packet_offline(replies));
     status->cover_open = flag(forms::packet_cover_open(replies));
@@ -81,7 +81,7 @@ int32_t parse_automatic_status_back(const command_sink &sink, const uint8_t *rep
 }
 
 int32_t parse_status2(const command_sink &sink, uint32_t reply, uint8_t *out) noexcept {
-  if (!receipt_set(sink) || out == nullptr) return PRT_ERR_PARAM;
+  if (!receipt_set(sink) || out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   const uint8_t byte = low_byte(reply);
   if (byte == 0x22) {
     for (int i = 0; i < 6; ++i) out[i] = 0;

@@ -26,16 +26,16 @@ int32_t request_version(const command_sink &sink) noexcept {
         sink, CMD_CLASS_LABEL, sizeof label_request - 1, [] { return true; },
         [](zolt::command_bytes &out) { out.data(label_request, sizeof label_request - 1); });
   }
-  return PRT_ERR_MODEL_TYPE;
+  return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
 }
 
 // "_" then "a.b.c " : points after the first two numbers, a blank after the third. A missing
 // separator skips its position and the cursor stays, so "_1 2 3" yields only the third number.
 int32_t parse_receipt_version(char *reply, int32_t *values, int32_t count) noexcept {
   if (reply == nullptr || reply[0] != '_' || strnlen(reply, receipt_reply_max + 1) > receipt_reply_max) {
-    return PRT_ERR_REPLY_FORMAT;
+    return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
   }
-  if (values == nullptr) return PRT_ERR_PARAM;
+  if (values == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   char *cursor = reply + 1;
   for (int32_t i = 0; i < version_positions; ++i) {
     char *separator = std::strchr(cursor, i < 2 ? '.' : ' ');
@@ -57,8 +57,8 @@ int32_t parse_receipt_version(char *reply, int32_t *values, int32_t count) noexc
 
 // The label set answers with the version bytes themselves; the reply's terminator ends them.
 int32_t parse_label_version(const char *reply, int32_t *values, int32_t count) noexcept {
-  if (reply == nullptr) return PRT_ERR_REPLY_FORMAT;
-  if (values == nullptr) return PRT_ERR_PARAM;
+  if (reply == nullptr) return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
+  if (values == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   for (int32_t i = 0; i < version_positions; ++i) {
     values[i] = static_cast<int8_t>(reply[i]);
     if (reply[i] == '\0' || i >= count) break;
@@ -70,7 +70,7 @@ int32_t parse_version(const command_sink &sink, char *reply, int32_t *values, in
   if ((sink.command_class & CMD_CLASS_RECEIPT) != 0) return parse_receipt_version(reply, values, count);
   if ((sink.command_class & CMD_CLASS_ALT_SET) != 0) return PRT_OK;  // that reply is not interpreted
   if ((sink.command_class & CMD_CLASS_LABEL) != 0) return parse_label_version(reply, values, count);
-  return PRT_ERR_MODEL_TYPE;
+  return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
 }
 
 }  // namespace
