@@ -61,9 +61,9 @@ int32_t bitmap_read_header(const zolt_wchar *path, bitmap_header *header, int32_
                            int32_t *height) noexcept {
   char buffer[64];
   file_ptr file(zolt::open_buffered(path, buffer));
-  if (!file) return PRT_ERR_IMAGE_OPEN;
+  if (!file) return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   bitmap_header read{};
-  if (!read_info_header(file.get(), read)) return PRT_ERR_IMAGE_READ;
+  if (!read_info_header(file.get(), read)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (header != nullptr) *header = read;
   if (width != nullptr) *width = read.width;
   if (height != nullptr) *height = read.height;
@@ -78,7 +78,7 @@ int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *s
   ZOLT_TRY(file.open(path, out));
   const uint64_t total = file.total();
   zolt::owned<uint8_t> block(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(total))));
-  if (!block) return PRT_ERR_NO_MEMORY;
+  if (!block) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   uint64_t got = 0;
   ZOLT_TRY(file.read(block.get(), total, &got));
   if (got < total) std::memset(block.get() + got, 0xFF, static_cast<size_t>(total - got));
@@ -103,27 +103,27 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   file_.reset(open_buffered(path, stream_buffer_));
   bitmap_file_header file_fields{};
   if (!file_ || !read_file_fields(stream_reader(file_.get()), file_fields) || !read_info_header(file_.get(), header_)) {
-    return PRT_ERR_IMAGE_READ;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
-  if (header_.bit_count != 24 && header_.bit_count != 8) return PRT_ERR_IMAGE_READ;
+  if (header_.bit_count != 24 && header_.bit_count != 8) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   // Run-length, bit-field and embedded JPEG or PNG pixels would be read as plain ones and print as
   // noise: only uncompressed files are loaded.
-  if (header_.compression != uncompressed) return PRT_ERR_IMAGE_READ;
-  if (!matches(details.admitted, header_)) return PRT_ERR_IMAGE_READ;
-  if (header_.width <= 0 || header_.height <= 0) return PRT_ERR_IMAGE_SIZE;
+  if (header_.compression != uncompressed) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  if (!matches(details.admitted, header_)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  if (header_.width <= 0 || header_.height <= 0) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   stride_ = bitmap_stride(header_.width, header_.bit_count);
-  if (total() > image_pixel_ceiling) return PRT_ERR_IMAGE_SIZE;
+  if (total() > image_pixel_ceiling) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
 
   if (header_.bit_count == 8 && !read_palette(file_.get(), header_, file_fields.pixel_offset, details)) {
-    return PRT_ERR_IMAGE_READ;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
-  if (std::fseek(file_.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) return PRT_ERR_IMAGE_READ;
+  if (std::fseek(file_.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   return PRT_OK;
 }
 
 int32_t pixel_file::read(uint8_t *into, uint64_t count, uint64_t *got) noexcept {
   *got = std::fread(into, 1, static_cast<size_t>(count), file_.get());
-  if (*got < count && std::ferror(file_.get())) return PRT_ERR_IMAGE_READ;
+  if (*got < count && std::ferror(file_.get())) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   return PRT_OK;
 }
 

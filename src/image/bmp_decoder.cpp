@@ -64,9 +64,9 @@ class code_reader {
 int32_t bmp_decoder::open(byte_source &source) noexcept {
   source_ = &source;
   auto read = reader_of(source);
-  if (!read_file_fields(read, file_) || !read_info_fields(read, header_)) return PRT_ERR_IMAGE_READ;
+  if (!read_file_fields(read, file_) || !read_info_fields(read, header_)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (header_.header_size < bitmap_info_header_size || !known_depth(header_.bit_count, header_.compression)) {
-    return PRT_ERR_IMAGE_READ;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
   if (header_.compression == jpeg || header_.compression == png) {
     embedded_ = header_.compression == jpeg ? picture_format::jpeg : picture_format::png;
@@ -75,10 +75,10 @@ int32_t bmp_decoder::open(byte_source &source) noexcept {
   const int64_t height = header_.height;
   bottom_up_ = height > 0;
   const int64_t rows = bottom_up_ ? height : -height;
-  if (header_.width < 1 || rows < 1) return PRT_ERR_IMAGE_READ;
+  if (header_.width < 1 || rows < 1) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (header_.width > ZOLT_PICTURE_MAX_SIDE || rows > ZOLT_PICTURE_MAX_SIDE ||
       uint64_t(header_.width) * uint64_t(rows) > ZOLT_PICTURE_MAX_PIXELS) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   width_ = header_.width;
   height_ = static_cast<int32_t>(rows);
@@ -86,17 +86,17 @@ int32_t bmp_decoder::open(byte_source &source) noexcept {
   stride_ = (uint64_t(width_) * header_.bit_count + 31) / 32 * 4;
   const bool run_length = header_.compression == rle8 || header_.compression == rle4;
   // Run-length rows are stored bottom-up only.
-  if (run_length && !bottom_up_) return PRT_ERR_IMAGE_READ;
+  if (run_length && !bottom_up_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   ZOLT_TRY(read_masks());
   if (header_.bit_count <= 8) ZOLT_TRY(read_palette());
-  if (!source.seek(file_.pixel_offset)) return PRT_ERR_IMAGE_READ;
+  if (!source.seek(file_.pixel_offset)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (run_length) return decode_run_length();
-  if (uint64_t(file_.pixel_offset) + stride_ * uint64_t(height_) > source.size()) return PRT_ERR_IMAGE_READ;
+  if (uint64_t(file_.pixel_offset) + stride_ * uint64_t(height_) > source.size()) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   uint64_t band = band_bytes / stride_;
   if (band < 1) band = 1;
   if (band > uint64_t(height_)) band = uint64_t(height_);
   band_rows_ = static_cast<int32_t>(band);
-  return allocate(pixels_, band * stride_) ? PRT_OK : PRT_ERR_NO_MEMORY;
+  return allocate(pixels_, band * stride_) ? PRT_OK : ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 }
 
 int32_t bmp_decoder::read_masks() noexcept {
@@ -109,12 +109,12 @@ int32_t bmp_decoder::read_masks() noexcept {
   if (header_.compression != bit_fields && header_.compression != alpha_bit_fields) return PRT_OK;
   // Inside a larger header (at 54), or right after the 40-byte one.
   const uint32_t count = header_.compression == alpha_bit_fields || header_.header_size >= 56 ? 4 : 3;
-  if (!source_->seek(bitmap_file_header_size + bitmap_info_header_size)) return PRT_ERR_IMAGE_READ;
+  if (!source_->seek(bitmap_file_header_size + bitmap_info_header_size)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   auto read = reader_of(*source_);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!read_field(read, masks_[i])) return PRT_ERR_IMAGE_READ;
+    if (!read_field(read, masks_[i])) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
-  if ((masks_[0] | masks_[1] | masks_[2]) == 0) return PRT_ERR_IMAGE_READ;
+  if ((masks_[0] | masks_[1] | masks_[2]) == 0) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   return PRT_OK;
 }
 
@@ -133,7 +133,7 @@ int32_t bmp_decoder::read_palette() noexcept {
   if (header_.colours_used != 0 && header_.colours_used < entries) entries = header_.colours_used;
   if (entries > most) entries = most;
   uint8_t table[256 * 4];
-  if (!source_->seek(start) || source_->read(table, size_t(entries) * 4) != entries * 4) return PRT_ERR_IMAGE_READ;
+  if (!source_->seek(start) || source_->read(table, size_t(entries) * 4) != entries * 4) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   for (uint64_t i = 0; i < entries; ++i) bgr_to_linear(table + 4 * i, 1, &palette_[i]);
   return PRT_OK;
 }
@@ -143,7 +143,7 @@ int32_t bmp_decoder::read_palette() noexcept {
 // are damage.
 int32_t bmp_decoder::decode_run_length() noexcept {
   const uint64_t total = uint64_t(width_) * uint64_t(height_);
-  if (!allocate(pixels_, total)) return PRT_ERR_NO_MEMORY;
+  if (!allocate(pixels_, total)) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   std::memset(pixels_.get(), 0, size_t(total));
   const bool four = header_.compression == rle4;
   code_reader in(*source_);
@@ -151,9 +151,9 @@ int32_t bmp_decoder::decode_run_length() noexcept {
   uint8_t count = 0, code = 0;
   auto put = [&](uint8_t value) { pixels_.get()[uint64_t(y) * uint64_t(width_) + uint64_t(x++)] = value; };
   for (;;) {
-    if (!in.next(count) || !in.next(code)) return PRT_ERR_IMAGE_READ;
+    if (!in.next(count) || !in.next(code)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
     if (count > 0) {
-      if (y >= height_ || x + count > width_) return PRT_ERR_IMAGE_READ;
+      if (y >= height_ || x + count > width_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
       for (uint32_t i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? code >> 4 : code & 0x0F) : code);
       continue;
     }
@@ -164,21 +164,21 @@ int32_t bmp_decoder::decode_run_length() noexcept {
       return PRT_OK;
     } else if (code == 2) {  // delta
       uint8_t dx = 0, dy = 0;
-      if (!in.next(dx) || !in.next(dy)) return PRT_ERR_IMAGE_READ;
+      if (!in.next(dx) || !in.next(dy)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
       x += dx;
       y += dy;
-      if (x > width_ || y > height_ || (y == height_ && x > 0)) return PRT_ERR_IMAGE_READ;
+      if (x > width_ || y > height_ || (y == height_ && x > 0)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
     } else {  // an absolute piece of `code` pixels, padded to a 16-bit boundary
-      if (y >= height_ || x + code > width_) return PRT_ERR_IMAGE_READ;
+      if (y >= height_ || x + code > width_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
       const uint32_t bytes = four ? (code + 1u) / 2 : code;
       uint8_t value = 0;
       for (uint32_t i = 0; i < code; ++i) {
         if (!four || i % 2 == 0) {
-          if (!in.next(value)) return PRT_ERR_IMAGE_READ;
+          if (!in.next(value)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
         }
         put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
       }
-      if (bytes % 2 != 0 && !in.next(value)) return PRT_ERR_IMAGE_READ;
+      if (bytes % 2 != 0 && !in.next(value)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
     }
   }
 }
@@ -195,7 +195,7 @@ int32_t bmp_decoder::load_band(int32_t stored) noexcept {
   const uint64_t bytes = uint64_t(rows) * stride_;
   if (!source_->seek(file_.pixel_offset + uint64_t(first) * stride_) ||
       source_->read(pixels_.get(), size_t(bytes)) != bytes) {
-    return PRT_ERR_IMAGE_READ;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
   band_first_ = first;
   band_loaded_ = rows;
@@ -234,7 +234,7 @@ void bmp_decoder::convert(const uint8_t *row, float *out) const noexcept {
 }
 
 int32_t bmp_decoder::read_row(float *out) noexcept {
-  if (next_row_ >= height_) return PRT_ERR_IMAGE_READ;
+  if (next_row_ >= height_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   const int32_t stored = bottom_up_ ? height_ - 1 - next_row_ : next_row_;
   ++next_row_;
   if (header_.compression == rle8 || header_.compression == rle4) {

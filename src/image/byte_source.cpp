@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "platform/wide_file.h"
 
 namespace zolt {
@@ -11,13 +12,13 @@ namespace zolt {
 int32_t byte_source::open(const zolt_picture_source &source) noexcept {
   if (source.kind == ZOLT_PICTURE_ENCODED) {
     // No bytes at all is an empty picture (a damaged one), wherever they are.
-    if (source.data == nullptr && source.size != 0) return PRT_ERR_PARAM;
+    if (source.data == nullptr && source.size != 0) return ZOLT_FAIL(PRT_ERR_PARAM);
     static constexpr uint8_t nothing = 0;
     memory_ = source.size == 0 ? &nothing : static_cast<const uint8_t *>(source.data);
     end_ = source.size;
     return PRT_OK;
   }
-  if (source.data == nullptr) return PRT_ERR_PARAM;
+  if (source.data == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (source.kind == ZOLT_PICTURE_FILE) {
     file_.reset(zolt_open_path_buffered(static_cast<const char *>(source.data), stream_buffer_,
                                         sizeof stream_buffer_));
@@ -25,11 +26,11 @@ int32_t byte_source::open(const zolt_picture_source &source) noexcept {
     file_.reset(zolt_open_wide_path_buffered(static_cast<const zolt_wchar *>(source.data), stream_buffer_,
                                              sizeof stream_buffer_));
   } else {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
-  if (!file_) return PRT_ERR_IMAGE_OPEN;
+  if (!file_) return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   struct stat info {};
-  if (fstat(fileno(file_.get()), &info) != 0) return PRT_ERR_IMAGE_READ;
+  if (fstat(fileno(file_.get()), &info) != 0) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   end_ = static_cast<uint64_t>(info.st_size);
   return PRT_OK;
 }

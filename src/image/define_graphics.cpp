@@ -77,14 +77,14 @@ int32_t read_admitted_header(const zolt_helper *helper, const zolt_wchar *path, 
 int32_t convert_into_new_dots(const zolt_wchar *path, const bitmap_header &admitted, dot_arrangement arrangement,
                               uint64_t size, owned<uint8_t> &dots) noexcept {
   dots.reset(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
-  if (!dots) return PRT_ERR_NO_MEMORY;
+  if (!dots) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   mono_bitmap image{admitted.width, admitted.height, dots.get(), 0};
   return convert_bitmap(path, admitted, arrangement, image);
 }
 
 int32_t define_graphics_from_file(zolt_helper *helper, const zolt_wchar *path, const graphics_member &member,
                                   uint32_t first, uint32_t second) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   bitmap_header header{};
   ZOLT_TRY(read_admitted_header(helper, path, header));
   // Admitted sizes are bounded by the pixel ceiling, so the counts below fit 32 bits.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "image/linear_light.h"
 #include "image/picture_rows.h"
 
@@ -44,7 +45,7 @@ int32_t ditherer::open(const tone_settings &settings, int32_t width) noexcept {
   level_ = srgb_to_linear(static_cast<float>(settings.threshold) / 255.0f);
   shaped_ = settings.contrast != 1.0f || settings.brightness != 0.0f || settings.gamma != 1.0f || settings.invert;
   if (shaped_) {
-    if (!allocate(tone_, tone_steps + 1)) return PRT_ERR_NO_MEMORY;
+    if (!allocate(tone_, tone_steps + 1)) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
     // In the perceptual (sRGB) scale, where users judge contrast and brightness.
     for (uint32_t i = 0; i <= tone_steps; ++i) {
       float p = linear_to_srgb(static_cast<float>(i) / tone_steps);
@@ -56,7 +57,7 @@ int32_t ditherer::open(const tone_settings &settings, int32_t width) noexcept {
     }
   }
   const uint64_t row = uint64_t(width) + 2 * margin;
-  if (!allocate(errors_, 3 * row)) return PRT_ERR_NO_MEMORY;
+  if (!allocate(errors_, 3 * row)) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   std::memset(errors_.get(), 0, sizeof(float) * size_t(3 * row));
   return PRT_OK;
 }

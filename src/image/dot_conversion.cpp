@@ -202,7 +202,7 @@ int32_t convert_columns(zolt::dot_converter &c, uint8_t *data) noexcept {
   if (band_rows < 8) band_rows = 8;
   if (band_rows > height) band_rows = height;
   zolt::owned<uint8_t> band(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(band_rows * stride))));
-  if (!band) return PRT_ERR_NO_MEMORY;
+  if (!band) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 
   auto convert = [&](const auto &is_dark, const pixel_block &source) { to_columns(is_dark, source, data); };
   // The first band (the image's bottom) is the short one, so that the others end on 8-row boundaries.
@@ -218,7 +218,7 @@ int32_t convert_columns(zolt::dot_converter &c, uint8_t *data) noexcept {
 int32_t load_and_convert(const zolt_wchar *path, mono_bitmap *image, const bitmap_header *admitted,
                          zolt::dot_arrangement arrangement) noexcept {
   if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   zolt::dot_converter converter;
   ZOLT_TRY(converter.open(path, admitted, image->width, image->height));
@@ -230,13 +230,13 @@ int32_t load_and_convert(const zolt_wchar *path, mono_bitmap *image, const bitma
 extern "C" {
 
 int32_t image_size_admit(const zolt_helper *helper, int32_t width, int32_t height) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   const int64_t widest =
       helper->capabilities != nullptr ? int64_t{helper->capabilities->dots_per_line} : zolt::default_dots_per_line;
-  if (width < 1 || width > widest || height < 1) return PRT_ERR_IMAGE_SIZE;
-  if (helper->model_id == model_with_short_heights && height > short_height_max) return PRT_ERR_IMAGE_SIZE;
+  if (width < 1 || width > widest || height < 1) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
+  if (helper->model_id == model_with_short_heights && height > short_height_max) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   if (zolt::bitmap_stride(width, 24) * static_cast<uint64_t>(height) > zolt::image_pixel_ceiling) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   return PRT_OK;
 }
@@ -258,7 +258,7 @@ int32_t dot_converter::open(const zolt_wchar *path, const bitmap_header *admitte
   details.admitted = admitted;
   ZOLT_TRY(file.open(path, details));
   // The dots were sized for the image's width and height: a file that changed since is refused.
-  if (file.header().width != width || file.header().height != height) return PRT_ERR_IMAGE_READ;
+  if (file.header().width != width || file.header().height != height) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   for (uint32_t i = 0; i < details.palette_entries; ++i) {
     const uint8_t *entry = details.palette[i];
     dark[i] = dot_is_dark(entry[0], entry[1], entry[2]) ? 1 : 0;

@@ -72,7 +72,7 @@ int32_t zolt_helper_transmit_downloaded_remaining_capacity(zolt_helper *helper) 
 }
 
 int32_t zolt_helper_define_downloaded_image_compatible(zolt_helper *helper, const zolt_wchar *path) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   bitmap_header header{};
   ZOLT_TRY(zolt::read_admitted_header(helper, path, header));
   const uint64_t x = (uint64_t(header.width) + 7) / 8;

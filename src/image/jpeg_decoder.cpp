@@ -62,7 +62,7 @@ int32_t jpeg_decoder::open(byte_source &source) noexcept {
   jpeg_.err = jpeg_std_error(&errors_.manager);
   errors_.manager.error_exit = on_error;
   errors_.manager.emit_message = on_message;
-  if (setjmp(errors_.back)) return PRT_ERR_IMAGE_READ;
+  if (setjmp(errors_.back)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   jpeg_create_decompress(&jpeg_);
   created_ = true;
   jpeg_.mem->max_memory_to_use = decoder_memory;
@@ -76,7 +76,7 @@ int32_t jpeg_decoder::open(byte_source &source) noexcept {
   jpeg_read_header(&jpeg_, TRUE);
   if (jpeg_.image_width > ZOLT_PICTURE_MAX_SIDE || jpeg_.image_height > ZOLT_PICTURE_MAX_SIDE ||
       uint64_t{jpeg_.image_width} * jpeg_.image_height > ZOLT_PICTURE_MAX_PIXELS) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   cmyk_ = jpeg_.jpeg_color_space == JCS_CMYK || jpeg_.jpeg_color_space == JCS_YCCK;
   jpeg_.out_color_space = cmyk_ ? JCS_CMYK : JCS_GRAYSCALE;
@@ -84,14 +84,14 @@ int32_t jpeg_decoder::open(byte_source &source) noexcept {
   started_ = true;
   width_ = static_cast<int32_t>(jpeg_.output_width);
   height_ = static_cast<int32_t>(jpeg_.output_height);
-  return allocate(row_, uint64_t(width_) * uint64_t(jpeg_.output_components)) ? PRT_OK : PRT_ERR_NO_MEMORY;
+  return allocate(row_, uint64_t(width_) * uint64_t(jpeg_.output_components)) ? PRT_OK : ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 }
 
 int32_t jpeg_decoder::read_row(float *out) noexcept {
-  if (!started_ || jpeg_.output_scanline >= jpeg_.output_height) return PRT_ERR_IMAGE_READ;
-  if (setjmp(errors_.back)) return PRT_ERR_IMAGE_READ;
+  if (!started_ || jpeg_.output_scanline >= jpeg_.output_height) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  if (setjmp(errors_.back)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   JSAMPROW row = row_.get();
-  if (jpeg_read_scanlines(&jpeg_, &row, 1) != 1) return PRT_ERR_IMAGE_READ;
+  if (jpeg_read_scanlines(&jpeg_, &row, 1) != 1) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (cmyk_) {
     cmyk_to_linear(row_.get(), width_, out);
   } else {

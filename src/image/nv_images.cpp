@@ -51,10 +51,10 @@ int32_t measure_compatible(zolt_helper *helper, const zolt_wchar *const *paths, 
     image.x = static_cast<uint32_t>((image.header.width + 7) / 8);
     image.y = static_cast<uint32_t>((image.header.height + 7) / 8);
     // Both travel as 16-bit numbers.
-    if (image.x > 0xFFFF || image.y > 0xFFFF) return PRT_ERR_IMAGE_SIZE;
+    if (image.x > 0xFFFF || image.y > 0xFFFF) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
     image.block = uint64_t{image.x} * image.y * 8;
     total += image.block + 4;
-    if (total > compatible_total_ceiling) return PRT_ERR_IMAGE_SIZE;
+    if (total > compatible_total_ceiling) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   return PRT_OK;
 }
@@ -114,20 +114,20 @@ int32_t zolt_helper_transmit_NV_remaining_capacity(zolt_helper *helper) noexcept
 
 int32_t zolt_helper_define_NV_image_compatible(zolt_helper *helper, const zolt_wchar *const *paths,
                                                int32_t count) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   // No image: the generator's own tests decide (class, room, then the count).
   if (count < 1) return zolt::generate_compatible_nv_definition(zolt::sink_of(helper), 0, nullptr, 0);
   // A larger count would not fit its byte and the printer would read the blocks wrongly.
-  if (paths == nullptr || count > zolt::compatible_images_max) return PRT_ERR_PARAM;
+  if (paths == nullptr || count > zolt::compatible_images_max) return ZOLT_FAIL(PRT_ERR_PARAM);
 
   zolt::owned<zolt::compatible_image> table(static_cast<zolt::compatible_image *>(
       zolt_mem_alloc_zeroed(sizeof(zolt::compatible_image) * static_cast<size_t>(count))));
-  if (!table) return PRT_ERR_NO_MEMORY;
+  if (!table) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   uint64_t total = 0;
   ZOLT_TRY(zolt::measure_compatible(helper, paths, count, table.get(), total));
 
   zolt::owned<uint8_t> blocks(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(total))));
-  if (!blocks) return PRT_ERR_NO_MEMORY;
+  if (!blocks) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   ZOLT_TRY(zolt::fill_compatible(paths, count, table.get(), blocks.get()));
   ZOLT_TRY(zolt_helper_reserve(helper, static_cast<uint32_t>(total + zolt::wrapper_headroom)));
   return zolt::generate_compatible_nv_definition(zolt::sink_of(helper), static_cast<uint32_t>(count), blocks.get(),

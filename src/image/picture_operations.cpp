@@ -15,7 +15,7 @@ int32_t plan_output(const zolt_helper *helper, const picture_plan &plan, uint32_
                     uint32_t &band) noexcept {
   form = output_form_of(helper, plan.output, stride);
   const uint32_t limit = band_limit(helper, form);
-  if (plan.band_height > limit) return PRT_ERR_PARAM;
+  if (plan.band_height > limit) return ZOLT_FAIL(PRT_ERR_PARAM);
   band = plan.band_height == 0 ? limit : plan.band_height;
   return PRT_OK;
 }
@@ -31,9 +31,9 @@ int32_t append(zolt_helper *helper, const zolt_dot_image &dots, const picture_pl
 int32_t aligned_copy(const zolt_helper *helper, const zolt_dot_image &image, const picture_plan &plan,
                      owned_dots &out, const zolt_dot_image *&use) noexcept {
   const uint64_t row_bytes = (uint64_t(image.width > 0 ? image.width : 0) + 7) / 8;
-  if (image.rows == nullptr || image.width < 1 || image.height < 1 || image.stride < row_bytes) return PRT_ERR_PARAM;
+  if (image.rows == nullptr || image.width < 1 || image.height < 1 || image.stride < row_bytes) return ZOLT_FAIL(PRT_ERR_PARAM);
   const int32_t paper = paper_width(helper);
-  if (image.width > paper || image.height > ZOLT_PICTURE_MAX_SIDE) return PRT_ERR_IMAGE_SIZE;
+  if (image.width > paper || image.height > ZOLT_PICTURE_MAX_SIDE) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   const int32_t spare = paper - image.width;
   const int32_t pad = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? 0 : plan.align == ZOLT_PICTURE_ALIGN_RIGHT ? spare : spare / 2;
   const int32_t total = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? image.width : paper;
@@ -56,14 +56,14 @@ int32_t aligned_copy(const zolt_helper *helper, const zolt_dot_image &image, con
 
 int32_t define_picture(zolt_helper *helper, const zolt_picture_source *source, const zolt_picture_options *options,
                        const graphics_member &member, uint32_t first, uint32_t second) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (source == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (source == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   picture_plan plan;
   ZOLT_TRY(read_picture_options(options, plan));
   owned_dots dots;
   ZOLT_TRY(render_picture(helper, *source, plan, dots));
   const graphics_limits limits = limits_of(member.layout);
-  if (dots.image.width > limits.widest || dots.image.height > limits.tallest) return PRT_ERR_IMAGE_SIZE;
+  if (dots.image.width > limits.widest || dots.image.height > limits.tallest) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   const uint64_t size = uint64_t(dots.image.stride) * uint64_t(dots.image.height);
   staged_room room(helper);
   ZOLT_TRY(room.open(size + 18, size + wrapper_headroom));
@@ -126,8 +126,8 @@ void zolt_picture_options_init(zolt_picture_options *options) noexcept {
 
 int32_t zolt_picture_render(const zolt_helper *helper, const zolt_picture_source *source,
                             const zolt_picture_options *options, zolt_dot_image *out) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (source == nullptr || out == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (source == nullptr || out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::picture_plan plan;
   ZOLT_TRY(zolt::read_picture_options(options, plan));
   zolt::owned_dots dots;
@@ -145,8 +145,8 @@ void zolt_dot_image_release(zolt_dot_image *image) noexcept {
 
 int32_t zolt_helper_add_picture(zolt_helper *helper, const zolt_picture_source *source,
                                 const zolt_picture_options *options) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (source == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (source == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::picture_plan plan;
   ZOLT_TRY(zolt::read_picture_options(options, plan));
   zolt::owned_dots dots;
@@ -156,8 +156,8 @@ int32_t zolt_helper_add_picture(zolt_helper *helper, const zolt_picture_source *
 
 int32_t zolt_helper_add_dot_image(zolt_helper *helper, const zolt_dot_image *image,
                                   const zolt_picture_options *options) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (image == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (image == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::picture_plan plan;
   ZOLT_TRY(zolt::read_picture_options(options, plan));
   zolt::owned_dots copy;

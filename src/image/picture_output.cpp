@@ -143,7 +143,7 @@ int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t fo
   // Compressed rows are sent only to models that read them (the catch-all model takes anything).
   if ((helper->command_class & CMD_CLASS_RECEIPT) == 0 ||
       (form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED && !takes_compressed_rows(helper))) {
-    return PRT_ERR_MODEL_TYPE;
+    return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
   }
   const bool columns = form == ZOLT_PICTURE_OUTPUT_COLUMN_24 || form == ZOLT_PICTURE_OUTPUT_COLUMN_8;
   if (columns) band = rules_of(form).tallest_band;
@@ -151,7 +151,7 @@ int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t fo
   if ((raster && dots.stride > uint32_t(raster_widest_bytes)) ||
       (form == ZOLT_PICTURE_OUTPUT_GRAPHICS && dots.width > buffer_graphics.widest) ||
       (columns && dots.width > 0xFFFF)) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   const uint64_t needed = room_for(dots, form, band);
   staged_room room(helper);

@@ -24,9 +24,9 @@ int32_t with_decoded(byte_source &bytes, Use &&use, bool inside_bmp = false,
                      picture_format expected = picture_format::unknown) noexcept {
   uint8_t head[format_signature_bytes] = {};
   const size_t got = bytes.peek(head, sizeof head);
-  if (bytes.failed()) return PRT_ERR_IMAGE_READ;
+  if (bytes.failed()) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   const picture_format format = sniff_format(head, got);
-  if (inside_bmp && format != expected) return PRT_ERR_IMAGE_READ;
+  if (inside_bmp && format != expected) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   switch (format) {
     case picture_format::png: {
       png_decoder decoder;
@@ -43,12 +43,12 @@ int32_t with_decoded(byte_source &bytes, Use &&use, bool inside_bmp = false,
       ZOLT_TRY(decoder.open(bytes));
       if (decoder.embedded() == picture_format::unknown) return use(decoder);
       const uint64_t length = decoder.embedded_length() != 0 ? decoder.embedded_length() : bytes.size();
-      if (!bytes.narrow(decoder.embedded_start(), length)) return PRT_ERR_IMAGE_READ;
+      if (!bytes.narrow(decoder.embedded_start(), length)) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
       return with_decoded(bytes, use, true, decoder.embedded());
     }
     default:
       // The start of a signature and nothing after it is a file cut short.
-      return got == 0 || signature_prefix(head, got) ? PRT_ERR_IMAGE_READ : PRT_ERR_IMAGE_LOAD;
+      return ZOLT_FAIL(got == 0 || signature_prefix(head, got) ? PRT_ERR_IMAGE_READ : PRT_ERR_IMAGE_LOAD);
   }
 }
 
@@ -77,13 +77,13 @@ int32_t plan_geometry(const zolt_helper *helper, const picture_plan &plan, int32
   const int64_t width = plan.width == ZOLT_PICTURE_PAPER_WIDTH ? paper
                         : plan.width == ZOLT_PICTURE_OWN_SIZE  ? from_width
                                                                : plan.width;
-  if (width > paper) return PRT_ERR_IMAGE_SIZE;
+  if (width > paper) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   int64_t height = plan.height;
   if (height == 0) height = std::llround(double(from_height) * double(width) / double(from_width));
   // 8-dot column images print each dot three rows tall.
   if (plan.output == ZOLT_PICTURE_OUTPUT_COLUMN_8) height = (height + 1) / 3;
   if (height < 1) height = 1;
-  if (height > ZOLT_PICTURE_MAX_SIDE) return PRT_ERR_IMAGE_SIZE;
+  if (height > ZOLT_PICTURE_MAX_SIDE) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   out.width = static_cast<int32_t>(width);
   out.height = static_cast<int32_t>(height);
   const int32_t spare = paper - out.width;
@@ -98,14 +98,14 @@ int32_t read_picture_options(const zolt_picture_options *options, picture_plan &
   plan = picture_plan{};
   if (options == nullptr) return PRT_OK;
   const zolt_picture_options &o = *options;
-  if (o.size != sizeof(zolt_picture_options)) return PRT_ERR_PARAM;
+  if (o.size != sizeof(zolt_picture_options)) return ZOLT_FAIL(PRT_ERR_PARAM);
   const bool valid = o.width >= ZOLT_PICTURE_PAPER_WIDTH && o.height >= 0 && o.height <= ZOLT_PICTURE_MAX_SIDE &&
                      o.dither <= ZOLT_DITHER_THRESHOLD && o.threshold >= 1 && o.threshold <= 255 &&
                      in_range(o.contrast, 0.0f, 4.0f) && in_range(o.brightness, -1.0f, 1.0f) &&
                      in_range(o.gamma, 0.1f, 10.0f) && o.align <= ZOLT_PICTURE_ALIGN_RIGHT &&
                      o.output <= ZOLT_PICTURE_OUTPUT_COLUMN_8 && o.raster_mode <= 3 && o.invert <= 1 &&
                      o.band_height <= 0xFFFF;
-  if (!valid) return PRT_ERR_PARAM;
+  if (!valid) return ZOLT_FAIL(PRT_ERR_PARAM);
   plan.width = o.width;
   plan.height = o.height;
   plan.tone.method = o.dither;
@@ -134,7 +134,7 @@ int32_t owned_dots::make(int32_t width, int32_t height) noexcept {
   const uint64_t size = uint64_t(image.stride) * uint64_t(height);
   rows.reset(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(size))));
   image.rows = rows.get();
-  return rows ? PRT_OK : PRT_ERR_NO_MEMORY;
+  return rows ? PRT_OK : ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 }
 
 int32_t render_picture(const zolt_helper *helper, const zolt_picture_source &source, const picture_plan &plan,
@@ -147,7 +147,7 @@ int32_t render_picture(const zolt_helper *helper, const zolt_picture_source &sou
     ditherer dots;
     ZOLT_TRY(dots.open(plan.tone, size.width));
     owned<float> light;
-    if (!allocate(light, uint64_t(size.width))) return PRT_ERR_NO_MEMORY;
+    if (!allocate(light, uint64_t(size.width))) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
     ZOLT_TRY(out.make(size.total, size.height));
     for (int32_t y = 0; y < size.height; ++y) {
       ZOLT_TRY(scaled.read_row(light.get()));

@@ -14,13 +14,13 @@ int32_t scaled_rows::open(picture_rows &source, int32_t width, int32_t height) n
   const int32_t from = source.width();
   if (!allocate(taps_, uint64_t(width)) || !allocate(source_row_, uint64_t(from)) ||
       !allocate(held_, 2 * uint64_t(width))) {
-    return PRT_ERR_NO_MEMORY;
+    return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   }
   // Shrinking: output column x covers source [x s, (x + 1) s); enlarging: it samples between the two
   // source columns around its centre.
   const double s = double(from) / width;
   const uint64_t most = from > width ? uint64_t(from) + 2 * uint64_t(width) : 2 * uint64_t(width);
-  if (!allocate(weights_, most)) return PRT_ERR_NO_MEMORY;
+  if (!allocate(weights_, most)) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   uint32_t at = 0;
   for (int32_t x = 0; x < width; ++x) {
     taps &t = taps_.get()[x];
@@ -125,7 +125,7 @@ int32_t scaled_rows::read_enlarged(float *out) noexcept {
 }
 
 int32_t scaled_rows::read_row(float *out) noexcept {
-  if (next_output_ >= height_) return PRT_ERR_IMAGE_READ;
+  if (next_output_ >= height_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   int32_t result = PRT_OK;
   if (source_->height() == height_) {
     result = next_source_row(out);

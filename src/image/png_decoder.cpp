@@ -34,10 +34,10 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   source_ = &source;
   png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning, nullptr, allocate_for_png,
                                   release_for_png);
-  if (png_ == nullptr) return PRT_ERR_NO_MEMORY;
+  if (png_ == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   info_ = png_create_info_struct(png_);
-  if (info_ == nullptr) return PRT_ERR_NO_MEMORY;
-  if (setjmp(png_jmpbuf(png_))) return PRT_ERR_IMAGE_READ;
+  if (info_ == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
+  if (setjmp(png_jmpbuf(png_))) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   // The picture ceiling is tested below, before any row is allocated; libpng's own limits only
   // keep it from refusing larger sizes first with a code of its own.
   png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -53,7 +53,7 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   png_get_IHDR(png_, info_, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
   if (width > ZOLT_PICTURE_MAX_SIDE || height > ZOLT_PICTURE_MAX_SIDE ||
       uint64_t{width} * height > ZOLT_PICTURE_MAX_PIXELS) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   width_ = static_cast<int32_t>(width);
   height_ = static_cast<int32_t>(height);
@@ -68,13 +68,13 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   png_read_update_info(png_, info_);
   channels_ = png_get_channels(png_, info_);
   row_bytes_ = png_get_rowbytes(png_, info_);
-  if (channels_ < 1 || channels_ > 4 || row_bytes_ != size_t{channels_} * width) return PRT_ERR_IMAGE_READ;
+  if (channels_ < 1 || channels_ > 4 || row_bytes_ != size_t{channels_} * width) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   const uint64_t held = interlaced_ ? uint64_t{row_bytes_} * height : row_bytes_;
-  return allocate(rows_, held) ? PRT_OK : PRT_ERR_NO_MEMORY;
+  return allocate(rows_, held) ? PRT_OK : ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 }
 
 int32_t png_decoder::read_whole() noexcept {
-  if (setjmp(png_jmpbuf(png_))) return PRT_ERR_IMAGE_READ;
+  if (setjmp(png_jmpbuf(png_))) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   const int passes = png_set_interlace_handling(png_);
   for (int pass = 0; pass < passes; ++pass) {
     for (int32_t y = 0; y < height_; ++y) png_read_row(png_, rows_.get() + size_t(y) * row_bytes_, nullptr);
@@ -83,13 +83,13 @@ int32_t png_decoder::read_whole() noexcept {
 }
 
 int32_t png_decoder::read_next() noexcept {
-  if (setjmp(png_jmpbuf(png_))) return PRT_ERR_IMAGE_READ;
+  if (setjmp(png_jmpbuf(png_))) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   png_read_row(png_, rows_.get(), nullptr);
   return PRT_OK;
 }
 
 int32_t png_decoder::read_row(float *out) noexcept {
-  if (next_row_ >= height_) return PRT_ERR_IMAGE_READ;
+  if (next_row_ >= height_) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   if (!interlaced_) {
     ZOLT_TRY(read_next());
   } else if (next_row_ == 0) {

@@ -28,7 +28,7 @@ int32_t generate_compressed_rows(const command_sink &sink, const uint8_t *rows, 
 
 int32_t add_compressed(zolt_helper *helper, mono_bitmap &dots, int32_t width_bytes, uint64_t size) noexcept {
   owned<uint8_t> packed(static_cast<uint8_t *>(zolt_mem_alloc_zeroed(static_cast<size_t>(2 * size))));
-  if (!packed) return PRT_ERR_NO_MEMORY;
+  if (!packed) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   packbits_rows(dots.data, static_cast<uint32_t>(width_bytes), static_cast<uint32_t>(dots.height), packed.get(),
                 &dots.byte_count);
   const uint32_t count = dots.byte_count;
@@ -165,11 +165,11 @@ int32_t generate_compressed_raster_header(const command_sink &sink, int32_t mode
 extern "C" {
 
 int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32_t mode) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   bitmap_header header{};
   ZOLT_TRY(zolt::read_admitted_header(helper, path, header));
   if (helper->model_id != zolt::model_with_short_heights && header.height > zolt::tallest_file) {
-    return PRT_ERR_IMAGE_SIZE;
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   const zolt::admitted_image image{path, header};
   const bool compressed = helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
@@ -181,7 +181,7 @@ int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32
 
 int32_t zolt_helper_add_memory_image(zolt_helper *helper, int32_t mode, int32_t width_bytes, int32_t height,
                                      const uint8_t *dots) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   return zolt::generate_raster_image(zolt::sink_of(helper), mode, width_bytes, height, dots);
 }
 
