@@ -26,7 +26,7 @@ struct layout_setup {
 int32_t prepare(const model_capabilities *capabilities, const zolt_layout_options *options, layout_setup &s) noexcept {
   const zolt_layout_options defaults{};
   const zolt_layout_options &o = options != nullptr ? *options : defaults;
-  if (o.font > 1 || o.area_dots > 65535 || (o.flags & ~ZOLT_LAYOUT_PAGE_MODE) != 0) return PRT_ERR_PARAM;
+  if (o.font > 1 || o.area_dots > 65535 || (o.flags & ~ZOLT_LAYOUT_PAGE_MODE) != 0) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(text::make_setup(capabilities, o.text, s.text));
   s.metrics = metrics_of(capabilities, o.area_dots);
   s.font = o.font;
@@ -44,8 +44,8 @@ void report(zolt_layout_options *options, const row_output &row) noexcept {
 // everything on failure, and the text state and counts on success.
 template <class Emit>
 int32_t on_helper(zolt_helper *helper, zolt_layout_options *options, Emit &&emit) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return PRT_ERR_MODEL_TYPE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
   layout_setup s;
   ZOLT_TRY(prepare(helper->capabilities, options, s));
   s.page_mode = helper->page_mode != 0;
@@ -91,7 +91,7 @@ extern "C" {
 int32_t zolt_layout_line_columns(const zolt_helper *helper, uint32_t font, uint32_t width_multiplier,
                                  uint32_t area_dots, uint32_t *columns) noexcept {
   if (columns == nullptr || font > 1 || width_multiplier < 1 || width_multiplier > 8 || area_dots > 65535) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   const line_metrics m = metrics_of(helper != nullptr ? helper->capabilities : nullptr, area_dots);
   *columns = m.line_dots / (m.font_dots[font] * width_multiplier);
@@ -107,7 +107,7 @@ int32_t zolt_helper_add_columns(zolt_helper *helper, const zolt_layout_cell *cel
 
 int32_t zolt_helper_add_rule(zolt_helper *helper, uint32_t character, uint32_t style, uint32_t size,
                              zolt_layout_options *options) noexcept {
-  if (character != 0 && !is_character(character)) return helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM;
+  if (character != 0 && !is_character(character)) return ZOLT_FAIL(helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM);
   return on_helper(helper, options, [&](const layout_setup &s, row_output &row) {
     const zolt_layout_cell cell{nullptr, ZOLT_WIDTH_REST, 0, 0, style, size, 0};
     placed_cell placed[1];
@@ -121,7 +121,7 @@ int32_t zolt_helper_add_rule(zolt_helper *helper, uint32_t character, uint32_t s
 
 int32_t zolt_helper_add_left_right(zolt_helper *helper, const char *left, const char *right, uint32_t fill,
                                    uint32_t style, uint32_t size, zolt_layout_options *options) noexcept {
-  if (fill != 0 && !is_character(fill)) return helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM;
+  if (fill != 0 && !is_character(fill)) return ZOLT_FAIL(helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM);
   return on_helper(helper, options, [&](const layout_setup &s, row_output &row) {
     const uint32_t right_columns = columns_of(s, right, style, size);
     zolt_layout_cell cells[2] = {{left, ZOLT_WIDTH_REST, 0, 0, style, size, 0},
@@ -139,7 +139,7 @@ int32_t zolt_helper_add_left_right(zolt_helper *helper, const char *left, const 
 
 int32_t zolt_helper_add_key_values(zolt_helper *helper, const char *const *keys, const char *const *values,
                                    uint32_t count, zolt_layout_options *options) noexcept {
-  if (count > 0 && (keys == nullptr || values == nullptr)) return helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM;
+  if (count > 0 && (keys == nullptr || values == nullptr)) return ZOLT_FAIL(helper == nullptr ? PRT_ERR_HANDLE : PRT_ERR_PARAM);
   return on_helper(helper, options, [&](const layout_setup &s, row_output &row) {
     if (count == 0) return int32_t{PRT_ERR_PARAM};
     uint32_t key_columns = 1;
@@ -157,7 +157,7 @@ int32_t zolt_helper_add_key_values(zolt_helper *helper, const char *const *keys,
 int32_t zolt_layout_columns(const model_capabilities *capabilities, zolt_text_state *state,
                             const zolt_layout_cell *cells, uint32_t count, zolt_layout_options *options, uint8_t *out,
                             uint32_t out_size, uint32_t *out_length) noexcept {
-  if (out_length == nullptr) return PRT_ERR_PARAM;
+  if (out_length == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   layout_setup s;
   ZOLT_TRY(prepare(capabilities, options, s));
   placed_cell placed[ZOLT_LAYOUT_MAX_CELLS];
@@ -168,9 +168,9 @@ int32_t zolt_layout_columns(const model_capabilities *capabilities, zolt_text_st
   row_output row{s.text, s.metrics, command_class, s.page_mode, side, block.out};
   ZOLT_TRY(emit_row(row, placed, count));
   report(options, row);
-  if (block.out.length() > UINT32_MAX) return PRT_ERR_BUFFER;
+  if (block.out.length() > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_BUFFER);
   *out_length = static_cast<uint32_t>(block.out.length());
-  if (block.overflowed) return PRT_ERR_BUFFER;
+  if (block.overflowed) return ZOLT_FAIL(PRT_ERR_BUFFER);
   if (out != nullptr && state != nullptr) *state = text::state_of(side);
   return PRT_OK;
 }

@@ -220,7 +220,7 @@ int32_t read_text(const text::encoder_setup &setup, placed_cell &p) noexcept {
         continue;
       }
       const text::decoded d = text::decode_utf8(text + at, SIZE_MAX - at);
-      if (!d.valid && !setup.replace_invalid) return PRT_ERR_PARAM;
+      if (!d.valid && !setup.replace_invalid) return ZOLT_FAIL(PRT_ERR_PARAM);
       at += d.length;
     }
   }
@@ -238,10 +238,10 @@ bool accepted_alignment(uint32_t alignment) noexcept {
 
 int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::encoder_setup &setup,
                     const zolt_layout_cell *cells, uint32_t count, placed_cell *placed) noexcept {
-  if (cells == nullptr || count == 0 || count > ZOLT_LAYOUT_MAX_CELLS || font > 1) return PRT_ERR_PARAM;
+  if (cells == nullptr || count == 0 || count > ZOLT_LAYOUT_MAX_CELLS || font > 1) return ZOLT_FAIL(PRT_ERR_PARAM);
   const uint32_t column_dots = metrics.font_dots[font];
   const uint32_t columns = column_dots == 0 ? 0 : metrics.line_dots / column_dots;
-  if (columns == 0) return PRT_ERR_PARAM;
+  if (columns == 0) return ZOLT_FAIL(PRT_ERR_PARAM);
   uint32_t widths[ZOLT_LAYOUT_MAX_CELLS] = {};
   uint64_t fixed = 0;
   uint32_t rest = 0;
@@ -252,24 +252,24 @@ int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::enco
         widths[i] = c.width;
         break;
       case ZOLT_WIDTH_FRACTION:
-        if (c.width > 1000) return PRT_ERR_PARAM;
+        if (c.width > 1000) return ZOLT_FAIL(PRT_ERR_PARAM);
         widths[i] = static_cast<uint32_t>(uint64_t{c.width} * columns / 1000);
         break;
       case ZOLT_WIDTH_REST:
         ++rest;
         break;
       default:
-        return PRT_ERR_PARAM;
+        return ZOLT_FAIL(PRT_ERR_PARAM);
     }
-    if (c.width_kind != ZOLT_WIDTH_REST && widths[i] == 0) return PRT_ERR_PARAM;
+    if (c.width_kind != ZOLT_WIDTH_REST && widths[i] == 0) return ZOLT_FAIL(PRT_ERR_PARAM);
     fixed += widths[i];
-    if (!accepted_alignment(c.alignment) || (c.size & 0x88u) != 0) return PRT_ERR_PARAM;
+    if (!accepted_alignment(c.alignment) || (c.size & 0x88u) != 0) return ZOLT_FAIL(PRT_ERR_PARAM);
   }
-  if (fixed > columns) return PRT_ERR_PARAM;
+  if (fixed > columns) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (rest > 0) {
     const uint32_t share = (columns - static_cast<uint32_t>(fixed)) / rest;
     uint32_t left = columns - static_cast<uint32_t>(fixed);
-    if (share == 0) return PRT_ERR_PARAM;
+    if (share == 0) return ZOLT_FAIL(PRT_ERR_PARAM);
     for (uint32_t i = 0; i < count; ++i) {
       if (cells[i].width_kind != ZOLT_WIDTH_REST) continue;
       widths[i] = --rest == 0 ? left : share;
@@ -290,7 +290,7 @@ int32_t place_cells(const line_metrics &metrics, uint32_t font, const text::enco
     p.truncate = (c.flags & ZOLT_CELL_TRUNCATE) != 0;
     x += p.dots;
     const character_look look = look_of(p.style, p.size);
-    if (p.dots < metrics.font_dots[look.font] * look.width) return PRT_ERR_PARAM;
+    if (p.dots < metrics.font_dots[look.font] * look.width) return ZOLT_FAIL(PRT_ERR_PARAM);
     ZOLT_TRY(read_text(setup, p));
   }
   return PRT_OK;

@@ -1,4 +1,5 @@
 // The encoder's setup from a model's record and a caller's options.
+#include "foundation/result_flow.h"
 #include "text/character_lookup.h"
 #include "text/model_text.h"
 #include "text/text_encoder.h"
@@ -45,17 +46,17 @@ int32_t make_setup(const model_capabilities *capabilities, const zolt_text_optio
   setup = encoder_setup{};
   const zolt_text_options defaults{};
   const zolt_text_options &o = options != nullptr ? *options : defaults;
-  if ((o.flags & ~known_flags) != 0) return PRT_ERR_PARAM;
-  if (o.code_table_count > 0 && o.code_tables == nullptr) return PRT_ERR_PARAM;
+  if ((o.flags & ~known_flags) != 0) return ZOLT_FAIL(PRT_ERR_PARAM);
+  if (o.code_table_count > 0 && o.code_tables == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   setup.replace_invalid = (o.flags & ZOLT_TEXT_REPLACE_INVALID) != 0;
 
   if ((o.flags & ZOLT_TEXT_FORCE_TABLE) != 0) {
     const int index = table_index_of(o.forced_code_table);
-    if (index == no_table) return PRT_ERR_PARAM;
+    if (index == no_table) return ZOLT_FAIL(PRT_ERR_PARAM);
     add_table(setup, index);
   } else {
     if (o.code_table_count > 0) {
-      if (!add_numbers(setup, o.code_tables, o.code_table_count)) return PRT_ERR_PARAM;
+      if (!add_numbers(setup, o.code_tables, o.code_table_count)) return ZOLT_FAIL(PRT_ERR_PARAM);
     } else {
       int indices[table_count];
       const int count = model_tables(capabilities, indices);
@@ -67,15 +68,15 @@ int32_t make_setup(const model_capabilities *capabilities, const zolt_text_optio
       if (setup.double_byte == nullptr) setup.double_byte = double_byte_set_of(ZOLT_DOUBLE_BYTE_GB18030);
     } else if (o.double_byte_set != ZOLT_DOUBLE_BYTE_NONE) {
       setup.double_byte = double_byte_set_of(o.double_byte_set);
-      if (setup.double_byte == nullptr) return PRT_ERR_PARAM;
+      if (setup.double_byte == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
     }
   }
 
   if (o.replacement != 0) {
-    if (!is_scalar_value(o.replacement)) return PRT_ERR_PARAM;
+    if (!is_scalar_value(o.replacement)) return ZOLT_FAIL(PRT_ERR_PARAM);
     setup.replacement = o.replacement;
   }
-  return showable(setup, setup.replacement) ? PRT_OK : PRT_ERR_PARAM;
+  return showable(setup, setup.replacement) ? PRT_OK : ZOLT_FAIL(PRT_ERR_PARAM);
 }
 
 printer_side side_of(const zolt_text_state &state) noexcept {

@@ -9,7 +9,7 @@ namespace {
 
 int32_t helper_room(void *context, byte_output &out, size_t needed) noexcept {
   auto *helper = static_cast<zolt_helper *>(context);
-  if (helper->owns_buffer == 0) return PRT_ERR_BUFFER;
+  if (helper->owns_buffer == 0) return ZOLT_FAIL(PRT_ERR_BUFFER);
   helper->data_length = static_cast<uint32_t>(out.length());
   ZOLT_TRY(zolt::ensure_room(helper, std::max<uint64_t>(needed, helper->capacity / 2)));
   out.rebind(helper->buffer, helper->capacity);

@@ -38,7 +38,7 @@ class encoder {
       uint32_t c = d.character;
       bool unshowable = false;
       if (!d.valid) {
-        if (!setup_.replace_invalid) return PRT_ERR_PARAM;
+        if (!setup_.replace_invalid) return ZOLT_FAIL(PRT_ERR_PARAM);
         c = setup_.replacement;
         unshowable = true;
       }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/result_flow.h"
 #include "text/code_table_data.h"
 #include "zolt/zolt_helper.h"
 #include "zolt/zolt_result.h"
@@ -55,7 +56,7 @@ class byte_output {
 
   int32_t reserve(size_t count) noexcept {
     if (capacity_ - length_ >= count) return PRT_OK;
-    return more_room_ == nullptr ? PRT_ERR_BUFFER : more_room_(context_, *this, count);
+    return more_room_ == nullptr ? ZOLT_FAIL(PRT_ERR_BUFFER) : more_room_(context_, *this, count);
   }
   // After a reserve that granted the room.
   void put(uint8_t byte) noexcept {

@@ -72,7 +72,7 @@ extern "C" {
 
 int32_t zolt_helper_add_text(zolt_helper *helper, const char *text, uint32_t length, uint32_t alignment,
                              uint32_t style, uint32_t size) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (text == nullptr) length = 0;
   zolt::rollback_point rollback(helper);
   // A helper-level text is a byte count: it need not end in a NUL and may hold 00 bytes, so the
@@ -88,7 +88,7 @@ int32_t zolt_helper_add_text(zolt_helper *helper, const char *text, uint32_t len
 }
 
 int32_t zolt_helper_add_text2(zolt_helper *helper, const char *data, uint32_t length) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (data == nullptr || length == 0) return PRT_OK;
   ZOLT_TRY(zolt::ensure_room(helper, uint64_t{length} + text_command_room));
   return append_text_bytes(zolt::sink_of(helper), data, length, false);

@@ -26,9 +26,9 @@ struct text_format {
 
 int32_t add_utf8(zolt_helper *helper, const char *text, uint32_t length, const text_format *format,
                  zolt_text_options *options) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (text == nullptr) length = 0;
-  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return PRT_ERR_MODEL_TYPE;
+  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
   zolt::text::encoder_setup setup;
   ZOLT_TRY(zolt::text::make_setup(helper->capabilities, options, setup));
 
@@ -60,7 +60,7 @@ extern "C" {
 int32_t zolt_text_encode(const model_capabilities *capabilities, zolt_text_state *state, const char *text,
                          uint32_t length, zolt_text_options *options, uint8_t *out, uint32_t out_size,
                          uint32_t *out_length) noexcept {
-  if (out_length == nullptr) return PRT_ERR_PARAM;
+  if (out_length == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   if (text == nullptr) length = 0;
   zolt::text::encoder_setup setup;
   ZOLT_TRY(zolt::text::make_setup(capabilities, options, setup));
@@ -70,9 +70,9 @@ int32_t zolt_text_encode(const model_capabilities *capabilities, zolt_text_state
   zolt::text::counted_block block(out, out_size);
   ZOLT_TRY(zolt::text::encode(setup, reinterpret_cast<const uint8_t *>(text), length, side, block.out, counts));
   report(options, counts);
-  if (block.out.length() > UINT32_MAX) return PRT_ERR_BUFFER;
+  if (block.out.length() > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_BUFFER);
   *out_length = static_cast<uint32_t>(block.out.length());
-  if (block.overflowed) return PRT_ERR_BUFFER;
+  if (block.overflowed) return ZOLT_FAIL(PRT_ERR_BUFFER);
   if (out != nullptr && state != nullptr) *state = zolt::text::state_of(side);
   return PRT_OK;
 }
@@ -89,7 +89,7 @@ int32_t zolt_helper_add_styled_text_utf8(zolt_helper *helper, const char *text, 
 }
 
 int32_t zolt_helper_reset_text_state(zolt_helper *helper) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   helper->text_state = zolt_text_state{};
   return PRT_OK;
 }
