@@ -73,7 +73,7 @@ bool pack_code128(const uint8_t *data, uint32_t length, uint8_t *out, uint32_t *
 int32_t pack_code128_into(const uint8_t *data, uint32_t length, uint8_t *packed_data,
                           uint32_t *packed_length) noexcept {
   if (!pack_code128(data, length, nullptr, packed_length) || *packed_length > counted_data_max) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   pack_code128(data, length, packed_data, packed_length);
   return PRT_OK;
@@ -86,7 +86,7 @@ extern "C" {
 int32_t zolt_helper_add_bar_code(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
                                  uint32_t width, uint32_t height, uint32_t alignment,
                                  uint32_t hri) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (type >= first_symbol_type) {
     // Room for the alignment and the short symbol form after it.
     ZOLT_TRY(zolt::ensure_symbol_room(helper, std::min(length, zolt::symbol_data_max),
@@ -100,14 +100,14 @@ int32_t zolt_helper_add_bar_code(zolt_helper *helper, int32_t type, const uint8_
   if (data == nullptr) length = 0;
   // Counted data beyond 255 bytes has no n; refused before the buffer grows for it. CODE128 is
   // judged by its packed length below.
-  if (is_counted(type) && type != code128 && length > counted_data_max) return PRT_ERR_PARAM;
+  if (is_counted(type) && type != code128 && length > counted_data_max) return ZOLT_FAIL(PRT_ERR_PARAM);
   // The temporary buffer is taken before the buffer grows, so that running out of memory for it
   // leaves a growable buffer as it was, capacity included.
   const bool packed = type == code128 && length > 0;
   zolt::owned<uint8_t> packed_data;
   if (packed) {
     packed_data.reset(static_cast<uint8_t *>(zolt_mem_alloc(length)));
-    if (!packed_data) return PRT_ERR_NO_MEMORY;
+    if (!packed_data) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   }
   ZOLT_TRY(zolt::ensure_symbol_room(helper, type == code128 ? std::min(length, counted_data_max) : length,
                                     zolt::wrapper_headroom));

@@ -20,9 +20,9 @@ extern "C" {
 
 int32_t zolt_helper_add_qr_code(zolt_helper *helper, uint32_t model, uint32_t module_size, uint32_t error_correction,
                                 uint32_t alignment, const uint8_t *data, uint32_t length) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   // Longer data has no pL pH: refused before the buffer grows for it.
-  if (length > zolt::symbol_data_max) return PRT_ERR_PARAM;
+  if (length > zolt::symbol_data_max) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(zolt::ensure_symbol_room(helper, length, zolt::alignment_command_size + zolt::qr_commands_size));
   zolt::rollback_point rollback(helper);
   const zolt::command_sink sink = zolt::sink_of(helper);
@@ -39,8 +39,8 @@ int32_t zolt_helper_add_pdf417_symbol(zolt_helper *helper, uint32_t columns, uin
                                       uint32_t row_height, uint32_t error_correction_mode,
                                       uint32_t error_correction_value, uint32_t options, const uint8_t *data,
                                       uint32_t length) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (length > zolt::symbol_data_max) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (length > zolt::symbol_data_max) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(zolt::ensure_symbol_room(helper, length, zolt::pdf417_commands_size));
   zolt::rollback_point rollback(helper);
   const zolt::command_sink sink = zolt::sink_of(helper);
@@ -59,7 +59,7 @@ int32_t zolt_helper_add_pdf417_symbol(zolt_helper *helper, uint32_t columns, uin
 int32_t zolt_helper_add_symbol(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
                                uint32_t error_correction, uint32_t module_size, uint32_t row_height,
                                uint32_t alignment) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   // Room for the longest form; data too long for any symbol is refused by the form itself.
   const uint32_t commands =
       zolt::alignment_command_size +
@@ -74,13 +74,13 @@ int32_t zolt_helper_add_symbol(zolt_helper *helper, int32_t type, const uint8_t 
   if (is_qr(type)) {
     return zolt_helper_add_qr_code(helper, qr_model_1, module_size, error_correction, alignment, data, length);
   }
-  return PRT_ERR_PARAM;
+  return ZOLT_FAIL(PRT_ERR_PARAM);
 }
 
 int32_t zolt_helper_add_symbol2(zolt_helper *helper, int32_t type, const uint8_t *data, uint32_t length,
                                 uint32_t module_size, uint32_t row_height) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if (length > zolt::symbol_data_max) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (length > zolt::symbol_data_max) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(zolt::ensure_symbol_room(helper, length, zolt::symbol2_commands_size));
   zolt::rollback_point rollback(helper);
   const zolt::command_sink sink = zolt::sink_of(helper);
@@ -100,7 +100,7 @@ int32_t zolt_helper_add_symbol2(zolt_helper *helper, int32_t type, const uint8_t
     ZOLT_TRY(zolt::generate_qr_print(sink));
     return rollback.commit();
   }
-  return PRT_ERR_PARAM;
+  return ZOLT_FAIL(PRT_ERR_PARAM);
 }
 
 }  // extern "C"

@@ -46,7 +46,7 @@ extern "C" {
 
 int32_t zolt_helper_add_qr_code_size_request(zolt_helper *helper, const uint8_t *data, uint32_t length,
                                              uint32_t module_size) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   zolt::rollback_point rollback(helper);
   ZOLT_TRY(zolt::ensure_headroom(helper));
   ZOLT_TRY(zolt::generate_qr_module_size(zolt::sink_of(helper), module_size));
@@ -57,22 +57,22 @@ int32_t zolt_helper_add_qr_code_size_request(zolt_helper *helper, const uint8_t 
 
 int32_t zolt_helper_parse_qr_code_size_reply(zolt_helper *helper, const uint8_t *reply, int32_t *width,
                                              int32_t *height) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
-  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return PRT_ERR_MODEL_TYPE;
-  if (width == nullptr || height == nullptr) return PRT_ERR_PARAM;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if ((helper->command_class & CMD_CLASS_RECEIPT) == 0) return ZOLT_FAIL(PRT_ERR_MODEL_TYPE);
+  if (width == nullptr || height == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   const auto *text = reinterpret_cast<const char *>(reply);
   if (text == nullptr || text[0] != '7' || text[1] != '6' || strnlen(text, size_reply_max + 1) > size_reply_max) {
-    return PRT_ERR_REPLY_FORMAT;
+    return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
   }
   int32_t across = 0;
   int32_t down = 0;
   const char *next = text + 2;
-  if (!size_field(next, &across, &next) || !size_field(next, &down, &next)) return PRT_ERR_REPLY_FORMAT;
+  if (!size_field(next, &across, &next) || !size_field(next, &down, &next)) return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
   // Heights are counted in the printer's vertical units, half the dot pitch on these models.
   const model_capabilities *capabilities = helper->capabilities;
   if (capabilities != nullptr && capabilities->vertical_unit_mm == doubled_vertical_unit_mm) {
     const int64_t doubled = int64_t{down} * 2;
-    if (doubled > INT32_MAX || doubled < INT32_MIN) return PRT_ERR_REPLY_FORMAT;
+    if (doubled > INT32_MAX || doubled < INT32_MIN) return ZOLT_FAIL(PRT_ERR_REPLY_FORMAT);
     down = static_cast<int32_t>(doubled);
   }
   *width = across;
@@ -83,7 +83,7 @@ int32_t zolt_helper_parse_qr_code_size_reply(zolt_helper *helper, const uint8_t 
 int32_t zolt_helper_set_symbol_position_in_page_mode(zolt_helper *helper, int32_t area_width, int32_t area_height,
                                                      int32_t symbol_width, int32_t symbol_height,
                                                      uint32_t horizontal_mode, uint32_t vertical_mode) noexcept {
-  if (helper == nullptr) return PRT_ERR_HANDLE;
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
   ZOLT_TRY(zolt::ensure_headroom(helper));
   if (helper->page_mode == 0) return PRT_OK;
   const int64_t x = placed(horizontal_mode, area_width, symbol_width, 1);
