@@ -9,10 +9,10 @@ namespace {
 constexpr int32_t wide_model_name_room = 31;  // 32 bytes with the terminator
 
 int32_t create_by_model_name(PRT_HANDLE *out, const char *model_name) noexcept {
-  if (out == nullptr) return PRT_ERR_PARAM;
+  if (out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   *out = nullptr;
   const model_entry *row = model_find_by_name(model_name);
-  if (row == nullptr) return PRT_ERR_UNKNOWN_MODEL;
+  if (row == nullptr) return ZOLT_FAIL(PRT_ERR_UNKNOWN_MODEL);
   *out = zolt_printer_creator(row->model_id);
   return *out == nullptr ? zolt_printer_last_error() : PRT_OK;
 }
@@ -29,7 +29,7 @@ int32_t PrtPrinterCreatorW(PRT_HANDLE *out, const zolt_wchar *model_name) noexce
   char narrow[wide_model_name_room + 1] = {};
   const int32_t length = zolt::wide_length(model_name);
   if (length <= 0 || convert_wide_to_narrow(narrow, wide_model_name_room, model_name, length) != PRT_OK) {
-    return PRT_ERR_UNKNOWN_MODEL;
+    return ZOLT_FAIL(PRT_ERR_UNKNOWN_MODEL);
   }
   return create_by_model_name(out, narrow);
 }

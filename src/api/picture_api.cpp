@@ -18,13 +18,13 @@ struct wide_path {
 template <class Operation, class... Args>
 int32_t with_narrow_path(PRT_HANDLE handle, const char *path, Operation &&operation, Args... args) noexcept {
   ZOLT_TRY(zolt::check_printer(handle));
-  if (path == nullptr || path[0] == '\0') return PRT_ERR_IMAGE_OPEN;
+  if (path == nullptr || path[0] == '\0') return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   int32_t length = 0;
   while (path[length] != '\0' && length < PATH_MAX) ++length;
-  if (path[length] != '\0') return PRT_ERR_IMAGE_OPEN;
+  if (path[length] != '\0') return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   wide_path wide{};
   int32_t written = 0;
-  if (convert_narrow_to_wide_exact(wide.text, PATH_MAX, path, length, &written) != PRT_OK) return PRT_ERR_IMAGE_OPEN;
+  if (convert_narrow_to_wide_exact(wide.text, PATH_MAX, path, length, &written) != PRT_OK) return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   const zolt_picture_source source = zolt_picture_file_wide(wide.text);
   return operation(handle, &source, args...);
 }

@@ -68,12 +68,12 @@ int32_t zolt_printer_define_NV_image_compatible(zolt_printer *printer, const cha
                                                 int32_t count) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
   if (count < 1) return zolt_printer_define_NV_image_compatible_wchar(printer, nullptr, count);
-  if (paths == nullptr || count > compatible_paths_max) return PRT_ERR_PARAM;
+  if (paths == nullptr || count > compatible_paths_max) return ZOLT_FAIL(PRT_ERR_PARAM);
   const auto entries = static_cast<size_t>(count);
   zolt::owned<wide_path> wide(static_cast<wide_path *>(zolt_mem_alloc(sizeof(wide_path) * entries)));
   zolt::owned<const zolt_wchar *> list(
       static_cast<const zolt_wchar **>(zolt_mem_alloc(sizeof(const zolt_wchar *) * entries)));
-  if (!wide || !list) return PRT_ERR_NO_MEMORY;
+  if (!wide || !list) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
   for (size_t i = 0; i < entries; ++i) {
     ZOLT_TRY(widen_path(paths[i], wide.get()[i]));
     list.get()[i] = wide.get()[i].text;

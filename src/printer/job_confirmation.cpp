@@ -33,14 +33,14 @@ void next_id(zolt_printer *printer, uint8_t *id) noexcept {
 
 // The way a status packet says the job cannot go on, or PRT_OK.
 int32_t job_stopped(const uint8_t *packet) noexcept {
-  if (forms::packet_cover_open(packet)) return PRT_ERR_JOB_COVER_OPEN;
-  if (forms::packet_paper_end(packet)) return PRT_ERR_JOB_PAPER_END;
-  if (forms::packet_autocutter_error(packet)) return PRT_ERR_JOB_CUTTER_ERROR;
+  if (forms::packet_cover_open(packet)) return ZOLT_FAIL(PRT_ERR_JOB_COVER_OPEN);
+  if (forms::packet_paper_end(packet)) return ZOLT_FAIL(PRT_ERR_JOB_PAPER_END);
+  if (forms::packet_autocutter_error(packet)) return ZOLT_FAIL(PRT_ERR_JOB_CUTTER_ERROR);
   if (forms::packet_unrecoverable_error(packet) || forms::packet_recoverable_error(packet)) {
-    return PRT_ERR_JOB_PRINTER_ERROR;
+    return ZOLT_FAIL(PRT_ERR_JOB_PRINTER_ERROR);
   }
   // Feeding by the button takes the printer off line for a moment; that stops nothing.
-  if (forms::packet_offline(packet) && !forms::packet_feed_button(packet)) return PRT_ERR_JOB_OFFLINE;
+  if (forms::packet_offline(packet) && !forms::packet_feed_button(packet)) return ZOLT_FAIL(PRT_ERR_JOB_OFFLINE);
   return PRT_OK;
 }
 
@@ -64,7 +64,7 @@ int32_t wait_for_response(zolt_printer *printer, const uint8_t *id, uint32_t tim
     if (answered(reader, id)) return PRT_OK;
     if (reader.status_back && reader.packets > 0) ZOLT_TRY(job_stopped(reader.packet));
     const steady::time_point now = steady::now();
-    if (now >= deadline) return PRT_ERR_IO_READ_TIMEOUT;
+    if (now >= deadline) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     const int32_t result = zolt::stream_take_in(printer, static_cast<uint32_t>(left));
     if (result != PRT_OK && result != PRT_ERR_IO_READ_TIMEOUT) return result;

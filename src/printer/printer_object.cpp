@@ -54,7 +54,7 @@ zolt_printer *zolt_printer_creator(uint32_t model_id) noexcept {
 }
 
 int32_t zolt_printer_destroy(zolt_printer *printer) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
   if (printer->helper != nullptr) zolt_helper_destroy(printer->helper);
   // An open port is destroyed without being closed first; its destroy releases the connection.
   if (printer->port != nullptr) zolt_io_port_destroy(printer->port);
@@ -64,26 +64,26 @@ int32_t zolt_printer_destroy(zolt_printer *printer) noexcept {
 }
 
 int32_t zolt_printer_port_open(zolt_printer *printer, const char *description) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
   drop_port(printer);
   return create_and_open(printer, description);
 }
 
 int32_t zolt_printer_port_open_wchar(zolt_printer *printer, const zolt_wchar *description) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
   drop_port(printer);
   char narrow[narrow_description_max + 1] = {};
   const int32_t length = zolt::wide_length(description);
   // Exactly or not at all: a lone surrogate turned into '?' could name another device or file.
   if (length <= 0 || convert_wide_to_narrow_exact(narrow, narrow_description_max, description, length) != PRT_OK) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   return create_and_open(printer, narrow);
 }
 
 int32_t zolt_printer_port_close(zolt_printer *printer) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
-  if (printer->port_open == 0 || printer->port == nullptr) return PRT_ERR_IO_NOT_OPEN;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (printer->port_open == 0 || printer->port == nullptr) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
   printer->port_open = 0;
   (void)printer->port->methods->close(printer->port);
   zolt::reset_stream(printer->reader);
@@ -91,8 +91,8 @@ int32_t zolt_printer_port_close(zolt_printer *printer) noexcept {
 }
 
 int32_t zolt_printer_flush(zolt_printer *printer) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
-  if (printer->port_open == 0 || printer->port == nullptr) return PRT_ERR_IO_NOT_OPEN;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (printer->port_open == 0 || printer->port == nullptr) return ZOLT_FAIL(PRT_ERR_IO_NOT_OPEN);
   zolt_helper *helper = printer->helper;
   uint32_t written = 0;
   const int32_t result =

@@ -19,7 +19,7 @@ constexpr uint32_t one_byte_replies =
 int32_t read_one_byte(zolt_printer *printer, uint8_t *byte) noexcept {
   uint32_t got = 0;
   ZOLT_TRY(zolt::stream_read(printer, one_byte_replies, byte, 1, &got, zolt::stream_wait::port_timeout));
-  return got == 1 ? PRT_OK : PRT_ERR_IO_READ_TIMEOUT;
+  return got == 1 ? PRT_OK : ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
 }
 
 // Appends one status request, sends it, gives the printer time to answer and reads its byte.
@@ -88,7 +88,7 @@ extern "C" {
 int32_t zolt_printer_check_printer_state(zolt_printer *printer, uint32_t *status) noexcept {
   if (status != nullptr) *status = 0;
   ZOLT_TRY(zolt::check_printer(printer));
-  if (status == nullptr) return PRT_ERR_PARAM;
+  if (status == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   const int32_t result = probe_state(printer, status);
   if (result != PRT_OK) *status |= PRT_STATUS_QUERY_FAILED;
   return result;
@@ -96,7 +96,7 @@ int32_t zolt_printer_check_printer_state(zolt_printer *printer, uint32_t *status
 
 int32_t zolt_printer_get_printer_version(zolt_printer *printer, int32_t *values, int32_t count) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
-  if (values == nullptr) return PRT_ERR_PARAM;
+  if (values == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(zolt_helper_request_version(printer->helper));
   ZOLT_TRY(zolt::send_query(printer));
   // A successful read has stored the terminator, so the parser always finds the reply's end.
@@ -108,7 +108,7 @@ int32_t zolt_printer_get_printer_version(zolt_printer *printer, int32_t *values,
 
 int32_t zolt_printer_get_drawer_state(zolt_printer *printer, uint32_t *state) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
-  if (state == nullptr) return PRT_ERR_PARAM;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   ZOLT_TRY(zolt_helper_get_drawer_state(printer->helper));
   zolt_sleep_ms(drawer_request_wait_ms);
   ZOLT_TRY(zolt::send_query(printer));
@@ -123,7 +123,7 @@ int32_t zolt_printer_directio(zolt_printer *printer, const uint8_t *data, uint32
   if (length == 0 && size == 0) return PRT_OK;
   ZOLT_TRY(zolt::check_printer(printer));
   if ((length > 0 && data == nullptr) || (size > 0 && (reply == nullptr || reply_length == nullptr))) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   zolt_io_port *port = printer->port;
   if (length > 0) {

@@ -17,14 +17,14 @@ extern "C" int32_t zolt_printer_read_reply(zolt_printer *printer, uint8_t *buffe
                                            uint8_t leading, uint8_t terminator, uint32_t *stored) noexcept {
   if (stored != nullptr) *stored = 0;
   ZOLT_TRY(zolt::check_printer(printer));
-  if (buffer == nullptr || stored == nullptr || end < begin) return PRT_ERR_PARAM;
+  if (buffer == nullptr || stored == nullptr || end < begin) return ZOLT_FAIL(PRT_ERR_PARAM);
   const uint32_t room = end - begin;
   uint8_t local[inline_scratch];
   zolt::owned<uint8_t> allocated;
   uint8_t *scratch = local;
   if (room > inline_scratch) {
     allocated.reset(static_cast<uint8_t *>(zolt_mem_alloc(room)));
-    if (allocated == nullptr) return PRT_ERR_NO_MEMORY;
+    if (allocated == nullptr) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
     scratch = allocated.get();
   }
 
@@ -52,5 +52,5 @@ extern "C" int32_t zolt_printer_read_reply(zolt_printer *printer, uint8_t *buffe
   }
   *stored = count;
   if (complete) return PRT_OK;
-  return result != PRT_OK ? result : PRT_ERR_IO_READ_TIMEOUT;
+  return result != PRT_OK ? result : ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
 }

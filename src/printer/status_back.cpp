@@ -28,9 +28,9 @@ int32_t zolt_printer_enable_status_back(zolt_printer *printer, uint32_t mask) no
 
 int32_t zolt_printer_status(zolt_printer *printer, uint32_t timeout_ms, zolt_printer_state *state) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
-  if (state == nullptr) return PRT_ERR_PARAM;
+  if (state == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::stream_reader &reader = printer->reader;
-  if (!reader.status_back) return PRT_ERR_STATUS_BACK_OFF;
+  if (!reader.status_back) return ZOLT_FAIL(PRT_ERR_STATUS_BACK_OFF);
   const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
   int32_t result = zolt::stream_take_in(printer, 0);
   while (!failed(result) && reader.packets == reader.reported) {
@@ -40,7 +40,7 @@ int32_t zolt_printer_status(zolt_printer *printer, uint32_t timeout_ms, zolt_pri
     result = zolt::stream_take_in(printer, static_cast<uint32_t>(left));
   }
   if (failed(result)) return result;
-  if (reader.packets == 0) return PRT_ERR_IO_READ_TIMEOUT;
+  if (reader.packets == 0) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
   // The oldest packet not given yet (the history holds the latest few), or else the latest again.
   const bool changed = reader.packets != reader.reported;
   uint32_t next = reader.packets - 1;

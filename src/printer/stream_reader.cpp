@@ -78,7 +78,7 @@ int32_t receive(zolt_io_port *port, uint8_t *buffer, uint32_t size, uint32_t *go
   for (;;) {
     ZOLT_TRY(port->methods->read_nowait(port, buffer, 0, size, got));
     if (*got > 0) return PRT_OK;
-    if (steady::now() >= deadline) return PRT_ERR_IO_READ_TIMEOUT;
+    if (steady::now() >= deadline) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
     zolt_sleep_ms(foreign_poll_ms);
   }
 }
@@ -148,7 +148,7 @@ int32_t stream_read(zolt_printer *printer, uint32_t classes, uint8_t *buffer, ui
     if (got != nullptr) *got = take_bytes(reader, every_class, buffer, size);
     return PRT_OK;
   }
-  if (got == nullptr || (buffer == nullptr && size > 0)) return PRT_ERR_IO_READ_FAILED;
+  if (got == nullptr || (buffer == nullptr && size > 0)) return ZOLT_FAIL(PRT_ERR_IO_READ_FAILED);
   *got = 0;
   if (size == 0) return PRT_OK;
   *got = take_bytes(reader, classes, buffer, size);
@@ -188,7 +188,7 @@ int32_t stream_take_in(zolt_printer *printer, uint32_t timeout_ms) noexcept {
   const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     const steady::time_point now = steady::now();
-    if (now >= deadline) return PRT_ERR_IO_READ_TIMEOUT;
+    if (now >= deadline) return ZOLT_FAIL(PRT_ERR_IO_READ_TIMEOUT);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     bool found = false;
     uint32_t got = 0;

@@ -14,7 +14,7 @@ const uint8_t *bytes_of(const char *text) noexcept { return reinterpret_cast<con
 // The text's length as a helper length; a text that no helper length can hold is refused.
 int32_t text_length(const char *text, uint32_t *length) noexcept {
   const size_t count = text == nullptr ? 0 : std::strlen(text);
-  if (count > UINT32_MAX) return PRT_ERR_PARAM;
+  if (count > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   *length = static_cast<uint32_t>(count);
   return PRT_OK;
 }

@@ -10,13 +10,13 @@ namespace {
 int32_t add_terminated_text(zolt_helper *helper, const char *text, uint32_t alignment, uint32_t style,
                             uint32_t size) noexcept {
   const size_t length = text == nullptr ? 0 : std::strlen(text);
-  if (length > UINT32_MAX) return PRT_ERR_PARAM;
+  if (length > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   return zolt_helper_add_text(helper, text, static_cast<uint32_t>(length), alignment, style, size);
 }
 
 int32_t add_terminated_text2(zolt_helper *helper, const char *text) noexcept {
   const size_t length = text == nullptr ? 0 : std::strlen(text);
-  if (length > UINT32_MAX) return PRT_ERR_PARAM;
+  if (length > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   return zolt_helper_add_text2(helper, text, static_cast<uint32_t>(length));
 }
 

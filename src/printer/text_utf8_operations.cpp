@@ -9,7 +9,7 @@ namespace {
 // A printer-level text ends at its NUL (NULL is empty); one too long for a 32-bit count is refused.
 int32_t terminated_length(const char *text, uint32_t &length) noexcept {
   const size_t count = text == nullptr ? 0 : std::strlen(text);
-  if (count > UINT32_MAX) return PRT_ERR_PARAM;
+  if (count > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   length = static_cast<uint32_t>(count);
   return PRT_OK;
 }
@@ -42,7 +42,7 @@ int32_t zolt_printer_print_text2_utf8(zolt_printer *printer, const char *text, z
 
 // Sends nothing, so the port need not be open.
 int32_t zolt_printer_reset_text_state(zolt_printer *printer) noexcept {
-  if (!zolt::valid_printer(printer)) return PRT_ERR_HANDLE;
+  if (!zolt::valid_printer(printer)) return ZOLT_FAIL(PRT_ERR_HANDLE);
   return zolt_helper_reset_text_state(printer->helper);
 }
 

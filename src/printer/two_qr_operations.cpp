@@ -24,7 +24,7 @@ struct measured {
 
 int32_t measure(zolt_printer *printer, const char *data, uint32_t module_size, measured *size) noexcept {
   const size_t length = std::strlen(data);
-  if (length > UINT32_MAX) return PRT_ERR_PARAM;
+  if (length > UINT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   return zolt_printer_measure_qr_code(printer, reinterpret_cast<const uint8_t *>(data),
                                       static_cast<uint32_t>(length), module_size, &size->width, &size->height);
 }
@@ -100,7 +100,7 @@ int32_t zolt_printer_fit_two_qr_codes(zolt_printer *printer, int32_t *height_lim
   ZOLT_TRY(zolt::check_printer(printer));
   if (height_limit == nullptr || first_width == nullptr || first_height == nullptr || second_width == nullptr ||
       second_height == nullptr || first_scale == nullptr || second_scale == nullptr) {
-    return PRT_ERR_PARAM;
+    return ZOLT_FAIL(PRT_ERR_PARAM);
   }
   // Worked in 64 bits; a result that does not fit the 32-bit outputs fails the fitting.
   int64_t limit = *height_limit;
@@ -121,7 +121,7 @@ int32_t zolt_printer_fit_two_qr_codes(zolt_printer *printer, int32_t *height_lim
     w2 *= s2;
     h2 *= s2;
   }
-  if (!fits(limit) || !fits(w1) || !fits(h1) || !fits(w2) || !fits(h2)) return PRT_ERR_PARAM;
+  if (!fits(limit) || !fits(w1) || !fits(h1) || !fits(w2) || !fits(h2)) return ZOLT_FAIL(PRT_ERR_PARAM);
   *height_limit = static_cast<int32_t>(limit);
   *first_width = static_cast<int32_t>(w1);
   *first_height = static_cast<int32_t>(h1);
@@ -130,14 +130,14 @@ int32_t zolt_printer_fit_two_qr_codes(zolt_printer *printer, int32_t *height_lim
   *first_scale = static_cast<int32_t>(s1);
   *second_scale = static_cast<int32_t>(s2);
   const bool too_large = s1 > largest_scale || s2 > largest_scale;
-  return first_found && second_found && !too_large ? PRT_OK : PRT_ERR_PARAM;
+  return first_found && second_found && !too_large ? PRT_OK : ZOLT_FAIL(PRT_ERR_PARAM);
 }
 
 int32_t zolt_printer_print_two_qr_code(zolt_printer *printer, const char *first, uint32_t first_module,
                                        uint32_t first_across, uint32_t first_down, const char *second,
                                        uint32_t second_module, uint32_t second_across, uint32_t second_down) noexcept {
   ZOLT_TRY(zolt::check_printer(printer));
-  if (first == nullptr || second == nullptr) return PRT_ERR_PARAM;
+  if (first == nullptr || second == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   measured first_size;
   measured second_size;
   ZOLT_TRY(measure(printer, first, first_module, &first_size));
@@ -151,7 +151,7 @@ int32_t zolt_printer_print_two_qr_code_simple(zolt_printer *printer, uint32_t he
                                               const char *second) noexcept {
   const int64_t target = int64_t{height_factor} * target_height_per_factor;
   ZOLT_TRY(zolt::check_printer(printer));
-  if (first == nullptr || second == nullptr || target > INT32_MAX) return PRT_ERR_PARAM;
+  if (first == nullptr || second == nullptr || target > INT32_MAX) return ZOLT_FAIL(PRT_ERR_PARAM);
   // Sizes per module: measured at one dot per module.
   measured first_size;
   measured second_size;
