@@ -1,4 +1,9 @@
 // Where a failure was made: noted per thread while tracing is on, read with zolt_last_error_origin.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -65,6 +70,45 @@ TEST_F(ErrorOrigin, NamesThePrinterAndPortChecks) {
   port->methods->close(port);
   zolt_io_port_destroy(port);
   zolt_io_memory_remove("error-origin");
+}
+
+// A loopback port nobody listens on: bound, read back and closed again.
+uint16_t closed_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size), 0);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Refusals deep inside a port kind and inside the additions name their own place, not the layer
+// that passed them on.
+TEST_F(ErrorOrigin, NamesTheRefusalInsideAKindAndInAnAddition) {
+  const std::string description = "socket://127.0.0.1:" + std::to_string(closed_loopback_port()) + "?connect_timeout=2000";
+  PRT_HANDLE printer = nullptr;
+  ASSERT_EQ(PrtPrinterCreatorA(&printer, "K1001-A"), PRT_OK);
+  EXPECT_EQ(PrtPortOpenA(printer, description.c_str()), PRT_ERR_IO_NETWORK);
+  EXPECT_EQ(last_origin().code, PRT_ERR_IO_NETWORK);
+  EXPECT_EQ(last_origin().file, "io/socket_port.cpp");
+  PrtPrinterDestroy(printer);
+
+  uint8_t out[16];
+  uint32_t length = 0;
+  EXPECT_EQ(zolt_text_encode(nullptr, nullptr, "\xC0\x80", 2, nullptr, out, sizeof out, &length), PRT_ERR_PARAM);
+  EXPECT_EQ(last_origin().code, PRT_ERR_PARAM);
+  EXPECT_EQ(last_origin().file, "src/text/text_encoder.cpp") << "invalid UTF-8 is refused where it is read";
+
+  auto helper = zolt::test::growable_helper(0x1001);
+  const char not_a_picture[] = "GIF89a, which is not read";
+  const zolt_picture_source source = zolt_picture_encoded(not_a_picture, sizeof not_a_picture);
+  EXPECT_EQ(zolt_helper_add_picture(helper.get(), &source, nullptr), PRT_ERR_IMAGE_LOAD);
+  EXPECT_EQ(last_origin().code, PRT_ERR_IMAGE_LOAD);
+  EXPECT_EQ(last_origin().file, "src/image/picture_pipeline.cpp") << "a format it cannot read is told where it is sniffed";
+  EXPECT_EQ(helper->data_length, 0u);
 }
 
 TEST_F(ErrorOrigin, IsKeptPerThreadAndOnlyWhileTracing) {
