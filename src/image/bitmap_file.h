@@ -135,15 +135,22 @@ class pixel_file {
   uint64_t stride() const noexcept { return stride_; }
   uint64_t total() const noexcept { return stride_ * static_cast<uint64_t>(header_.height); }
 
-  // One read of up to `count` bytes into `into`. A file that ends early is no failure (*got says how
-  // much came); PRT_ERR_IMAGE_READ when the stream reports an error.
-  int32_t read(uint8_t *into, uint64_t count, uint64_t *got) noexcept;
+  // The next `count` pixel bytes into `into`, and when `second` is given the `second_count` after
+  // them into `second`, with one system call where the file allows it (each costs as much as copying
+  // several rows). A file that ends early is no failure (*got says how much came, both pieces
+  // together); PRT_ERR_IMAGE_READ when the file reports an error.
+  int32_t read(uint8_t *into, uint64_t count, uint64_t *got, uint8_t *second = nullptr,
+               uint64_t second_count = 0) noexcept;
 
  private:
   // The stream's buffer: small and not from the heap, so the headers' small reads cost one system
-  // call and the pixel bands go straight into their place. Outlives the stream.
+  // call. Outlives the stream.
   char stream_buffer_[64];
   file_ptr file_;
+  // The pixels are read from the stream's descriptor at their own offset, past the stream's buffer
+  // (-1: a stream without one, read through the stream).
+  int descriptor_ = -1;
+  uint64_t offset_ = 0;
   bitmap_header header_{};
   uint64_t stride_ = 0;
 };

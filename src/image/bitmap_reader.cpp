@@ -1,5 +1,8 @@
 // Bitmap file reading. Every operation opens the file anew and closes it before it returns, so
 // nothing is kept between calls; each field is read by itself and a short field is a failure.
+#include <sys/uio.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -102,7 +105,10 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   // One open serves every step: a file that cannot be opened fails like an unreadable header.
   file_.reset(open_buffered(path, stream_buffer_));
   bitmap_file_header file_fields{};
-  if (!file_ || !read_file_fields(stream_reader(file_.get()), file_fields) || !read_info_header(file_.get(), header_)) {
+  // The information header follows the file header: read on, without a seek (a seek empties the
+  // stream's buffer and costs a system call of its own).
+  if (!file_ || !read_file_fields(stream_reader(file_.get()), file_fields) ||
+      !zolt::read_info_fields(stream_reader(file_.get()), header_)) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
   if (header_.bit_count != 24 && header_.bit_count != 8) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
@@ -117,13 +123,39 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   if (header_.bit_count == 8 && !read_palette(file_.get(), header_, file_fields.pixel_offset, details)) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
-  if (std::fseek(file_.get(), static_cast<long>(file_fields.pixel_offset), SEEK_SET) != 0) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  descriptor_ = fileno(file_.get());
+  offset_ = file_fields.pixel_offset;
+  if (descriptor_ < 0 && std::fseek(file_.get(), static_cast<long>(offset_), SEEK_SET) != 0) {
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  }
   return PRT_OK;
 }
 
-int32_t pixel_file::read(uint8_t *into, uint64_t count, uint64_t *got) noexcept {
-  *got = std::fread(into, 1, static_cast<size_t>(count), file_.get());
-  if (*got < count && std::ferror(file_.get())) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+int32_t pixel_file::read(uint8_t *into, uint64_t count, uint64_t *got, uint8_t *second,
+                         uint64_t second_count) noexcept {
+  *got = 0;
+  if (descriptor_ < 0) {
+    *got = std::fread(into, 1, static_cast<size_t>(count), file_.get());
+    if (*got == count && second != nullptr) *got += std::fread(second, 1, static_cast<size_t>(second_count), file_.get());
+    return std::ferror(file_.get()) ? ZOLT_FAIL(PRT_ERR_IMAGE_READ) : PRT_OK;
+  }
+  const uint64_t total = count + (second != nullptr ? second_count : 0);
+  while (*got < total) {
+    // What is still to come, in one or two pieces.
+    iovec pieces[2];
+    int used = 0;
+    if (*got < count) pieces[used++] = {into + *got, static_cast<size_t>(count - *got)};
+    if (second != nullptr && second_count > 0) {
+      const uint64_t done = *got > count ? *got - count : 0;
+      pieces[used++] = {second + done, static_cast<size_t>(second_count - done)};
+    }
+    const ssize_t step = preadv(descriptor_, pieces, used, static_cast<off_t>(offset_));
+    if (step < 0 && errno == EINTR) continue;
+    if (step < 0) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+    if (step == 0) break;  // the file ends here
+    *got += static_cast<uint64_t>(step);
+    offset_ += static_cast<uint64_t>(step);
+  }
   return PRT_OK;
 }
 

@@ -17,8 +17,8 @@ constexpr int32_t short_height_max = 900;
 
 // Pixels are read in bands of whole stored rows that stay in the processor's cache while they are
 // converted. Column bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so
-// that each byte of column format is made from one band. Row bands are at most band_bytes too, and
-// the few that cannot borrow the dots' own room use small_band_bytes (at least one row).
+// that each byte of column format is made from one band. Row bands are at most band_bytes of the
+// dots' own room, with small_band_bytes (at least one row) of the conversion's own read behind them.
 constexpr uint64_t band_bytes = uint64_t{256} << 10;
 constexpr uint64_t small_band_bytes = uint64_t{4} << 10;
 
@@ -128,31 +128,31 @@ void to_columns(const Pixel &is_dark, const pixel_block &source, uint8_t *data) 
   }
 }
 
-// Reads stored rows [first, first + rows) into `pixels` and converts them.
+// Converts stored rows [first, first + rows), read into `pixels`, of which the file delivered
+// `delivered` bytes.
 template <class Convert>
-int32_t convert_band(zolt::dot_converter &c, uint8_t *pixels, uint64_t first, uint64_t rows, uint64_t *got,
-                     Convert &&convert) noexcept {
+void convert_block(const zolt::dot_converter &c, const uint8_t *pixels, uint64_t first, uint64_t rows,
+                   uint64_t delivered, Convert &&convert) noexcept {
   const bitmap_header &header = c.file.header();
-  ZOLT_TRY(c.file.read(pixels, rows * c.file.stride(), got));
   const pixel_block source{pixels,
                            c.file.stride(),
                            header.width,
                            header.height,
                            static_cast<int32_t>(first),
                            static_cast<int32_t>(rows),
-                           *got,
+                           delivered,
                            header.bit_count / 8u};
   if (header.bit_count == 24) {
     convert(true_colour{}, source);
   } else {
     convert(indexed_colour{c.dark}, source);
   }
-  return PRT_OK;
 }
 
 // Row format, with the rows not yet converted as the pixel band: the file stores the bottom row
-// first, so the top of the dot block stays free until the last bands, and only those pass through a
-// band of a few KiB of the conversion's own. Nothing of the image's size is allocated beside the
+// first, so the top of the dot block stays free until the last bands. Each band is read with one
+// system call into the free dot rows and a few KiB of the conversion's own behind them, so that the
+// bands stay long while the free rows dwindle: nothing of the image's size is allocated beside the
 // dots, and each band is read once. On a failure the dots are all paper again.
 int32_t convert_rows(zolt::dot_converter &c, uint8_t *data) noexcept {
   const uint64_t stride = c.file.stride();
@@ -160,32 +160,27 @@ int32_t convert_rows(zolt::dot_converter &c, uint8_t *data) noexcept {
   const uint64_t row_bytes = (static_cast<uint64_t>(c.file.header().width) + 7) / 8;
   const uint64_t own_rows = small_band_bytes / stride > 0 ? small_band_bytes / stride : 1;
   const uint64_t widest_band = band_bytes / stride > 0 ? band_bytes / stride : 1;
-  zolt::owned<uint8_t> own;
+  zolt::owned<uint8_t> own(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(own_rows * stride))));
+  if (!own) return PRT_ERR_NO_MEMORY;
 
   auto convert = [&](const auto &is_dark, const pixel_block &source) { to_rows(is_dark, source, data); };
   int32_t result = PRT_OK;
-  for (uint64_t first = 0; first < height && result == PRT_OK;) {
+  for (uint64_t first = 0; first < height;) {
     const uint64_t remaining = height - first;  // image rows [0, remaining) are still free
-    // Rows whose pixels fit in the free dot rows above their own dots.
-    uint64_t rows = remaining * row_bytes / (stride + row_bytes);
-    if (rows > widest_band) rows = widest_band;
-    uint8_t *pixels = data;
-    if (rows < own_rows) {
-      if (!own) {
-        own.reset(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(own_rows * stride))));
-        if (!own) {
-          result = PRT_ERR_NO_MEMORY;
-          break;
-        }
-      }
-      pixels = own.get();
-      rows = remaining < own_rows ? remaining : own_rows;
-    }
+    // Rows whose pixels fit in the free dot rows above all of the band's dots, then rows of our own.
+    uint64_t free_rows = remaining * row_bytes / (stride + row_bytes);
+    if (free_rows > widest_band) free_rows = widest_band;
+    const uint64_t own_part = remaining - free_rows < own_rows ? remaining - free_rows : own_rows;
     uint64_t got = 0;
-    result = convert_band(c, pixels, first, rows, &got, convert);
-    first += rows;
+    result = c.file.read(data, free_rows * stride, &got, own.get(), own_part * stride);
+    if (result != PRT_OK) break;
+    // The free rows are converted first: the own rows' dots may fall where their pixels were.
+    const uint64_t in_free = got < free_rows * stride ? got : free_rows * stride;
+    if (free_rows > 0) convert_block(c, data, first, free_rows, in_free, convert);
+    if (own_part > 0) convert_block(c, own.get(), first + free_rows, own_part, got - in_free, convert);
+    first += free_rows + own_part;
     // The file ended: the rows above are paper.
-    if (result == PRT_OK && got < rows * stride) {
+    if (got < (free_rows + own_part) * stride) {
       std::memset(data, 0, static_cast<size_t>((height - first) * row_bytes));
       break;
     }
@@ -209,7 +204,8 @@ int32_t convert_columns(zolt::dot_converter &c, uint8_t *data) noexcept {
   uint64_t rows = (height - 1) % band_rows + 1;
   for (uint64_t first = 0; first < height; first += rows, rows = band_rows) {
     uint64_t got = 0;
-    ZOLT_TRY(convert_band(c, band.get(), first, rows, &got, convert));
+    ZOLT_TRY(c.file.read(band.get(), rows * stride, &got));
+    convert_block(c, band.get(), first, rows, got, convert);
     if (got < rows * stride) break;  // the file ended: the rows above stay paper
   }
   return PRT_OK;

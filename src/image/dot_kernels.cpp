@@ -101,7 +101,7 @@ __attribute__((target("ssse3"))) void pack_ssse3(const uint8_t *pixel, int32_t c
     const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(dark));
     std::memcpy(out, &bits, 2);  // little-endian: pixels 0 to 7 first
   }
-  pack_scalar(pixel, count - x, out);
+  if (x < count) pack_scalar(pixel, count - x, out);
 }
 
 __attribute__((target("avx2"))) inline __m256i control_256(const int8_t *bytes) noexcept {
@@ -139,7 +139,7 @@ __attribute__((target("avx2"))) void pack_avx2(const uint8_t *pixel, int32_t cou
     const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(dark));
     std::memcpy(out, &bits, 4);
   }
-  pack_ssse3(pixel, count - x, out);
+  if (x < count) pack_ssse3(pixel, count - x, out);
 }
 
 // 16 pixels at a time with whole-register byte permutes: the 48 bytes of a group (a masked load,
@@ -180,7 +180,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void pack_avx512(const ui
     const auto dark = static_cast<uint16_t>(_mm512_cmplt_epi32_mask(sums, limit));
     std::memcpy(out, &dark, 2);
   }
-  pack_avx2(pixel, count - x, out);
+  if (x < count) pack_avx2(pixel, count - x, out);
 }
 
 #endif  // ZOLT_X86_VECTORS
@@ -204,7 +204,7 @@ void pack_neon(const uint8_t *pixel, int32_t count, uint8_t *out) noexcept {
     out[0] = vaddv_u8(vand_u8(dark_lo, weights));
     out[1] = vaddv_u8(vand_u8(dark_hi, weights));
   }
-  pack_scalar(pixel, count - x, out);
+  if (x < count) pack_scalar(pixel, count - x, out);
 }
 
 #endif  // ZOLT_NEON_VECTORS
