@@ -7,10 +7,12 @@
  *      type and depth, interlaced or not), JPEG (grey, colour, CMYK; decoded in grey where the file
  *      allows it), BMP (1, 4, 8, 16, 24 and 32 bits, bottom-up or top-down, run-length RLE8 and
  *      RLE4, bit fields, and PNG or JPEG inside a BMP). Transparent pixels are composited on white
- *      paper. A picture of more than ZOLT_PICTURE_MAX_SIDE pixels on a side or more than
- *      ZOLT_PICTURE_MAX_PIXELS pixels is refused with PRT_ERR_IMAGE_SIZE before anything of its
- *      size is allocated; an unknown format gives PRT_ERR_IMAGE_LOAD, a damaged or cut file
- *      PRT_ERR_IMAGE_READ, a path that cannot be opened PRT_ERR_IMAGE_OPEN.
+ *      paper. 16-bit PNG samples are decoded to linear light at their full precision, not reduced
+ *      to 8 bits first, so that shades closer than one 8-bit step stay apart. A picture of more
+ *      than ZOLT_PICTURE_MAX_SIDE pixels on a side or more than ZOLT_PICTURE_MAX_PIXELS pixels is
+ *      refused with PRT_ERR_IMAGE_SIZE before anything of its size is allocated; an unknown format
+ *      gives PRT_ERR_IMAGE_LOAD, a damaged or cut file PRT_ERR_IMAGE_READ, a path that cannot be
+ *      opened PRT_ERR_IMAGE_OPEN.
  *   2. Scaling to the width asked for (the paper by default), keeping the aspect ratio unless a
  *      height is given: area averaging when shrinking, bilinear when enlarging, in linear light
  *      (sRGB is decoded before averaging, so a fine black-and-white pattern stays mid-grey).
@@ -47,8 +49,8 @@ ZOLT_EXTERN_C_BEGIN
 /* The largest picture read: each side at most this many pixels, and at most this many pixels in
  * all (about 40 megapixels: a 5000 x 8000 photograph; an A4 page at 600 dpi is 35). The scaled
  * picture's height is bounded by the side limit too. Pictures that must be held whole while they
- * are decoded (interlaced PNG, run-length BMP) take up to 4 bytes a pixel; all others are read a few
- * rows at a time. */
+ * are decoded (interlaced PNG, run-length BMP) take up to 4 bytes a pixel (8 for 16-bit RGBA); all
+ * others are read a few rows at a time. */
 #define ZOLT_PICTURE_MAX_SIDE 65535
 #define ZOLT_PICTURE_MAX_PIXELS 40000000
 

@@ -66,6 +66,24 @@ void rgba_to_linear(const uint8_t *pixels, int32_t count, float *out) noexcept {
   }
 }
 
+void samples16_to_linear(const uint16_t *samples, int32_t count, uint32_t channels, float *out) noexcept {
+  const float *lin = table().linear;
+  // v / 65535 is (v / 257) / 255 and a fraction of one 8-bit step; 65535 itself is the last entry.
+  const auto linear = [lin](uint32_t v) noexcept {
+    const uint32_t step = v / 257;
+    const float within = static_cast<float>(v % 257) * (1.0f / 257.0f);
+    return step < 255 ? lin[step] + (lin[step + 1] - lin[step]) * within : lin[255];
+  };
+  const bool alpha = channels == 2 || channels == 4;
+  for (int32_t x = 0; x < count; ++x, samples += channels) {
+    const float y = channels >= 3 ? luminance_red * linear(samples[0]) + luminance_green * linear(samples[1]) +
+                                        luminance_blue * linear(samples[2])
+                                  : linear(samples[0]);
+    const float a = alpha ? static_cast<float>(samples[channels - 1]) * (1.0f / 65535.0f) : 1.0f;
+    out[x] = y * a + (1.0f - a);
+  }
+}
+
 void bits_to_linear(const uint8_t *bits, int32_t count, bool set_is_black, float *out) noexcept {
   const float set = set_is_black ? 0.0f : 1.0f;
   const float clear = 1.0f - set;

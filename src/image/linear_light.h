@@ -23,6 +23,9 @@ void grey_alpha_to_linear(const uint8_t *pixels, int32_t count, float *out) noex
 void rgb_to_linear(const uint8_t *pixels, int32_t count, float *out) noexcept;
 void bgr_to_linear(const uint8_t *pixels, int32_t count, float *out) noexcept;
 void rgba_to_linear(const uint8_t *pixels, int32_t count, float *out) noexcept;
+// 16-bit samples in the host's byte order, `channels` a pixel (1 grey, 2 grey and alpha, 3 RGB,
+// 4 RGBA), each decoded at its full precision: between the two 8-bit table entries around it.
+void samples16_to_linear(const uint16_t *samples, int32_t count, uint32_t channels, float *out) noexcept;
 // One bit a pixel, leftmost in the high bit; `set_is_black` says what a 1 is.
 void bits_to_linear(const uint8_t *bits, int32_t count, bool set_is_black, float *out) noexcept;
 

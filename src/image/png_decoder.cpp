@@ -58,17 +58,23 @@ int32_t png_decoder::open(byte_source &source) noexcept {
   width_ = static_cast<int32_t>(width);
   height_ = static_cast<int32_t>(height);
 
-  // Everything becomes 8-bit grey or RGB, with alpha where the file has transparency.
+  // Everything becomes grey or RGB, with alpha where the file has transparency: 8-bit samples, or
+  // 16-bit ones in the host's byte order, decoded at their full precision.
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png_);
   if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png_);
   if (png_get_valid(png_, info_, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png_);
-  if (depth == 16) png_set_strip_16(png_);
+  sample_bytes_ = depth == 16 ? 2 : 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (depth == 16) png_set_swap(png_);
+#endif
   interlaced_ = interlace != PNG_INTERLACE_NONE;
   if (interlaced_) png_set_interlace_handling(png_);
   png_read_update_info(png_, info_);
   channels_ = png_get_channels(png_, info_);
   row_bytes_ = png_get_rowbytes(png_, info_);
-  if (channels_ < 1 || channels_ > 4 || row_bytes_ != size_t{channels_} * width) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  if (channels_ < 1 || channels_ > 4 || row_bytes_ != size_t{channels_} * sample_bytes_ * width) {
+    return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  }
   const uint64_t held = interlaced_ ? uint64_t{row_bytes_} * height : row_bytes_;
   return allocate(rows_, held) ? PRT_OK : ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 }
@@ -97,6 +103,10 @@ int32_t png_decoder::read_row(float *out) noexcept {
   }
   const uint8_t *row = rows_.get() + (interlaced_ ? size_t(next_row_) * row_bytes_ : 0);
   ++next_row_;
+  if (sample_bytes_ == 2) {
+    samples16_to_linear(reinterpret_cast<const uint16_t *>(row), width_, channels_, out);
+    return PRT_OK;
+  }
   switch (channels_) {
     case 1: grey8_to_linear(row, width_, out); break;
     case 2: grey_alpha_to_linear(row, width_, out); break;

@@ -26,6 +26,7 @@ class png_decoder final : public picture_rows {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   uint32_t channels_ = 0;
+  uint32_t sample_bytes_ = 1;
   size_t row_bytes_ = 0;
   int32_t next_row_ = 0;
   bool interlaced_ = false;

@@ -97,6 +97,29 @@ TEST(PictureDecoders, EveryPngColourTypeAndDepth) {
   }
 }
 
+TEST(PictureDecoders, SixteenBitSamplesKeepTheirPrecision) {
+  // Both shades are 128 in their high byte, one just below 128 / 255 and one just above: the
+  // threshold at 128 tells them apart only when no sample was cut to 8 bits before decoding.
+  constexpr uint32_t below = 128 * 257 - 100, above = 128 * 257 + 100;
+  for (int colour_type : {0, 2, 4, 6}) {
+    for (bool interlaced : {false, true}) {
+      zolt_test::png_layout layout;
+      layout.width = width;
+      layout.height = height;
+      layout.colour_type = colour_type;
+      layout.depth = 16;
+      layout.interlaced = interlaced;
+      const bool has_alpha = colour_type == 4 || colour_type == 6;
+      const int alpha_channel = colour_type == 4 ? 1 : 3;
+      const bytes file = zolt_test::png_file(layout, [&](int32_t x, int32_t y, int channel) -> uint32_t {
+        if (has_alpha && channel == alpha_channel) return 0xFFFF;
+        return dark(x, y) ? below : above;
+      });
+      EXPECT_TRUE(shows(file, dark)) << "colour type " << colour_type << (interlaced ? ", interlaced" : "");
+    }
+  }
+}
+
 TEST(PictureDecoders, TransparencyIsPaper) {
   // RGBA: black everywhere, opaque only where the pattern is dark.
   zolt::test::png_layout rgba;
@@ -145,6 +168,19 @@ TEST(PictureDecoders, JpegGreyColourAndProgressive) {
       EXPECT_TRUE(shows(zolt::test::jpeg_file(64, 48, grey, 95, colour, progressive), blocks, 64, 48))
           << (grey ? "grey" : "colour") << (progressive ? ", progressive" : "");
     }
+  }
+}
+
+TEST(PictureDecoders, AdobeCmykAndYcckJpeg) {
+  // Inverted inks as Adobe stores them: dark blocks are black ink alone or the three colour inks
+  // alone, so that both the colour values and the black channel count; the rest is bare paper.
+  const auto blocks = [](int32_t x, int32_t y) { return ((x / 8) * 3 + (y / 8)) % 4 < 2; };
+  const auto inks = [&](int32_t x, int32_t y) -> uint32_t {
+    if (!blocks(x, y)) return 0xFFFFFFFF;
+    return (x / 8 + y / 8) % 2 == 0 ? 0xFFFFFF00 : 0x000000FF;
+  };
+  for (bool ycck : {false, true}) {
+    EXPECT_TRUE(shows(zolt_test::jpeg_cmyk_file(64, 48, ycck, 95, inks), blocks, 64, 48)) << (ycck ? "YCCK" : "CMYK");
   }
 }
 

@@ -89,8 +89,11 @@ bytes png_rgb(int32_t width, int32_t height, const std::function<uint32_t(int32_
   return png_file(layout, [&](int32_t x, int32_t y, int c) { return rgb(x, y) >> (16 - 8 * c) & 0xFF; });
 }
 
-bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
-                const std::function<uint32_t(int32_t, int32_t)> &rgb, bool progressive) {
+namespace {
+
+// libjpeg's compressor over `components` samples a pixel, sample(x, y, c), stored as `stored`.
+bytes compress_jpeg(int32_t width, int32_t height, int components, J_COLOR_SPACE given, J_COLOR_SPACE stored,
+                    int quality, bool progressive, const std::function<uint8_t(int32_t, int32_t, int)> &sample) {
   jpeg_compress_struct jpeg{};
   jpeg_error_mgr errors{};
   jpeg.err = jpeg_std_error(&errors);
@@ -100,23 +103,17 @@ bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
   jpeg_mem_dest(&jpeg, &memory, &size);
   jpeg.image_width = JDIMENSION(width);
   jpeg.image_height = JDIMENSION(height);
-  jpeg.input_components = grey ? 1 : 3;
-  jpeg.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg.input_components = components;
+  jpeg.in_color_space = given;
   jpeg_set_defaults(&jpeg);
+  jpeg_set_colorspace(&jpeg, stored);  // CMYK and YCCK get the Adobe marker
   jpeg_set_quality(&jpeg, quality, TRUE);
   if (progressive) jpeg_simple_progression(&jpeg);
   jpeg_start_compress(&jpeg, TRUE);
-  std::vector<uint8_t> row(size_t(width) * (grey ? 1 : 3));
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      const uint32_t colour = rgb(x, y);
-      if (grey) {
-        row[x] = uint8_t(colour >> 16);
-      } else {
-        row[3 * x] = uint8_t(colour >> 16);
-        row[3 * x + 1] = uint8_t(colour >> 8);
-        row[3 * x + 2] = uint8_t(colour);
-      }
+      for (int c = 0; c < components; ++c) row[size_t(x) * components + c] = sample(x, y, c);
     }
     JSAMPROW pointer = row.data();
     jpeg_write_scanlines(&jpeg, &pointer, 1);
@@ -126,6 +123,21 @@ bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
   bytes out(memory, memory + size);
   std::free(memory);
   return out;
+}
+
+}  // namespace
+
+bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
+                const std::function<uint32_t(int32_t, int32_t)> &rgb, bool progressive) {
+  const J_COLOR_SPACE space = grey ? JCS_GRAYSCALE : JCS_YCbCr;
+  return compress_jpeg(width, height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, space, quality, progressive,
+                       [&](int32_t x, int32_t y, int c) { return uint8_t(rgb(x, y) >> (16 - 8 * c)); });
+}
+
+bytes jpeg_cmyk_file(int32_t width, int32_t height, bool ycck, int quality,
+                     const std::function<uint32_t(int32_t, int32_t)> &cmyk) {
+  return compress_jpeg(width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, quality, false,
+                       [&](int32_t x, int32_t y, int c) { return uint8_t(cmyk(x, y) >> (24 - 8 * c)); });
 }
 
 bytes with_bad_crc(bytes png, const char *type) {

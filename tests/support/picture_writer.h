@@ -29,6 +29,11 @@ bytes png_rgb(int32_t width, int32_t height, const std::function<uint32_t(int32_
 bytes jpeg_file(int32_t width, int32_t height, bool grey, int quality,
                 const std::function<uint32_t(int32_t x, int32_t y)> &rgb, bool progressive = false);
 
+// A baseline JPEG with an Adobe marker of cmyk(x, y) as 0xCCMMYYKK, stored as CMYK or converted to
+// YCCK. The values are as Adobe's programs store them, inverted: 0xFF is no ink.
+bytes jpeg_cmyk_file(int32_t width, int32_t height, bool ycck, int quality,
+                     const std::function<uint32_t(int32_t x, int32_t y)> &cmyk);
+
 // The PNG's bytes with the CRC of its first chunk of `type` (e.g. "IDAT") spoilt.
 bytes with_bad_crc(bytes png, const char *type);
 
