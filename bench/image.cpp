@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "against_floor.h"
 #include "image/bitmap_file.h"
 #include "image/dot_conversion.h"
 #include "image/packbits.h"
@@ -177,35 +178,11 @@ void read_whole_file(const bench_file &f) {
   benchmark::DoNotOptimize(buffer[got - 1]);
 }
 
-// x_floor of every repetition, by benchmark, for the closing summary.
-std::map<std::string, std::vector<double>> &ratios() {
-  static std::map<std::string, std::vector<double>> all;
-  return all;
-}
-
-// Runs `path` alternately with the floor; the benchmark's time is the path's alone.
+// Runs `path` alternately with the floor; bytes_per_second counts pixel input.
 void against_floor(benchmark::State &state, const std::string &name, const std::function<bool()> &path) {
   const bench_file &f = file(state.range(0));
-  double path_seconds = 0;
-  double floor_seconds = 0;
-  for (auto _ : state) {
-    const auto start = clock_type::now();
-    read_whole_file(f);
-    const auto middle = clock_type::now();
-    if (!path()) {
-      state.SkipWithError("the operation failed");
-      return;
-    }
-    const auto end = clock_type::now();
-    const double seconds = std::chrono::duration<double>(end - middle).count();
-    floor_seconds += std::chrono::duration<double>(middle - start).count();
-    path_seconds += seconds;
-    state.SetIterationTime(seconds);
-  }
+  zolt_bench::against_floor(state, file_name(f) + "  " + name, [&] { read_whole_file(f); }, path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
-  const double ratio = floor_seconds > 0 ? path_seconds / floor_seconds : 0;
-  state.counters["x_floor"] = ratio;
-  ratios()[file_name(f) + "  " + name].push_back(ratio);
 }
 
 void fread_floor(benchmark::State &state) {
@@ -318,12 +295,9 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\nMedian time of each path as a multiple of one fread of the same file (goal for\n"
-              "zolt_helper_add_image: 1.5 or less):\n");
-  for (auto &[name, runs] : ratios()) {
-    std::sort(runs.begin(), runs.end());
-    std::printf("  %-72s %5.2f x floor\n", name.c_str(), runs[runs.size() / 2]);
-  }
+  zolt_bench::print_floor_ratios("Median time of each path as a multiple of one fread of the same file (goal for\n"
+                                 "zolt_helper_add_image: 1.5 or less):",
+                                 72);
   std::printf("\nHeap peak of one call on a fresh helper as a multiple of the command it made (goal for\n"
               "zolt_helper_add_image: 1.05 or less):\n");
   for (const auto &[name, peak] : heap_peaks()) std::printf("  %-72s %5.3f x command\n", name.c_str(), peak);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "against_floor.h"
 #include "image/dither.h"
 #include "zolt/zolt_image.h"
 
@@ -95,31 +96,9 @@ void decode_alone(const bench_picture &p) {
   benchmark::DoNotOptimize(row[0]);
 }
 
-std::map<std::string, std::vector<double>> &ratios() {
-  static std::map<std::string, std::vector<double>> all;
-  return all;
-}
-
 void against_floor(benchmark::State &state, const std::string &name, const std::function<bool()> &path) {
   const bench_picture &p = picture();
-  double path_seconds = 0, floor_seconds = 0;
-  for (auto _ : state) {
-    const auto start = clock_type::now();
-    decode_alone(p);
-    const auto middle = clock_type::now();
-    if (!path()) {
-      state.SkipWithError("the operation failed");
-      return;
-    }
-    const auto end = clock_type::now();
-    floor_seconds += std::chrono::duration<double>(middle - start).count();
-    const double seconds = std::chrono::duration<double>(end - middle).count();
-    path_seconds += seconds;
-    state.SetIterationTime(seconds);
-  }
-  const double ratio = floor_seconds > 0 ? path_seconds / floor_seconds : 0;
-  state.counters["x_floor"] = ratio;
-  ratios()[name].push_back(ratio);
+  zolt_bench::against_floor(state, name, [&] { decode_alone(p); }, path);
 }
 
 void png_decode_floor(benchmark::State &state) {
@@ -197,10 +176,6 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nMedian time of each path as a multiple of libpng's decode of the same file (goal: 1.5 or less):\n");
-  for (auto &[name, runs] : ratios()) {
-    std::sort(runs.begin(), runs.end());
-    std::printf("  %-56s %5.2f x floor\n", name.c_str(), runs[runs.size() / 2]);
-  }
+  zolt_bench::print_floor_ratios("Median time of each path as a multiple of libpng's decode of the same file (goal: 1.5 or less):", 56);
   return 0;
 }

@@ -6,14 +6,13 @@
 
 #include "foundation/result_flow.h"
 #include "image/dot_kernels.h"
+#include "image/raster_image.h"
 
 #include "platform/memory.h"
 #include "zolt/zolt_result.h"
 
 namespace {
 
-constexpr uint32_t model_with_short_heights = 0x1721;
-constexpr int32_t short_height_max = 900;
 
 // Pixels are read in bands of whole stored rows that stay in the processor's cache while they are
 // converted. Column bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so
@@ -161,7 +160,7 @@ int32_t convert_rows(zolt::dot_converter &c, uint8_t *data) noexcept {
   const uint64_t own_rows = small_band_bytes / stride > 0 ? small_band_bytes / stride : 1;
   const uint64_t widest_band = band_bytes / stride > 0 ? band_bytes / stride : 1;
   zolt::owned<uint8_t> own(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(own_rows * stride))));
-  if (!own) return PRT_ERR_NO_MEMORY;
+  if (!own) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 
   auto convert = [&](const auto &is_dark, const pixel_block &source) { to_rows(is_dark, source, data); };
   int32_t result = PRT_OK;
@@ -230,7 +229,9 @@ int32_t image_size_admit(const zolt_helper *helper, int32_t width, int32_t heigh
   const int64_t widest =
       helper->capabilities != nullptr ? int64_t{helper->capabilities->dots_per_line} : zolt::default_dots_per_line;
   if (width < 1 || width > widest || height < 1) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
-  if (helper->model_id == model_with_short_heights && height > short_height_max) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
+  if (helper->model_id == zolt::model_with_short_heights && height > zolt::short_model_tallest) {
+    return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
+  }
   if (zolt::bitmap_stride(width, 24) * static_cast<uint64_t>(height) > zolt::image_pixel_ceiling) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }

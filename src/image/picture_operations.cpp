@@ -10,6 +10,16 @@
 namespace zolt {
 namespace {
 
+// The options read and the picture rendered for the helper's model: what every picture operation
+// does first.
+int32_t plan_and_render(const zolt_helper *helper, const zolt_picture_source *source,
+                        const zolt_picture_options *options, picture_plan &plan, owned_dots &dots) noexcept {
+  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
+  if (source == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
+  ZOLT_TRY(read_picture_options(options, plan));
+  return render_picture(helper, *source, plan, dots);
+}
+
 // The form and band height of the plan on the helper's model.
 int32_t plan_output(const zolt_helper *helper, const picture_plan &plan, uint32_t stride, uint32_t &form,
                     uint32_t &band) noexcept {
@@ -34,18 +44,16 @@ int32_t aligned_copy(const zolt_helper *helper, const zolt_dot_image &image, con
   if (image.rows == nullptr || image.width < 1 || image.height < 1 || image.stride < row_bytes) return ZOLT_FAIL(PRT_ERR_PARAM);
   const int32_t paper = paper_width(helper);
   if (image.width > paper || image.height > ZOLT_PICTURE_MAX_SIDE) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
-  const int32_t spare = paper - image.width;
-  const int32_t pad = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? 0 : plan.align == ZOLT_PICTURE_ALIGN_RIGHT ? spare : spare / 2;
-  const int32_t total = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? image.width : paper;
+  const placement place = place_on_paper(plan.align, paper, image.width);
   use = &image;
-  if (total == image.width && image.stride == row_bytes) return PRT_OK;
-  ZOLT_TRY(out.make(total, image.height));
+  if (place.total == image.width && image.stride == row_bytes) return PRT_OK;
+  ZOLT_TRY(out.make(place.total, image.height));
   for (int32_t y = 0; y < image.height; ++y) {
     const uint8_t *from = image.rows + uint64_t(y) * image.stride;
     uint8_t *to = out.rows.get() + uint64_t(y) * out.image.stride;
     for (int32_t x = 0; x < image.width; ++x) {
       if ((from[x >> 3] >> (7 - (x & 7)) & 1) != 0) {
-        const uint32_t at = uint32_t(pad + x);
+        const uint32_t at = uint32_t(place.pad + x);
         to[at >> 3] |= static_cast<uint8_t>(0x80u >> (at & 7));
       }
     }
@@ -56,12 +64,9 @@ int32_t aligned_copy(const zolt_helper *helper, const zolt_dot_image &image, con
 
 int32_t define_picture(zolt_helper *helper, const zolt_picture_source *source, const zolt_picture_options *options,
                        const graphics_member &member, uint32_t first, uint32_t second) noexcept {
-  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
-  if (source == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   picture_plan plan;
-  ZOLT_TRY(read_picture_options(options, plan));
   owned_dots dots;
-  ZOLT_TRY(render_picture(helper, *source, plan, dots));
+  ZOLT_TRY(plan_and_render(helper, source, options, plan, dots));
   const graphics_limits limits = limits_of(member.layout);
   if (dots.image.width > limits.widest || dots.image.height > limits.tallest) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   const uint64_t size = uint64_t(dots.image.stride) * uint64_t(dots.image.height);
@@ -126,12 +131,10 @@ void zolt_picture_options_init(zolt_picture_options *options) noexcept {
 
 int32_t zolt_picture_render(const zolt_helper *helper, const zolt_picture_source *source,
                             const zolt_picture_options *options, zolt_dot_image *out) noexcept {
-  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
-  if (source == nullptr || out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
+  if (helper != nullptr && out == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::picture_plan plan;
-  ZOLT_TRY(zolt::read_picture_options(options, plan));
   zolt::owned_dots dots;
-  ZOLT_TRY(zolt::render_picture(helper, *source, plan, dots));
+  ZOLT_TRY(zolt::plan_and_render(helper, source, options, plan, dots));
   *out = dots.image;
   dots.rows.release();
   return PRT_OK;
@@ -145,12 +148,9 @@ void zolt_dot_image_release(zolt_dot_image *image) noexcept {
 
 int32_t zolt_helper_add_picture(zolt_helper *helper, const zolt_picture_source *source,
                                 const zolt_picture_options *options) noexcept {
-  if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
-  if (source == nullptr) return ZOLT_FAIL(PRT_ERR_PARAM);
   zolt::picture_plan plan;
-  ZOLT_TRY(zolt::read_picture_options(options, plan));
   zolt::owned_dots dots;
-  ZOLT_TRY(zolt::render_picture(helper, *source, plan, dots));
+  ZOLT_TRY(zolt::plan_and_render(helper, source, options, plan, dots));
   return zolt::append(helper, dots.image, plan);
 }
 

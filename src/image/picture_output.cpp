@@ -10,11 +10,8 @@
 namespace zolt {
 namespace {
 
-constexpr uint32_t model_with_short_heights = 0x1721;
 constexpr uint32_t catch_all_model = 0xFFFFFFFF;
-constexpr uint32_t short_band = 900;
 constexpr graphics_limits buffer_graphics = limits_of(graphics_layout::print_buffer);
-constexpr uint32_t compressed_mode = 0x20;
 
 struct form_rules {
   uint32_t tallest_band;  // rows a command carries; stripes for column forms
@@ -29,8 +26,6 @@ form_rules rules_of(uint32_t form) noexcept {
     default: return {uint32_t(raster_tallest), 0};
   }
 }
-
-bool short_heights(const zolt_helper *helper) noexcept { return helper->model_id == model_with_short_heights; }
 
 uint64_t bands_of(uint32_t height, uint32_t band) noexcept { return (uint64_t(height) + band - 1) / band; }
 
@@ -49,10 +44,6 @@ uint64_t room_for(const zolt_dot_image &dots, uint32_t form, uint32_t band) noex
     }
     default: return bands * raster_header_size + stride * height;
   }
-}
-
-void write_band_header(command_bytes &out, uint32_t mode, uint32_t stride, uint32_t rows) noexcept {
-  out.bytes({0x1D, 0x76, 0x30}).byte(mode).le16(stride).le16(rows);
 }
 
 // One stripe of column image: for each column, band / 8 bytes, the top dot in the high bit.
@@ -101,7 +92,7 @@ int32_t write_dots(const command_sink &sink, const zolt_dot_image &dots, uint32_
           if (rules.column_mode != 0) {
             write_stripe(out, dots, first, band, rules.column_mode);
           } else if (form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED) {
-            write_band_header(out, compressed_mode, dots.stride, rows);
+            write_raster_header(out, raster_compressed_mode, int32_t(dots.stride), int32_t(rows));
             for (uint32_t r = 0; r < rows; ++r) {
               uint8_t *at = out.place(0);
               uint32_t count = 0;
@@ -109,7 +100,7 @@ int32_t write_dots(const command_sink &sink, const zolt_dot_image &dots, uint32_
               out.place(count);
             }
           } else {
-            write_band_header(out, raster_mode, dots.stride, rows);
+            write_raster_header(out, int32_t(raster_mode), int32_t(dots.stride), int32_t(rows));
             out.data(data, size_t(dots.stride) * rows);
           }
         }
@@ -120,22 +111,20 @@ int32_t write_dots(const command_sink &sink, const zolt_dot_image &dots, uint32_
 }  // namespace
 
 bool takes_compressed_rows(const zolt_helper *helper) noexcept {
-  return (helper->capabilities != nullptr && helper->capabilities->raster_compression == 1) ||
-         helper->model_id == catch_all_model;
+  return model_compresses_raster(helper) || helper->model_id == catch_all_model;
 }
 
 uint32_t output_form_of(const zolt_helper *helper, uint32_t asked, uint32_t stride) noexcept {
   if (asked != ZOLT_PICTURE_OUTPUT_AUTO) return asked;
   // Raster bands carry at most 128 bytes a row: wider paper takes print-buffer graphics.
   if (stride > uint32_t(raster_widest_bytes)) return ZOLT_PICTURE_OUTPUT_GRAPHICS;
-  const bool compresses = helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
-  return compresses ? ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED : ZOLT_PICTURE_OUTPUT_RASTER;
+  return model_compresses_raster(helper) ? ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED : ZOLT_PICTURE_OUTPUT_RASTER;
 }
 
 uint32_t band_limit(const zolt_helper *helper, uint32_t form) noexcept {
   const uint32_t tallest = rules_of(form).tallest_band;
   const bool raster = form == ZOLT_PICTURE_OUTPUT_RASTER || form == ZOLT_PICTURE_OUTPUT_RASTER_COMPRESSED;
-  return raster && short_heights(helper) ? short_band : tallest;
+  return raster && helper->model_id == model_with_short_heights ? uint32_t(short_model_tallest) : tallest;
 }
 
 int32_t append_dots(zolt_helper *helper, const zolt_dot_image &dots, uint32_t form, uint32_t band,

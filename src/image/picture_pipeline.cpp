@@ -86,9 +86,9 @@ int32_t plan_geometry(const zolt_helper *helper, const picture_plan &plan, int32
   if (height > ZOLT_PICTURE_MAX_SIDE) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   out.width = static_cast<int32_t>(width);
   out.height = static_cast<int32_t>(height);
-  const int32_t spare = paper - out.width;
-  out.pad = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? 0 : plan.align == ZOLT_PICTURE_ALIGN_RIGHT ? spare : spare / 2;
-  out.total = plan.align == ZOLT_PICTURE_ALIGN_LEFT ? out.width : paper;
+  const placement place = place_on_paper(plan.align, paper, out.width);
+  out.pad = place.pad;
+  out.total = place.total;
   return PRT_OK;
 }
 
@@ -125,6 +125,12 @@ int32_t paper_width(const zolt_helper *helper) noexcept {
   const model_capabilities *capabilities = helper->capabilities;
   return capabilities != nullptr && capabilities->dots_per_line > 0 ? static_cast<int32_t>(capabilities->dots_per_line)
                                                                    : 576;
+}
+
+placement place_on_paper(uint32_t align, int32_t paper, int32_t width) noexcept {
+  const int32_t spare = paper - width;
+  if (align == ZOLT_PICTURE_ALIGN_LEFT) return {0, width};
+  return {align == ZOLT_PICTURE_ALIGN_RIGHT ? spare : spare / 2, paper};
 }
 
 int32_t owned_dots::make(int32_t width, int32_t height) noexcept {

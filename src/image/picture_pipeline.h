@@ -27,6 +27,14 @@ int32_t read_picture_options(const zolt_picture_options *options, picture_plan &
 // The model's paper width in dots (576 without a capability record).
 int32_t paper_width(const zolt_helper *helper) noexcept;
 
+// Where a picture `width` dots wide sits on the paper: paper dots to its left, and dots a row (the
+// paper's when centred or on the right, its own on the left).
+struct placement {
+  int32_t pad;
+  int32_t total;
+};
+placement place_on_paper(uint32_t align, int32_t paper, int32_t width) noexcept;
+
 // Dots whose rows are owned (zolt_mem_release).
 struct owned_dots {
   zolt_dot_image image{};

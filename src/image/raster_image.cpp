@@ -13,8 +13,6 @@
 namespace zolt {
 namespace {
 
-constexpr int32_t compressed_mode = 0x20;
-constexpr uint32_t model_with_short_heights = 0x1721;
 constexpr int32_t tallest_file = 65535;
 
 constexpr fixed_command dot_density = command({0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x31},
@@ -33,7 +31,7 @@ int32_t add_compressed(zolt_helper *helper, mono_bitmap &dots, int32_t width_byt
                 &dots.byte_count);
   const uint32_t count = dots.byte_count;
   rollback_point rollback(helper);
-  ZOLT_TRY(generate_compressed_raster_header(sink_of(helper), compressed_mode, width_bytes, dots.height));
+  ZOLT_TRY(generate_compressed_raster_header(sink_of(helper), raster_compressed_mode, width_bytes, dots.height));
   // Grown by what is copied, so rows that compress to more than their raw size still fit.
   ZOLT_TRY(zolt_helper_reserve(helper, count));
   ZOLT_TRY(generate_compressed_rows(sink_of(helper), packed.get(), count));
@@ -97,7 +95,7 @@ int32_t add_compressed_in_place(zolt_helper *helper, const admitted_image &image
   ZOLT_TRY(room.open(needed, needed + wrapper_headroom));
   declined = true;
   if (room.sink().room() < needed ||
-      generate_compressed_raster_header(room.sink(), compressed_mode, width_bytes, height) != PRT_OK) {
+      generate_compressed_raster_header(room.sink(), raster_compressed_mode, width_bytes, height) != PRT_OK) {
     return PRT_OK;
   }
   declined = false;
@@ -172,7 +170,7 @@ int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32
     return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
   const zolt::admitted_image image{path, header};
-  const bool compressed = helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
+  const bool compressed = zolt::model_compresses_raster(helper);
   bool declined = false;
   const int32_t result = compressed ? zolt::add_compressed_in_place(helper, image, declined)
                                     : zolt::add_raster_in_place(helper, image, mode, declined);

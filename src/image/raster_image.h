@@ -10,6 +10,16 @@ namespace zolt {
 inline constexpr uint32_t raster_header_size = 8;
 inline constexpr int32_t raster_widest_bytes = 128;
 inline constexpr int32_t raster_tallest = 2303;
+// The m of GS v 0 whose rows follow PackBits-compressed.
+inline constexpr int32_t raster_compressed_mode = 0x20;
+// The one model whose pictures are at most 900 rows tall.
+inline constexpr uint32_t model_with_short_heights = 0x1721;
+inline constexpr int32_t short_model_tallest = 900;
+
+// The model reads compressed raster rows (its capability record says so).
+inline bool model_compresses_raster(const zolt_helper *helper) noexcept {
+  return helper->capabilities != nullptr && helper->capabilities->raster_compression == 1;
+}
 
 constexpr bool raster_mode(int32_t mode) noexcept { return (mode >= 0 && mode <= 3) || (mode >= 48 && mode <= 51); }
 

@@ -103,7 +103,7 @@ TEST(PictureDecoders, SixteenBitSamplesKeepTheirPrecision) {
   constexpr uint32_t below = 128 * 257 - 100, above = 128 * 257 + 100;
   for (int colour_type : {0, 2, 4, 6}) {
     for (bool interlaced : {false, true}) {
-      zolt_test::png_layout layout;
+      zolt::test::png_layout layout;
       layout.width = width;
       layout.height = height;
       layout.colour_type = colour_type;
@@ -111,7 +111,7 @@ TEST(PictureDecoders, SixteenBitSamplesKeepTheirPrecision) {
       layout.interlaced = interlaced;
       const bool has_alpha = colour_type == 4 || colour_type == 6;
       const int alpha_channel = colour_type == 4 ? 1 : 3;
-      const bytes file = zolt_test::png_file(layout, [&](int32_t x, int32_t y, int channel) -> uint32_t {
+      const bytes file = zolt::test::png_file(layout, [&](int32_t x, int32_t y, int channel) -> uint32_t {
         if (has_alpha && channel == alpha_channel) return 0xFFFF;
         return dark(x, y) ? below : above;
       });
@@ -180,7 +180,7 @@ TEST(PictureDecoders, AdobeCmykAndYcckJpeg) {
     return (x / 8 + y / 8) % 2 == 0 ? 0xFFFFFF00 : 0x000000FF;
   };
   for (bool ycck : {false, true}) {
-    EXPECT_TRUE(shows(zolt_test::jpeg_cmyk_file(64, 48, ycck, 95, inks), blocks, 64, 48)) << (ycck ? "YCCK" : "CMYK");
+    EXPECT_TRUE(shows(zolt::test::jpeg_cmyk_file(64, 48, ycck, 95, inks), blocks, 64, 48)) << (ycck ? "YCCK" : "CMYK");
   }
 }
 
@@ -192,20 +192,22 @@ TEST(PictureDecoders, EveryBmpDepthAndOrientation) {
     for (uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}}) {
       EXPECT_TRUE(shows(zolt::test::bmp_indexed(width, sign * height, bits, palette, index), dark)) << bits;
     }
-    // 5-5-5, 5-6-5 in bit fields, 8-8-8-unused, bit fields with alpha.
-    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 16, {},
-                                            [](int32_t x, int32_t y) { return dark(x, y) ? 0u : 0x7FFFu; }),
-                      dark));
-    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 16, {0xF800, 0x07E0, 0x001F},
-                                            [](int32_t x, int32_t y) { return dark(x, y) ? 0x0020u : 0xFFFFu; }),
-                      dark));
-    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 32, {},
-                                            [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00FFFFFFu; }),
-                      dark));
-    // Ten bits a channel in bit fields.
-    EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, 32, {0x3FF00000, 0x000FFC00, 0x000003FF},
-                                            [](int32_t x, int32_t y) { return dark(x, y) ? 0x00100401u : 0x3FFFFFFFu; }),
-                      dark));
+    // Direct colour: 5-5-5, 5-6-5 in bit fields, 8-8-8-unused, ten bits a channel in bit fields.
+    struct direct_case {
+      uint16_t bits;
+      std::vector<uint32_t> masks;
+      uint32_t dark_value, light_value;
+    };
+    const direct_case direct[] = {{16, {}, 0, 0x7FFF},
+                                  {16, {0xF800, 0x07E0, 0x001F}, 0x0020, 0xFFFF},
+                                  {32, {}, 0xFF000000, 0x00FFFFFF},
+                                  {32, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x00100401, 0x3FFFFFFF}};
+    for (const direct_case &c : direct) {
+      EXPECT_TRUE(shows(zolt::test::bmp_direct(width, sign * height, c.bits, c.masks,
+                                              [&](int32_t x, int32_t y) { return dark(x, y) ? c.dark_value : c.light_value; }),
+                        dark))
+          << c.bits << " bits, " << c.masks.size() << " masks";
+    }
     bytes alpha = zolt::test::bmp_direct(width, sign * height, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
                                         [](int32_t x, int32_t y) { return dark(x, y) ? 0xFF000000u : 0x00000000u; });
     alpha[30] = 6;  // alpha bit fields: transparent black is paper
