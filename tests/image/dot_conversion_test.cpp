@@ -208,19 +208,25 @@ TEST(DotConversion, TallWideImagesAcrossBands) {
 }
 
 TEST(DotConversion, FileCutInsideALaterBand) {
+  // Bands read the free dot rows and a few rows of the conversion's own at once: cuts anywhere in
+  // the file, on a row's edge or inside it, in either part of a band.
   image_files files;
   const int32_t width = 576, height = 203;
-  bytes picture = zolt::test::bmp_24(width, height, [](int32_t, int32_t) { return zolt::test::black; });
-  // Keep the 150 bottom rows and half of the next one.
-  picture.resize(54 + 1728 * 150 + 864);
-  const zolt_wchar *path = files.add("cut.bmp", picture);
-  const auto dark = [&](int32_t x, int32_t y) {
-    const int32_t stored = height - 1 - y;
-    return stored < 150 || (stored == 150 && x < 288);
-  };
-  const expected_dots expected = reference(width, height, dark);
-  EXPECT_EQ(rows_of(path, width, height), expected.rows);
-  EXPECT_EQ(columns_of(path, width, height), expected.columns);
+  const bytes whole = zolt::test::bmp_24(width, height, [](int32_t, int32_t) { return zolt::test::black; });
+  for (int32_t kept = 0; kept < height; kept += 7) {
+    for (int32_t pixels : {0, 288, 575}) {
+      bytes picture = whole;
+      picture.resize(54 + 1728 * size_t(kept) + 3 * size_t(pixels));
+      const zolt_wchar *path = files.add("cut-" + std::to_string(kept) + "-" + std::to_string(pixels) + ".bmp", picture);
+      const auto dark = [&](int32_t x, int32_t y) {
+        const int32_t stored = height - 1 - y;
+        return stored < kept || (stored == kept && x < pixels);
+      };
+      const expected_dots expected = reference(width, height, dark);
+      EXPECT_EQ(rows_of(path, width, height), expected.rows) << kept << " rows and " << pixels << " pixels";
+      EXPECT_EQ(columns_of(path, width, height), expected.columns) << kept << " rows and " << pixels << " pixels";
+    }
+  }
 }
 
 }  // namespace
