@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zolt_bench {
+namespace zolt::bench {
 
 // x_floor of every repetition, by path.
 inline std::map<std::string, std::vector<double>> &floor_ratios() {
@@ -54,4 +54,4 @@ inline void print_floor_ratios(const char *title, int name_width) {
   }
 }
 
-}  // namespace zolt_bench
+}  // namespace zolt::bench

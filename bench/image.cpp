@@ -181,7 +181,7 @@ void read_whole_file(const bench_file &f) {
 // Runs `path` alternately with the floor; bytes_per_second counts pixel input.
 void against_floor(benchmark::State &state, const std::string &name, const std::function<bool()> &path) {
   const bench_file &f = file(state.range(0));
-  zolt_bench::against_floor(state, file_name(f) + "  " + name, [&] { read_whole_file(f); }, path);
+  zolt::bench::against_floor(state, file_name(f) + "  " + name, [&] { read_whole_file(f); }, path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.pixel_bytes));
 }
 
@@ -295,7 +295,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  zolt_bench::print_floor_ratios("Median time of each path as a multiple of one fread of the same file (goal for\n"
+  zolt::bench::print_floor_ratios("Median time of each path as a multiple of one fread of the same file (goal for\n"
                                  "zolt_helper_add_image: 1.5 or less):",
                                  72);
   std::printf("\nHeap peak of one call on a fresh helper as a multiple of the command it made (goal for\n"

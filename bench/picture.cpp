@@ -98,7 +98,7 @@ void decode_alone(const bench_picture &p) {
 
 void against_floor(benchmark::State &state, const std::string &name, const std::function<bool()> &path) {
   const bench_picture &p = picture();
-  zolt_bench::against_floor(state, name, [&] { decode_alone(p); }, path);
+  zolt::bench::against_floor(state, name, [&] { decode_alone(p); }, path);
 }
 
 void png_decode_floor(benchmark::State &state) {
@@ -176,6 +176,6 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  zolt_bench::print_floor_ratios("Median time of each path as a multiple of libpng's decode of the same file (goal: 1.5 or less):", 56);
+  zolt::bench::print_floor_ratios("Median time of each path as a multiple of libpng's decode of the same file (goal: 1.5 or less):", 56);
   return 0;
 }
