@@ -58,8 +58,13 @@ using clock_type = std::chrono::steady_clock;
 constexpr size_t megabyte = 1 << 20;
 constexpr size_t chunk = 64 << 10;
 
-void append(bytes &out, std::initializer_list<uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
-void append(bytes &out, const std::string &text) { out.insert(out.end(), text.begin(), text.end()); }
+// Byte by byte: GCC 12 at -O3 takes a range insert into a vector that may be empty for an overflow.
+void append(bytes &out, std::initializer_list<uint8_t> b) {
+  for (uint8_t byte : b) out.push_back(byte);
+}
+void append(bytes &out, const std::string &text) {
+  for (char c : text) out.push_back(static_cast<uint8_t>(c));
+}
 
 // A receipt as point-of-sale programs send them: styled lines of text, a bar code, a QR code, a cut.
 bytes text_receipt() {

@@ -4,8 +4,10 @@
 // new, armed by a test with the smallest size that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include "recording.h"
@@ -142,11 +144,12 @@ TEST(VprinterInterpreterMemory, TheReceiptInProgressIsDroppedAndTheNextOnePrints
 bytes large_graphic() {
   const size_t width = 8192, height = 2048;
   const size_t count = 11 + width / 8 * height;
-  bytes command = {0x1D, 0x38, 0x4C, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                   static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24), 0x30, 0x43, 0x30, 0x41, 0x42, 0x01,
-                   static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(height),
-                   static_cast<uint8_t>(height >> 8), 0x31};
-  command.resize(command.size() + width / 8 * height, 0x55);
+  const uint8_t header[] = {0x1D, 0x38, 0x4C, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                            static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24), 0x30, 0x43, 0x30, 0x41, 0x42,
+                            0x01, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(height),
+                            static_cast<uint8_t>(height >> 8), 0x31};
+  bytes command(sizeof header + width / 8 * height, 0x55);
+  std::copy(std::begin(header), std::end(header), command.begin());
   return command;
 }
 

@@ -54,7 +54,10 @@ std::string json_text(std::string_view text) {
 
 std::string json_lines(const std::vector<std::string> &lines, size_t limit) {
   std::string out = "[";
-  for (size_t i = 0; i < lines.size() && i < limit; ++i) out += (i ? "," : "") + json_text(lines[i]);
+  for (size_t i = 0; i < lines.size() && i < limit; ++i) {
+    if (i != 0) out += ',';
+    out += json_text(lines[i]);
+  }
   return out + "]";
 }
 
