@@ -24,7 +24,7 @@ std::vector<std::string> command_names(const recording_sink &sink) {
     const size_t bytes_end = line.find("  ", 8);
     const size_t name_end = line.find("  ", bytes_end + 2);
     const std::string name = line.substr(bytes_end + 2, name_end == std::string::npos ? std::string::npos : name_end - bytes_end - 2);
-    if (name != "?") names.push_back(name);
+    if (name != "?" && name != "!") names.push_back(name);  // problems and notes are no commands
   }
   return names;
 }
@@ -91,6 +91,23 @@ const problem_case cases[] = {
       "000003: unfinished GS ( k at the end of the stream (3 bytes skipped)"}},
     {"EmptyBarCode", "1D 6B 45 00", {"000000: GS k: no bar code data (4 bytes skipped)"}},
     {"UnterminatedBarCode", "1D 6B 04 41 42", {"000000: unfinished GS k at the end of the stream (5 bytes skipped)"}},
+    // Would print, but wrong: each with its offset; the command is taken.
+    {"Ean13CheckDigit", "1D 6B 43 0D 35 30 31 32 33 34 35 36 37 38 39 30 31",
+     {"000000: would print, but wrong: EAN13 check digit 1 where 0 is right: scanners refuse it"}, {"GS k"}},
+    {"Ean8CheckDigit", "0A 1D 6B 44 08 35 30 31 32 33 34 35 33",
+     {"000001: would print, but wrong: EAN8 check digit 3 where 2 is right: scanners refuse it"}, {"LF", "GS k"}},
+    {"UpcACheckDigit", "1D 6B 00 30 31 32 33 34 35 36 37 38 39 30 34 00",
+     {"000000: would print, but wrong: UPC-A check digit 4 where 5 is right: scanners refuse it"}, {"GS k"}},
+    {"UpcECheckDigit", "1D 6B 42 08 30 31 32 33 34 35 36 39",
+     {"000000: would print, but wrong: UPC-E check digit 9 where 5 is right: scanners refuse it"}, {"GS k"}},
+    {"ItfOfOddLength", "1D 6B 46 03 31 32 33",
+     {"000000: would print, but wrong: ITF takes an even number of digits: nothing prints"}, {"GS k"}},
+    {"Code128WithoutCodeSet", "1D 6B 49 03 41 42 43",
+     {"000000: would print, but wrong: CODE128 data begins with a code set ({A, {B or {C): nothing prints"}, {"GS k"}},
+    {"Code128FunctionCharacterInCodeSetC", "1D 6B 49 05 7B 43 0C 7B 33",
+     {"000000: would print, but wrong: CODE128 {3 at byte 3: code set C has no such character"}, {"GS k"}},
+    {"RightBarCodesSayNothing", "1D 6B 43 0D 35 30 31 32 33 34 35 36 37 38 39 30 30 1D 6B 42 08 30 31 32 33 34 35 36 35 "
+     "1D 6B 46 02 31 32 1D 6B 49 06 7B 43 0C 7B 31 22", {}, {"GS k", "GS k", "GS k", "GS k"}},
     {"ItalicOfOtherFamilies", "1B 34 41 1B 35 0A",
      {"000000: not in this printer's command set: ESC 4, italic on (other printer families) (2 bytes skipped)",
       "000003: not in this printer's command set: ESC 5, italic off (other printer families) (2 bytes skipped)"},

@@ -217,13 +217,19 @@ TEST(VprinterListing, EveryCommandHasItsLine) {
     zolt::test::bytes stream = before;
     stream.insert(stream.end(), command.begin(), command.end());
     printer.run(stream);
-    EXPECT_TRUE(printer.sink.problems.empty()) << printer.sink.problems.front();
-    ASSERT_FALSE(printer.sink.lines.empty());
+    // Notes on what a command would print wrong follow its line; the problem table checks them.
+    std::vector<std::string> lines, problems;
+    for (const std::string &line : printer.sink.lines)
+      if (line.find("  !  would print, but wrong: ") == std::string::npos) lines.push_back(line);
+    for (const std::string &problem : printer.sink.problems)
+      if (problem.find("would print, but wrong") == std::string::npos) problems.push_back(problem);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_FALSE(lines.empty());
     char offset[16];
     std::snprintf(offset, sizeof offset, "%06zu", before.size());
     std::string shown = zolt::test::to_hex(command.data(), std::min<size_t>(command.size(), 16));
     if (command.size() > 16) shown += " ... (" + std::to_string(command.size()) + " bytes)";
-    EXPECT_EQ(printer.sink.lines.back(), std::string(offset) + "  " + shown + "  " + c.expected);
+    EXPECT_EQ(lines.back(), std::string(offset) + "  " + shown + "  " + c.expected);
     ASSERT_FALSE(printer.sink.pieces.empty());
     EXPECT_EQ(printer.sink.pieces.back().length, command.size()) << "the command is one record";
   }

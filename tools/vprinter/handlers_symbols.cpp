@@ -68,6 +68,68 @@ std::string bar_code_problem(int type, std::span<const uint8_t> data) {
   }
 }
 
+// The GS1 check digit of the digits before the last (weights 3 and 1 from the right).
+int gs1_check_digit(std::span<const uint8_t> digits_before) {
+  int sum = 0;
+  for (size_t i = 0; i < digits_before.size(); ++i) {
+    const int digit = digits_before[digits_before.size() - 1 - i] - '0';
+    sum += digit * (i % 2 == 0 ? 3 : 1);
+  }
+  return (10 - sum % 10) % 10;
+}
+
+// UPC-E's eight digits (number system, six, check) as the UPC-A digits they stand for, without the
+// check digit.
+std::string upc_e_expanded(std::span<const uint8_t> d) {
+  const std::string six(d.begin() + 1, d.begin() + 7);
+  std::string body;
+  switch (six[5]) {
+    case '0': case '1': case '2': body = six.substr(0, 2) + six[5] + "0000" + six.substr(2, 3); break;
+    case '3': body = six.substr(0, 3) + "00000" + six.substr(3, 2); break;
+    case '4': body = six.substr(0, 4) + "00000" + six[4]; break;
+    default: body = six.substr(0, 5) + "0000" + six[5]; break;
+  }
+  return static_cast<char>(d[0]) + body;
+}
+
+// What is wrong in a bar code the printer prints from this data ("would print, but wrong"): a check
+// digit that is not the right one (scanners refuse the symbol), a CODE128 function character where
+// its code set has none. Empty when nothing is.
+std::string bar_code_content(int type, std::span<const uint8_t> data) {
+  const int kind = type >= 65 ? type - 65 : type;
+  const size_t n = data.size();
+  const bool full = (kind == 0 && n == 12) || (kind == 2 && n == 13) || (kind == 3 && n == 8) || (kind == 1 && n == 12);
+  if (full && digits(data)) {
+    const int given = data[n - 1] - '0';
+    const int right = gs1_check_digit(data.first(n - 1));
+    if (given != right) {
+      return std::string(bar_code_name(type)) + " check digit " + std::to_string(given) + " where " +
+             std::to_string(right) + " is right: scanners refuse it";
+    }
+  }
+  if (kind == 1 && n == 8 && digits(data) && (data[0] == '0' || data[0] == '1')) {
+    const std::string expanded = upc_e_expanded(data);
+    const int right = gs1_check_digit(std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(expanded.data()), expanded.size()));
+    if (data[7] - '0' != right) {
+      return "UPC-E check digit " + std::to_string(data[7] - '0') + " where " + std::to_string(right) +
+             " is right: scanners refuse it";
+    }
+  }
+  if (kind == 8) {
+    char set = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (data[i] != '{') continue;
+      const uint8_t what = data[++i];
+      if (what == 'A' || what == 'B' || what == 'C') set = static_cast<char>(what);
+      if (set == 'C' && (what == '2' || what == '3' || what == '4' || what == 'S')) {
+        return std::string("CODE128 {") + static_cast<char>(what) + " at byte " + std::to_string(i - 1) +
+               ": code set C has no such character";
+      }
+    }
+  }
+  return {};
+}
+
 const char *qr_level_name(int level) {
   static const char *const names[] = {"L", "M", "Q", "H"};
   return names[std::clamp(level, 0, 3)];
@@ -149,7 +211,12 @@ void on_bar_code(command_context &c) {
   code.hri_font = c.state.symbols.hri_font;
   code.problem = bar_code_problem(code.type, data);
   c.description = std::string(bar_code_name(code.type)) + " " + quote_bytes(data);
-  if (!code.problem.empty()) c.add("not printable: " + code.problem);
+  if (!code.problem.empty()) {
+    c.add("not printable: " + code.problem);
+    c.note(problem_kind::content, code.problem + ": nothing prints");
+  } else if (std::string wrong = bar_code_content(code.type, data); !wrong.empty()) {
+    c.note(problem_kind::content, std::move(wrong));
+  }
   c.emit(std::move(code));
 }
 

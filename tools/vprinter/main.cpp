@@ -45,7 +45,8 @@ const char usage[] =
     "  --idle-timeout S    close a connection that sends nothing for S seconds (default 60; 0: never)\n"
     "  --input FILE|-      interpret a capture file (- for standard input) instead of listening\n"
     "  --replay DIR|FILE   interpret every file of DIR (or the FILEs) as a stream of its own, each on\n"
-    "                      a fresh printer of the first receipt model that takes it without a problem\n"
+    "                      a fresh printer of the first receipt model that reads it whole (what it\n"
+    "                      would print wrong, a wrong check digit, is no reason to refuse it)\n"
     "  --model NAME        catalogue model name or id (0x1001); default K1001-A\n"
     "  --firmware VERSION  version answered to the version requests (default 1.0.0)\n"
     "  --paper-end --paper-near-end --cover-open --offline --drawer-open\n"
@@ -69,8 +70,10 @@ const char usage[] =
     "  --max-length MM     a receipt longer than MM millimetres is cut there, with a diagnostic\n"
     "                      (default 10000: 10 m of paper)\n"
     "Outputs are regular files (or - for standard output); the program stops with exit status 2\n"
-    "when one cannot be written. With --input the exit status is 1 when the stream had problems;\n"
-    "with --replay when a stream had.\n";
+    "when one cannot be written. With --input the exit status is 1 when the stream had problems\n"
+    "(what the printer cannot read, another printer family's commands, and what it would print,\n"
+    "but wrong: \"would print, but wrong\" in the diagnostics); with --replay when a stream was not\n"
+    "read whole.\n";
 
 struct options {
   std::string model = "K1001-A";
@@ -330,9 +333,14 @@ std::vector<std::string> replay_models(const std::string &first) {
   return models;
 }
 
+// What the printer cannot read. A stream the printer reads whole is taken, even where it would print
+// something wrong (a wrong check digit): that is what the stream asks for, not a misreading.
 class collecting_sink : public vp::event_sink {
  public:
-  void problem(const vp::diagnostic &found) override { lines.push_back(vp::diagnostic_line(source, found)); }
+  void problem(const vp::diagnostic &found) override {
+    if (found.kind != vp::problem_kind::content) lines.push_back(vp::diagnostic_line(source, found));
+  }
+  bool wants_descriptions() const override { return false; }
   std::string source;
   std::vector<std::string> lines;
 };
