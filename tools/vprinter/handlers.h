@@ -179,6 +179,14 @@ std::string check_nv_bit_images(const command_view &cmd, const printer_setup &se
 // The position of the m byte of a GS ( L or GS 8 L command.
 size_t graphics_base(const command_view &cmd);
 
+// ---- What prints wider than the print area (width_check.cpp) -------------------------------------
+// The dots an element prints across (-1: none, or not known), and the print area's width in dots.
+int printed_width(const element &item, const printer_setup &setup, const printer_state &state);
+int print_area_dots(const printer_state &state);
+// "the raster image is 640 dots wide, 64 dots more than the print area's 576: they are cut off";
+// empty when it fits.
+std::string wider_than_the_area(const element &item, const printer_setup &setup, const printer_state &state);
+
 // ---- Shared wording ----------------------------------------------------------------------------
 std::string hex_bytes(std::span<const uint8_t> data, size_t limit);
 std::string on_off(bool on);

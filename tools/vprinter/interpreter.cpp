@@ -287,6 +287,11 @@ class interpreter::core {
     sink_.command(record);
     delivered_ = true;
     for (auto &[kind, what] : context.notes) report(offset, data, std::move(what), depth, kind, 0);
+    for (const element &item : context.output) {
+      if (std::string wide = wider_than_the_area(item, setup_, state_); !wide.empty()) {
+        report(offset, data, std::move(wide), depth, problem_kind::content, 0);
+      }
+    }
     for (const element &item : context.output) sink_.output(item, state_);
 
     if (was_recording && state_.device.macro_recording && depth == 0) record_macro(data);

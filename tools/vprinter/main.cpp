@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "render/render_sink.h"
+#include "render/symbol_width.h"
 #include "vprinter/interpreter.h"
 #include "vprinter/listing.h"
 #include "vprinter/nv_state_file.h"
@@ -493,6 +494,9 @@ int main(int argc, char **argv) {
   if (pictures.folder || listing) {  // the listing says which characters the fonts cannot draw
     pictures.glyphs = std::make_shared<zolt::render::glyph_source>();
     settings.setup.has_glyph = [glyphs = pictures.glyphs](char32_t code) { return glyphs->has_glyph(code); };
+  }
+  if (pictures.folder || listing || problems_to != nullptr) {  // symbols wider than the paper are reported
+    settings.setup.symbol_width = zolt::render::symbol_width;
   }
   const vp::printer_setup setup = settings.setup;
   const auto written = [](const zolt::render::finished_receipt &done) {

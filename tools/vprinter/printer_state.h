@@ -49,6 +49,9 @@ struct printer_setup {
   // Whether the renderer's fonts draw a character; when given, text the fonts cannot draw says so
   // in its listing line (it is drawn as a box).
   std::function<bool(char32_t)> has_glyph;
+  // How wide the renderer draws a bar code or PDF417 symbol, in dots (-1: it cannot draw it); when
+  // given, a symbol wider than the print area is reported.
+  std::function<int(const element &)> symbol_width;
   conditions status;
   bool silent = false;             // answer nothing
 };

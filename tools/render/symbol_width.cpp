@@ -1,0 +1,28 @@
+#include "render/symbol_width.h"
+
+#include <algorithm>
+
+#include "render/symbols.h"
+
+namespace zolt::render {
+
+int symbol_width(const vprinter::element &item) {
+  if (const auto *code = std::get_if<vprinter::bar_code>(&item)) {
+    if (!code->problem.empty()) return -1;
+    const encoded_symbol symbol = encode_bar_code(code->type, code->data);
+    if (!symbol.ok()) return -1;
+    int hri = 0;
+    if (code->hri_position != 0) {
+      for (const char c : symbol.hri) hri += c >= 0x20 && c < 0x7F ? (code->hri_font == 1 ? 9 : 12) : 0;
+    }
+    return std::max(symbol.matrix.columns * std::max(code->module_width, 1), hri);
+  }
+  if (const auto *pdf = std::get_if<vprinter::pdf417_symbol>(&item)) {
+    const encoded_symbol symbol = encode_pdf417(pdf->data, pdf->columns, pdf->rows, pdf->error_correction_mode,
+                                                pdf->error_correction_value, pdf->truncated);
+    return symbol.ok() ? symbol.matrix.columns * std::max(pdf->module_width, 1) : -1;
+  }
+  return -1;
+}
+
+}  // namespace zolt::render
