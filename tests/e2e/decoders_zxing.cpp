@@ -21,4 +21,22 @@ std::vector<decoded_symbol> zxing_decode_pdf417(const zolt::render::canvas &pict
   return out;
 }
 
+std::vector<decoded_symbol> zxing_decode(const zolt::render::canvas &picture, const std::string &formats, bool pure,
+                                         int scale, int border) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> grey = grey_picture(picture, scale, border, width, height);
+  ZXing::ImageView view(grey.data(), width, height, ZXing::ImageFormat::Lum);
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormatsFromString(formats));
+  hints.setTryHarder(true);
+  hints.setIsPure(pure);
+  std::vector<decoded_symbol> out;
+  for (const auto &result : ZXing::ReadBarcodes(view, hints)) {
+    if (!result.isValid()) continue;
+    const auto &bytes = result.bytes();
+    out.push_back({ZXing::ToString(result.format()), std::string(bytes.begin(), bytes.end())});
+  }
+  return out;
+}
+
 }  // namespace zolt::test

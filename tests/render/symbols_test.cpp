@@ -169,3 +169,39 @@ TEST(PngFiles, PicturesSurviveAWriteAndARead) {
 }
 
 }  // namespace
+
+// MaxiCode, GS1 DataBar, Composite and Aztec drawn at the printer's module sizes; ZXing reads back
+// what it can: Aztec and MaxiCode (its stacked DataBar forms trip an assertion of the ZXing we have).
+TEST(RenderedOtherSymbols, WhatZxingReadsReadsBack) {
+  using kind = other_symbol_settings::kind;
+  const struct {
+    other_symbol_settings settings;
+    const char *data;
+    const char *linear;
+    const char *format;  // ZXing's, empty: drawn but not read
+    const char *read;
+    bool pure;
+  } cases[] = {
+      {{kind::aztec, 0, 3, 0, 0, 23, 0}, "Aztec on a receipt 0042", "", "Aztec", "Aztec on a receipt 0042", false},
+      {{kind::aztec, 0, 4, 1, 0, 50, 0}, "compact", "", "Aztec", "compact", false},
+      {{kind::maxicode, 0, 2, 4, 0, 0, 0}, "MaxiCode on a receipt", "", "MaxiCode", "MaxiCode on a receipt", true},
+      {{kind::databar, 72, 2, 0, 0, 0, 0}, "0950110153000", "", "", "", false},
+      {{kind::databar, 76, 2, 0, 0, 0, 0}, "(01)09501101530003(3103)000123", "", "", "", false},
+      {{kind::composite, 66, 2, 65, 0, 0, 0}, "(99)1234-abcd", "331234567890", "", "", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    const std::string data = c.data, linear = c.linear;
+    std::string error;
+    const canvas picture =
+        draw_other_symbol(c.settings, std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(data.data()), data.size()),
+                          std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(linear.data()), linear.size()), &error);
+    ASSERT_FALSE(picture.empty()) << error;
+    if (c.format[0] == '\0') continue;
+    const auto read = zolt::test::zxing_decode(picture, c.format, c.pure, 2);
+    ASSERT_EQ(read.size(), 1u) << picture.width() << " x " << picture.height();
+    if (c.read[0] != '\0') {
+      EXPECT_EQ(read[0].data, c.read);
+    }
+  }
+}

@@ -6,6 +6,7 @@
 
 #include "render/png_file.h"
 #include "render/symbol_pictures.h"
+#include "render/symbol_width.h"
 #include "render/symbols.h"
 
 namespace zolt::render {
@@ -170,6 +171,11 @@ struct render_sink::adapter {
                                                 pdf.error_correction_value, pdf.truncated);
     const canvas picture = pdf417_picture(symbol, pdf.module_width, pdf.row_height);
     if (!picture.empty()) sink.layout_->block(picture, line(), frame());
+  }
+  void operator()(const vprinter::other_symbol &symbol) const {
+    const canvas picture = draw_other_symbol(settings_of(symbol), symbol.data, symbol.linear);
+    // A symbol wider than the print area is not printed at all.
+    if (!picture.empty() && picture.width() <= line().area_width) sink.layout_->block(picture, line(), frame());
   }
   // Drawer pulses, beeps, line drawings and test prints leave no dots of their own here.
   template <typename other>

@@ -22,7 +22,23 @@ int symbol_width(const vprinter::element &item) {
                                                 pdf->error_correction_value, pdf->truncated);
     return symbol.ok() ? symbol.matrix.columns * std::max(pdf->module_width, 1) : -1;
   }
+  if (const auto *other = std::get_if<vprinter::other_symbol>(&item)) {
+    const canvas picture = draw_other_symbol(settings_of(*other), other->data, other->linear);
+    return picture.empty() ? -1 : picture.width();
+  }
   return -1;
+}
+
+other_symbol_settings settings_of(const vprinter::other_symbol &symbol) {
+  other_symbol_settings out;
+  out.what = static_cast<other_symbol_settings::kind>(symbol.what);
+  out.type = symbol.type;
+  out.module_size = symbol.module_size;
+  out.mode = symbol.mode;
+  out.layers = symbol.layers;
+  out.error_correction = symbol.error_correction;
+  out.max_width = symbol.max_width;
+  return out;
 }
 
 }  // namespace zolt::render

@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace zolt::render {
@@ -192,6 +193,93 @@ encoded_symbol encode_pdf417(std::span<const uint8_t> data, int columns, int row
     out = run(retry.get(), as_text(data));
   }
   out.hri.clear();
+  return out;
+}
+
+namespace {
+
+// GS1 element strings as printers take them, "(01)0950...(17)...", in zint's brackets.
+std::string gs1_brackets(std::span<const uint8_t> data) {
+  std::string text(data.begin(), data.end());
+  for (char &c : text) {
+    if (c == '(') c = '[';
+    if (c == ')') c = ']';
+  }
+  return text;
+}
+
+// The printer's DataBar and Composite types as libzint symbologies.
+int symbology_of(const other_symbol_settings &s) {
+  using kind = other_symbol_settings::kind;
+  if (s.what == kind::maxicode) return BARCODE_MAXICODE;
+  if (s.what == kind::aztec) return BARCODE_AZTEC;
+  if (s.what == kind::databar) {
+    return s.type == 72 ? BARCODE_DBAR_STK : s.type == 73 ? BARCODE_DBAR_OMNSTK : BARCODE_DBAR_EXPSTK;
+  }
+  static const int composites[] = {BARCODE_EANX_CC,       BARCODE_EANX_CC,     BARCODE_UPCA_CC,     BARCODE_UPCE_CC,
+                                   BARCODE_UPCE_CC,       BARCODE_DBAR_OMN_CC, BARCODE_DBAR_OMN_CC, BARCODE_DBAR_STK_CC,
+                                   BARCODE_DBAR_OMNSTK_CC, BARCODE_DBAR_LTD_CC, BARCODE_DBAR_EXP_CC, BARCODE_DBAR_EXPSTK_CC,
+                                   BARCODE_GS1_128_CC};
+  return s.type >= 65 && s.type <= 77 ? composites[s.type - 65] : BARCODE_GS1_128_CC;
+}
+
+// libzint's Aztec error correction: 1 (10 %) to 4 (50 %), the nearest below the printer's percent.
+int aztec_level(int percent) { return percent >= 50 ? 4 : percent >= 36 ? 3 : percent >= 23 ? 2 : 1; }
+
+}  // namespace
+
+canvas draw_other_symbol(const other_symbol_settings &settings, std::span<const uint8_t> data,
+                         std::span<const uint8_t> linear, std::string *error) {
+  using kind = other_symbol_settings::kind;
+  auto fail = [&](const std::string &why) {
+    if (error) *error = why;
+    return canvas();
+  };
+  if (data.empty()) return fail("no data");
+  symbol_handle symbol = new_symbol(symbology_of(settings));
+  if (!symbol) return fail("out of memory");
+  symbol->show_hrt = 0;
+  symbol->output_options |= BARCODE_NO_QUIET_ZONES;
+  // libzint's raster output draws a module 2 pixels wide at scale 1.
+  symbol->scale = static_cast<float>(std::max(settings.module_size, 1)) / 2.0f;
+  std::string text(data.begin(), data.end());
+  switch (settings.what) {
+    case kind::maxicode:
+      symbol->option_1 = std::clamp(settings.mode, 2, 6);
+      symbol->scale = 0.5f;  // a fixed size (libzint draws it so at every scale given in whole modules)
+      break;
+    case kind::aztec:
+      symbol->option_1 = aztec_level(settings.error_correction);
+      if (settings.layers > 0) symbol->option_2 = settings.mode == 1 ? settings.layers : settings.layers + 4;
+      else if (settings.mode == 1) symbol->option_2 = 0;
+      break;
+    case kind::databar:
+      if (settings.type == 76) {
+        symbol->input_mode = GS1_MODE;
+        text = gs1_brackets(data);
+        if (settings.max_width > 0) symbol->option_2 = std::max(1, settings.max_width / (settings.module_size * 17 * 2));
+      }
+      break;
+    case kind::composite: {
+      symbol->input_mode = GS1_MODE;
+      text = gs1_brackets(data);
+      const std::string primary = settings.type >= 70 ? gs1_brackets(linear) : std::string(linear.begin(), linear.end());
+      if (primary.size() >= sizeof symbol->primary) return fail("linear component too long");
+      std::memcpy(symbol->primary, primary.c_str(), primary.size() + 1);
+      symbol->option_1 = settings.mode == 66 ? 3 : 0;
+      break;
+    }
+  }
+  const int result = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char *>(text.data()),
+                                                static_cast<int>(text.size()), 0);
+  if (result >= ZINT_ERROR) return fail(symbol->errtxt[0] ? symbol->errtxt : "cannot be encoded");
+  canvas out(symbol->bitmap_width, symbol->bitmap_height);
+  for (int y = 0; y < symbol->bitmap_height; ++y)
+    for (int x = 0; x < symbol->bitmap_width; ++x) {
+      const unsigned char *pixel = symbol->bitmap + (static_cast<size_t>(y) * static_cast<size_t>(symbol->bitmap_width) +
+                                                     static_cast<size_t>(x)) * 3;
+      if (pixel[0] < 128) out.set(x, y);
+    }
   return out;
 }
 

@@ -46,4 +46,21 @@ encoded_symbol encode_qr(std::span<const uint8_t> data, int error_correction);
 encoded_symbol encode_pdf417(std::span<const uint8_t> data, int columns, int rows, int error_mode, int error_value,
                              bool truncated);
 
+// MaxiCode, the GS1 DataBar stacked forms, Composite and Aztec, drawn by libzint at the printer's
+// module size (MaxiCode at its fixed size of about 25 mm): an empty picture with `error` set when
+// the data cannot be encoded.
+struct other_symbol_settings {
+  enum class kind { maxicode, databar, composite, aztec };
+  kind what = kind::maxicode;
+  int type = 0;         // DataBar: 72 Stacked, 73 Stacked Omnidirectional, 76 Expanded Stacked;
+                        // Composite: the linear component's type, 65 EAN-8 ... 77 GS1-128
+  int module_size = 2;  // dots
+  int mode = 0;         // MaxiCode 2 to 6; Aztec 1 compact, 0 full range; Composite 66 CC-C
+  int layers = 0;       // Aztec, 0 automatic
+  int error_correction = 23;  // Aztec, percent
+  int max_width = 0;    // DataBar and Composite Expanded Stacked: dots, 0 automatic
+};
+canvas draw_other_symbol(const other_symbol_settings &settings, std::span<const uint8_t> data,
+                         std::span<const uint8_t> linear, std::string *error = nullptr);
+
 }  // namespace zolt::render

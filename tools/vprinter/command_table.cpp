@@ -271,6 +271,31 @@ std::vector<command_row> build_table() {
   symbol(0x31, 0x50, {{3, 65535}}, {byte_at(7, {{48, 48}}, "m")}, on_qr_store);
   symbol(0x31, 0x51, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_qr_print);
   symbol(0x31, 0x52, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_qr_size);
+  // MaxiCode (cn 32), GS1 DataBar (33), Composite (34), Aztec (35)
+  symbol(0x32, 0x41, {{3, 3}}, {byte_at(7, {{50, 54}}, "mode")}, on_maxicode_mode);
+  symbol(0x32, 0x50, {{4, 65535}}, {byte_at(7, {{48, 48}}, "m")}, on_maxicode_store);
+  symbol(0x32, 0x51, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_maxicode_print);
+  symbol(0x32, 0x52, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_symbol_size);
+  symbol(0x33, 0x43, {{3, 3}}, {byte_at(7, {{2, 8}}, "module width")}, on_databar_module_width);
+  symbol(0x33, 0x47, {{4, 4}}, {word_at(7, {{0, 0}, {106, 3072}}, "maximum width")}, on_databar_max_width);
+  symbol(0x33, 0x50, {{5, 65535}}, {byte_at(7, {{48, 48}}, "m"), byte_at(8, {{72, 73}, {76, 76}}, "type")},
+         on_databar_store);
+  symbol(0x33, 0x51, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_databar_print);
+  symbol(0x33, 0x52, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_symbol_size);
+  symbol(0x34, 0x43, {{3, 3}}, {byte_at(7, {{2, 8}}, "module width")}, on_composite_module_width);
+  symbol(0x34, 0x47, {{4, 4}}, {word_at(7, {{0, 0}, {106, 3072}}, "maximum width")}, on_composite_max_width);
+  symbol(0x34, 0x48, {{3, 3}}, {byte_at(7, {{0, 1}, {48, 49}, {97, 98}}, "HRI font")}, on_composite_hri_font);
+  symbol(0x34, 0x50, {{6, 65535}},
+         {byte_at(7, {{48, 48}}, "m"), byte_at(8, {{48, 49}}, "component"), byte_at(9, {{65, 77}}, "type")},
+         on_composite_store, check_composite_store);
+  symbol(0x34, 0x51, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_composite_print);
+  symbol(0x35, 0x42, {{4, 4}}, {byte_at(7, {{0, 1}, {48, 49}}, "mode"), byte_at(8, {{0, 32}}, "layers")},
+         on_aztec_mode, check_aztec_mode);
+  symbol(0x35, 0x43, {{3, 3}}, {byte_at(7, {{2, 16}}, "module size")}, on_aztec_module_size);
+  symbol(0x35, 0x45, {{3, 3}}, {byte_at(7, {{5, 95}}, "error correction")}, on_aztec_error_correction);
+  symbol(0x35, 0x50, {{4, 65535}}, {byte_at(7, {{48, 48}}, "m")}, on_aztec_store);
+  symbol(0x35, 0x51, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_aztec_print);
+  symbol(0x35, 0x52, {{3, 3}}, {byte_at(7, {{48, 48}}, "m")}, on_symbol_size);
 
   // GS ( L / GS 8 L: graphics
   graphics_rows(t, 0x30, {{2, 2}}, {}, on_nv_capacity);

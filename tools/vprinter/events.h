@@ -155,6 +155,19 @@ struct pdf417_symbol {
   int error_correction_value = 1;
   bool truncated = false;
 };
+// MaxiCode, GS1 DataBar (stacked forms), Composite and Aztec, as the printer holds them.
+struct other_symbol {
+  enum class kind { maxicode, databar, composite, aztec };
+  kind what = kind::maxicode;
+  bytes data;           // the symbol's data; Composite: the 2D component
+  bytes linear;         // Composite: the linear component
+  int type = 0;         // DataBar and Composite: the printer's type number of the symbol or component
+  int module_size = 2;  // dots (module width for DataBar and Composite)
+  int mode = 0;         // MaxiCode: 2 to 6; Aztec: 1 compact, 0 full range
+  int layers = 0;       // Aztec: 0 automatic
+  int error_correction = 23;  // Aztec: percent
+  int max_width = 0;    // DataBar Expanded Stacked: dots, 0 automatic
+};
 struct drawer_pulse {
   int pin = 0;
   int on_ms = 0;
@@ -176,8 +189,8 @@ struct test_print {
 
 using element = std::variant<text_run, line_feed, carriage_return, horizontal_tab, paper_feed, paper_cut,
                              next_label, printer_reset, page_begin, page_print, page_discard, raster_image,
-                             column_image, graphic_print, bar_code, qr_symbol, pdf417_symbol, drawer_pulse, beep, drawing,
-                             test_print>;
+                             column_image, graphic_print, bar_code, qr_symbol, pdf417_symbol, other_symbol, drawer_pulse,
+                             beep, drawing, test_print>;
 
 // Receives what the interpreter finds. Every call happens on the thread that feeds the stream.
 class event_sink {

@@ -329,4 +329,194 @@ void on_qr_size(command_context &c) {
   c.reply(std::move(answer));
 }
 
+// ---- MaxiCode, GS1 DataBar, Composite, Aztec: settings, stores and prints -----------------------
+
+namespace {
+
+std::string stored_text(const char *symbol, std::span<const uint8_t> data) {
+  return std::string(symbol) + " store " + std::to_string(data.size()) + (data.size() == 1 ? " byte " : " bytes ") +
+         quote_bytes(data);
+}
+
+// Prints what is stored, or says that nothing is.
+void print_stored(command_context &c, const char *symbol, const std::optional<bytes> &data, other_symbol printed) {
+  c.description = std::string(symbol) + " print";
+  if (!data || data->empty()) {
+    c.add("no data stored");
+    return;
+  }
+  printed.data = *data;
+  c.emit(std::move(printed));
+}
+
+const char *databar_name(int type) {
+  return type == 72 ? "Stacked" : type == 73 ? "Stacked Omnidirectional" : "Expanded Stacked";
+}
+
+const char *composite_linear_name(int type) {
+  static const char *const names[] = {"EAN-8", "EAN-13", "UPC-A", "UPC-E (6 digits)", "UPC-E (11 digits)",
+                                      "GS1 DataBar Omnidirectional", "GS1 DataBar Truncated", "GS1 DataBar Stacked",
+                                      "GS1 DataBar Stacked Omnidirectional", "GS1 DataBar Limited",
+                                      "GS1 DataBar Expanded", "GS1 DataBar Expanded Stacked", "GS1-128"};
+  return type >= 65 && type <= 77 ? names[type - 65] : "?";
+}
+
+}  // namespace
+
+void on_maxicode_mode(command_context &c) {
+  c.state.symbols.maxi_mode = c.cmd.at(7) - 48;
+  c.description = "MaxiCode mode " + std::to_string(c.state.symbols.maxi_mode);
+}
+
+void on_maxicode_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(8);
+  c.state.symbols.maxi_data = bytes(data.begin(), data.end());
+  c.description = stored_text("MaxiCode", data);
+}
+
+void on_maxicode_print(command_context &c) {
+  other_symbol symbol;
+  symbol.what = other_symbol::kind::maxicode;
+  symbol.mode = c.state.symbols.maxi_mode;
+  print_stored(c, "MaxiCode", c.state.symbols.maxi_data, std::move(symbol));
+  if (!c.output.empty()) c.add("mode " + std::to_string(c.state.symbols.maxi_mode));
+}
+
+void on_databar_module_width(command_context &c) {
+  c.state.symbols.databar_module_width = c.cmd.at(7);
+  c.description = "GS1 DataBar module width " + std::to_string(c.cmd.at(7));
+}
+
+void on_databar_max_width(command_context &c) {
+  c.state.symbols.databar_max_width = static_cast<int>(c.cmd.u16(7));
+  c.description = "GS1 DataBar Expanded Stacked width " +
+                  (c.state.symbols.databar_max_width == 0 ? std::string("automatic")
+                                                          : "at most " + std::to_string(c.state.symbols.databar_max_width) + " dots");
+}
+
+void on_databar_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(9);
+  c.state.symbols.databar_type = c.cmd.at(8);
+  c.state.symbols.databar_data = bytes(data.begin(), data.end());
+  c.description = stored_text((std::string("GS1 DataBar ") + databar_name(c.cmd.at(8))).c_str(), data);
+}
+
+void on_databar_print(command_context &c) {
+  const symbol_settings &s = c.state.symbols;
+  other_symbol symbol;
+  symbol.what = other_symbol::kind::databar;
+  symbol.type = s.databar_type;
+  symbol.module_size = s.databar_module_width;
+  symbol.max_width = s.databar_max_width;
+  print_stored(c, "GS1 DataBar", s.databar_data, std::move(symbol));
+  if (!c.output.empty()) c.add(databar_name(s.databar_type));
+}
+
+void on_composite_module_width(command_context &c) {
+  c.state.symbols.composite_module_width = c.cmd.at(7);
+  c.description = "Composite module width " + std::to_string(c.cmd.at(7));
+}
+
+void on_composite_max_width(command_context &c) {
+  c.state.symbols.composite_max_width = static_cast<int>(c.cmd.u16(7));
+  c.description = "Composite Expanded Stacked width " +
+                  (c.state.symbols.composite_max_width == 0 ? std::string("automatic")
+                                                            : "at most " + std::to_string(c.state.symbols.composite_max_width) + " dots");
+}
+
+void on_composite_hri_font(command_context &c) {
+  const int n = c.cmd.at(7);
+  c.state.symbols.composite_hri_font = n >= 97 ? n - 97 : n % 48;
+  c.description = std::string("Composite text in font ") + (c.state.symbols.composite_hri_font == 1 ? "B" : "A");
+}
+
+std::string check_composite_store(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  if (cmd.at(8) == 49 && cmd.at(9) != 65 && cmd.at(9) != 66) {
+    return "2D component type " + std::to_string(cmd.at(9)) + " out of range (accepted 65-66)";
+  }
+  return {};
+}
+
+void on_composite_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(10);
+  symbol_settings &s = c.state.symbols;
+  if (c.cmd.at(8) == 48) {
+    s.composite_linear_type = c.cmd.at(9);
+    s.composite_linear = bytes(data.begin(), data.end());
+    c.description = stored_text((std::string("Composite linear component ") + composite_linear_name(c.cmd.at(9))).c_str(), data);
+  } else {
+    s.composite_2d_type = c.cmd.at(9);
+    s.composite_2d = bytes(data.begin(), data.end());
+    c.description = stored_text(c.cmd.at(9) == 66 ? "Composite 2D component CC-C" : "Composite 2D component", data);
+  }
+}
+
+void on_composite_print(command_context &c) {
+  const symbol_settings &s = c.state.symbols;
+  c.description = "Composite print";
+  if (!s.composite_linear || !s.composite_2d) {
+    c.add(!s.composite_linear ? "no linear component stored" : "no 2D component stored");
+    return;
+  }
+  other_symbol symbol;
+  symbol.what = other_symbol::kind::composite;
+  symbol.type = s.composite_linear_type;
+  symbol.mode = s.composite_2d_type;
+  symbol.linear = *s.composite_linear;
+  symbol.data = *s.composite_2d;
+  symbol.module_size = s.composite_module_width;
+  symbol.max_width = s.composite_max_width;
+  c.add(composite_linear_name(s.composite_linear_type));
+  c.emit(std::move(symbol));
+}
+
+std::string check_aztec_mode(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  const bool compact = cmd.at(7) % 48 == 1;
+  if (compact && cmd.at(8) > 4) return "layers " + std::to_string(cmd.at(8)) + " out of range for a compact symbol (accepted 0-4)";
+  return {};
+}
+
+void on_aztec_mode(command_context &c) {
+  symbol_settings &s = c.state.symbols;
+  s.aztec_compact = c.cmd.at(7) % 48 == 1;
+  s.aztec_layers = c.cmd.at(8);
+  c.description = std::string("Aztec ") + (s.aztec_compact ? "compact" : "full range") + ", layers " +
+                  (s.aztec_layers == 0 ? std::string("automatic") : std::to_string(s.aztec_layers));
+}
+
+void on_aztec_module_size(command_context &c) {
+  c.state.symbols.aztec_module_size = c.cmd.at(7);
+  c.description = "Aztec module size " + std::to_string(c.cmd.at(7)) + " dots";
+}
+
+void on_aztec_error_correction(command_context &c) {
+  c.state.symbols.aztec_error_correction = c.cmd.at(7);
+  c.description = "Aztec error correction " + std::to_string(c.cmd.at(7)) + " %";
+}
+
+void on_aztec_store(command_context &c) {
+  const std::span<const uint8_t> data = c.cmd.from(8);
+  c.state.symbols.aztec_data = bytes(data.begin(), data.end());
+  c.description = stored_text("Aztec", data);
+}
+
+void on_aztec_print(command_context &c) {
+  const symbol_settings &s = c.state.symbols;
+  other_symbol symbol;
+  symbol.what = other_symbol::kind::aztec;
+  symbol.mode = s.aztec_compact ? 1 : 0;
+  symbol.layers = s.aztec_layers;
+  symbol.module_size = s.aztec_module_size;
+  symbol.error_correction = s.aztec_error_correction;
+  print_stored(c, "Aztec", s.aztec_data, std::move(symbol));
+}
+
+void on_symbol_size(command_context &c) {
+  static const char *const names[] = {"MaxiCode", "GS1 DataBar", "Composite", "Aztec"};
+  c.description = std::string(names[std::clamp(c.cmd.at(5) - 0x32, 0, 3)]) +
+                  " size request (not answered: the virtual printer measures only QR codes)";
+}
+
 }  // namespace zolt::vprinter

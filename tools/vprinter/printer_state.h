@@ -119,6 +119,24 @@ struct symbol_settings {
   int pdf_error_value = 1;
   bool pdf_truncated = false;
   std::optional<bytes> pdf_data;
+  int maxi_mode = 2;  // MaxiCode mode 2 to 6
+  std::optional<bytes> maxi_data;
+  int databar_module_width = 2;
+  int databar_max_width = 0;  // Expanded Stacked: the widest symbol in dots; 0 automatic
+  int databar_type = 0;       // 72 Stacked, 73 Stacked Omnidirectional, 76 Expanded Stacked
+  std::optional<bytes> databar_data;
+  int composite_module_width = 2;
+  int composite_max_width = 0;
+  int composite_hri_font = 0;
+  int composite_linear_type = 0;  // 65 EAN-8 ... 77 GS1-128
+  std::optional<bytes> composite_linear;
+  int composite_2d_type = 0;      // 65 automatic, 66 CC-C
+  std::optional<bytes> composite_2d;
+  bool aztec_compact = false;
+  int aztec_layers = 0;  // 0 automatic
+  int aztec_module_size = 3;
+  int aztec_error_correction = 23;  // percent of the data
+  std::optional<bytes> aztec_data;
 };
 
 struct device_settings {

@@ -37,7 +37,8 @@ int printed_width(const element &item, const printer_setup &setup, const printer
           // Not built yet: only when it could be too wide (a large module size), it is built now.
           if (widest_qr_modules * e.module_size <= print_area_dots(state)) return 0;
           return build_qr(e.data, e.error_correction).modules * e.module_size;
-        } else if constexpr (std::is_same_v<type, bar_code> || std::is_same_v<type, pdf417_symbol>) {
+        } else if constexpr (std::is_same_v<type, bar_code> || std::is_same_v<type, pdf417_symbol> ||
+                             std::is_same_v<type, other_symbol>) {
           return setup.symbol_width ? setup.symbol_width(item) : -1;
         } else {
           return -1;
@@ -59,11 +60,12 @@ std::string wider_than_the_area(const element &item, const printer_setup &setup,
         if constexpr (std::is_same_v<type, bar_code>) return "bar code";
         if constexpr (std::is_same_v<type, qr_symbol>) return "QR code";
         if constexpr (std::is_same_v<type, pdf417_symbol>) return "PDF417 symbol";
+        if constexpr (std::is_same_v<type, other_symbol>) return "2D symbol";
         return "picture";
       },
       item);
   const bool symbol = std::holds_alternative<bar_code>(item) || std::holds_alternative<qr_symbol>(item) ||
-                      std::holds_alternative<pdf417_symbol>(item);
+                      std::holds_alternative<pdf417_symbol>(item) || std::holds_alternative<other_symbol>(item);
   return std::string("the ") + name + " is " + std::to_string(width) + " dots wide, " + std::to_string(width - area) +
          " more than the print area's " + std::to_string(area) + (symbol ? ": it does not print" : ": they are cut off");
 }
