@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "laid_out.h"
 #include "support/bytes.h"
+#include "support/laid_out.h"
 #include "support/stream_record.h"
 #include "zolt/zolt_layout.h"
 
