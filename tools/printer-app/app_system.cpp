@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "device_schemes.h"
 #include "document_jobs.h"
 #include "driver_setup.h"
 #include "job_order.h"
@@ -89,8 +88,6 @@ bool save_state(pappl_system_t *system, void *file) {
 }  // namespace
 
 pappl_system_t *create_system(int count, cups_option_t *options, void *) {
-  register_device_schemes();
-
   const std::string port_text = option(count, options, "server-port", std::to_string(default_port));
   char *end = nullptr;
   const long port = std::strtol(port_text.c_str(), &end, 10);
@@ -155,14 +152,16 @@ void print_usage(void *) {
       "  add PRINTER        add a printer: -d NAME -v DEVICE -m DRIVER\n"
       "  delete, modify     remove or change a printer (-d NAME)\n"
       "  drivers            list the drivers (one per receipt model family)\n"
-      "  devices            list the printers found on USB\n"
+      "  devices            list the printers found on USB, each with its -v DEVICE (-o verbose=1:\n"
+      "                     with what each device says of itself)\n"
       "  printers, jobs, status, cancel, submit FILE, shutdown\n"
       "\n"
       "Devices (-v) are the library's port descriptions:\n"
       "  socket://HOST[:PORT]                       network printer (port 9100 by default)\n"
       "  serial:/dev/ttyUSB0?baud=115200+flow=hard  serial line\n"
       "  usb:/dev/usb/lp0                           the kernel's USB printer device\n"
-      "  usb://VVVV:PPPP[?serial=S]                 a USB printer by vendor and product id\n"
+      "  usb://VVVV-PPPP[?serial=S]                 a USB printer by vendor and product id (hex;\n"
+      "                                             the library's usb://VVVV:PPPP; `devices` lists them)\n"
       "\n"
       "Server options (-o NAME=VALUE):\n"
       "  server-port=N          IPP and web port (default %d)\n"

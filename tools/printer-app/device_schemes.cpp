@@ -2,6 +2,7 @@
 
 #include <zolt/zolt_status.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "model_families.h"
 #include "printer_state.h"
 #include "receipt_commands.h"
+#include "usb_discovery.h"
 
 namespace zolt_app {
 namespace {
@@ -33,6 +35,30 @@ std::mutex registry_lock;
 std::map<std::string, uint32_t> model_of_uri;
 // Open links: PAPPL's own devices carry data of their own, so ours are known by address.
 std::set<const device_link *> open_links;
+// Device descriptions in use by a job's device or by a question to an idle printer. A USB interface
+// or a serial line takes one user at a time: a job's device waits for the question to end, and an
+// idle printer is not asked while a device is open on it (the job reports its state).
+std::set<std::string> in_use;
+std::condition_variable use_ended;
+
+bool try_to_use(const std::string &uri) {
+  std::lock_guard<std::mutex> hold(registry_lock);
+  return in_use.insert(uri).second;
+}
+
+void use(const std::string &uri) {
+  std::unique_lock<std::mutex> hold(registry_lock);
+  use_ended.wait(hold, [&] { return in_use.count(uri) == 0; });
+  in_use.insert(uri);
+}
+
+void stop_using(const std::string &uri) {
+  {
+    std::lock_guard<std::mutex> hold(registry_lock);
+    in_use.erase(uri);
+  }
+  use_ended.notify_all();
+}
 
 uint32_t model_for(const char *uri) {
   std::lock_guard<std::mutex> hold(registry_lock);
@@ -63,8 +89,10 @@ bool open_device(pappl_device_t *device, const char *device_uri, const char *) {
     papplDeviceError(device, "No memory for a printer on %s.", device_uri);
     return false;
   }
-  const int32_t result = PrtPortOpenA(printer, device_uri);
+  use(device_uri);
+  const int32_t result = PrtPortOpenA(printer, library_port(device_uri).c_str());
   if (result != PRT_OK) {
+    stop_using(device_uri);
     papplDeviceError(device, "Unable to open %s: %d %s", device_uri, static_cast<int>(result),
                      result_text(result).c_str());
     PrtPrinterDestroy(printer);
@@ -87,6 +115,7 @@ void close_device(pappl_device_t *device) {
     open_links.erase(link);
   }
   PrtPrinterDestroy(link->printer);
+  stop_using(link->uri);
   delete link;
   papplDeviceSetData(device, nullptr);
 }
@@ -136,14 +165,15 @@ void register_device_schemes() {
   static const struct {
     const char *scheme;
     pappl_devtype_t type;
+    pappl_devlist_cb_t list;
   } schemes[] = {
-      {"socket", PAPPL_DEVTYPE_SOCKET},
-      {"tcp", PAPPL_DEVTYPE_SOCKET},
-      {"serial", PAPPL_DEVTYPE_CUSTOM_LOCAL},
-      {"usb", PAPPL_DEVTYPE_USB},
+      {"socket", PAPPL_DEVTYPE_SOCKET, nullptr},
+      {"tcp", PAPPL_DEVTYPE_SOCKET, nullptr},
+      {"serial", PAPPL_DEVTYPE_CUSTOM_LOCAL, nullptr},
+      {"usb", PAPPL_DEVTYPE_USB, list_usb_printers},
   };
   for (const auto &s : schemes) {
-    papplDeviceAddScheme(s.scheme, s.type, nullptr, open_device, close_device, read_device, write_device,
+    papplDeviceAddScheme(s.scheme, s.type, s.list, open_device, close_device, read_device, write_device,
                          device_status, nullptr);
   }
 }
@@ -155,18 +185,18 @@ void remember_model_of_device(const std::string &device_uri, uint32_t model_id) 
 
 bool probe_printer_at(const char *device_uri, uint32_t &status) {
   status = 0;
-  if (device_uri == nullptr || !is_ours(device_uri)) return false;
+  if (device_uri == nullptr || !is_ours(device_uri) || !try_to_use(device_uri)) return false;
   PRT_HANDLE printer = zolt_printer_creator(model_for(device_uri));
-  if (printer == nullptr) return false;
-  const bool opened = PrtPortOpenA(printer, device_uri) == PRT_OK;
+  const bool opened = printer != nullptr && PrtPortOpenA(printer, library_port(device_uri).c_str()) == PRT_OK;
   if (opened) PrtCheckPrinterState(printer, &status);
-  PrtPrinterDestroy(printer);
+  if (printer != nullptr) PrtPrinterDestroy(printer);
+  stop_using(device_uri);
   return opened;
 }
 
 bool reconnect_device(pappl_device_t *device) {
   device_link *link = link_of(device);
-  if (link == nullptr || PrtPortOpenA(link->printer, link->uri.c_str()) != PRT_OK) return false;
+  if (link == nullptr || PrtPortOpenA(link->printer, library_port(link->uri).c_str()) != PRT_OK) return false;
   link->status_back = false;
   ask_for_status_back(*link);
   return true;

@@ -1,6 +1,6 @@
 // PAPPL devices for the IO library's port descriptions: socket:// (and tcp://), serial:, usb:/dev/...
-// and usb://VVVV:PPPP open through the library, so a printer is added by the description a user
-// already knows. Each open device holds a printer object of the model its driver names.
+// and usb://VVVV-PPPP (the library's usb://VVVV:PPPP, see usb_discovery.h) open through the library,
+// so a printer is added by the description a user already knows. Each open device holds a printer object of the model its driver names.
 #pragma once
 
 #include <pappl/pappl.h>
@@ -10,7 +10,8 @@
 
 namespace zolt_app {
 
-// Registers the schemes with PAPPL (replacing its own socket and usb schemes).
+// Registers the schemes with PAPPL in place of its own (before any PAPPL call that opens or lists
+// devices: the sub-commands that list devices run in the client's process, not the server's).
 void register_device_schemes();
 
 // The model a printer's device speaks, set when a printer is created on that device description.
@@ -18,7 +19,7 @@ void remember_model_of_device(const std::string &device_uri, uint32_t model_id);
 
 // Asks the printer at a device description of ours for its state over a connection of its own
 // (PAPPL 1.3 lets a job take over and then closes a device opened for status: see printer_state).
-// False when the description is not ours or the printer cannot be reached.
+// False when the description is not ours, a device is open on it, or the printer cannot be reached.
 bool probe_printer_at(const char *device_uri, uint32_t &status);
 
 // Opens the device's port afresh (a printer that went silent may have lost the connection); what

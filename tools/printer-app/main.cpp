@@ -4,9 +4,11 @@
 #include <pappl/pappl.h>
 
 #include "app_system.h"
+#include "device_schemes.h"
 #include "driver_setup.h"
 
 int main(int argc, char *argv[]) {
+  zolt_app::register_device_schemes();
   std::vector<pappl_pr_driver_t> &drivers = zolt_app::driver_list();
   return papplMainloop(argc, argv, "0.1.0", nullptr, static_cast<int>(drivers.size()), drivers.data(),
                        zolt_app::driver_for_device, zolt_app::setup_driver, nullptr, nullptr,

@@ -23,6 +23,8 @@
 #include <sstream>
 
 #include <climits>
+#include <cstddef>
+#include <memory>
 #include <unistd.h>
 
 namespace zolt::test {
@@ -156,10 +158,22 @@ description read_description(const std::string &name) {
   return out;
 }
 
-// A submitted URB, kept until it is reaped. The testbed runs in the program's own process, so the
-// URB and its buffer are written where the program has them, just before the URB is handed back.
+// umockdev's copy of the program's memory for one request argument; changes to it are written back
+// to the program (which may be another process: a program the test starts) when the request is
+// completed.
+using program_memory = std::shared_ptr<UMockdevIoctlData>;
+
+program_memory held(UMockdevIoctlData *data) {
+  return program_memory(data, [](UMockdevIoctlData *d) {
+    if (d != nullptr) g_object_unref(d);
+  });
+}
+
+// A submitted URB, kept until it is reaped: umockdev's copies of the program's URB and of its
+// buffer, filled in and handed back to the program with the reap.
 struct flying_urb {
-  usbdevfs_urb *in_program;  // the program's URB
+  program_memory fields;  // the program's URB
+  program_memory buffer;  // its buffer
   uint8_t type;
   uint8_t endpoint;
   bytes data;  // what an IN or control URB hands back (after the setup packet for control)
@@ -168,12 +182,13 @@ struct flying_urb {
   size_t actual = 0;
 
   bool inbound() const { return (endpoint & 0x80) != 0; }
-  // Writes the outcome into the program's URB and buffer.
+  void *address_in_program() const { return reinterpret_cast<void *>(fields->client_addr); }
+  // Writes the outcome into the copies of the program's URB and buffer.
   void deliver() const {
-    auto *buffer = static_cast<uint8_t *>(in_program->buffer);
-    if (!data.empty()) std::memcpy(buffer + (type == USBDEVFS_URB_TYPE_CONTROL ? 8 : 0), data.data(), data.size());
-    in_program->status = status;
-    in_program->actual_length = static_cast<int>(actual);
+    if (!data.empty()) std::memcpy(buffer->data + (type == USBDEVFS_URB_TYPE_CONTROL ? 8 : 0), data.data(), data.size());
+    auto *urb = reinterpret_cast<usbdevfs_urb *>(fields->data);
+    urb->status = status;
+    urb->actual_length = static_cast<int>(actual);
   }
 };
 
@@ -360,16 +375,19 @@ struct emulated_printer::device {
           error_number = ENODEV;
           break;
         }
-        UMockdevIoctlData *fields = resolved(sizeof(usbdevfs_urb));
+        program_memory fields = held(resolved(sizeof(usbdevfs_urb)));
+        if (!fields) break;
         const auto *u = reinterpret_cast<const usbdevfs_urb *>(fields->data);
-        flying_urb urb{reinterpret_cast<usbdevfs_urb *>(fields->client_addr), u->type, u->endpoint, {},
-                       static_cast<size_t>(u->buffer_length > 0 ? u->buffer_length : 0)};
-        const auto *buffer = static_cast<const uint8_t *>(urb.in_program->buffer);
-        g_object_unref(fields);
+        const size_t room = static_cast<size_t>(u->buffer_length > 0 ? u->buffer_length : 0);
+        program_memory buffer = held(umockdev_ioctl_data_resolve(fields.get(), offsetof(usbdevfs_urb, buffer),
+                                                                 std::max<size_t>(room, 1), &error));
+        if (!buffer) break;
+        flying_urb urb{fields, buffer, u->type, u->endpoint, {}, room};
+        const auto *data = buffer->data;
         if (urb.type == USBDEVFS_URB_TYPE_CONTROL && urb.room >= 8) {
-          answer_control(urb, buffer);
+          answer_control(urb, data);
         } else if (urb.type == USBDEVFS_URB_TYPE_BULK && !urb.inbound()) {
-          take_out(urb, buffer);
+          take_out(urb, data);
         } else if (urb.type == USBDEVFS_URB_TYPE_BULK) {
           pending.push_back(urb);
         } else {
@@ -390,9 +408,9 @@ struct emulated_printer::device {
         done.pop_front();
         urb.deliver();
         if (urb.status == -ENODEV) gone = true;
-        UMockdevIoctlData *slot = resolved(sizeof(void *));
-        *reinterpret_cast<void **>(slot->data) = urb.in_program;
-        g_object_unref(slot);
+        // The program's pointer is set to its URB, whose copy goes back to it with the answer.
+        program_memory slot = held(resolved(sizeof(void *)));
+        if (slot) umockdev_ioctl_data_set_ptr(slot.get(), 0, urb.fields.get());
         break;
       }
       case USBDEVFS_DISCARDURB: {
@@ -400,7 +418,7 @@ struct emulated_printer::device {
         void *address = nullptr;
         std::memcpy(&address, arg->data, std::min<size_t>(sizeof address, static_cast<size_t>(arg->data_len)));
         const auto found = std::find_if(pending.begin(), pending.end(),
-                                        [&](const flying_urb &urb) { return urb.in_program == address; });
+                                        [&](const flying_urb &urb) { return urb.address_in_program() == address; });
         if (found == pending.end()) {
           result = -1;
           error_number = EINVAL;
