@@ -126,4 +126,24 @@ TEST(PrintProgress, PanelSwitchesChangeTheAnswersAtOnce) {
   EXPECT_EQ(client.receive(1, 300ms), bytes{});
 }
 
+// Silence switched on or off reaches the connections already open, for the answers the printer
+// gives at once and those it gives once the job is printed; the listing says what was not sent.
+TEST(PrintProgress, SilenceSwitchedReachesOpenConnections) {
+  zolt::test::served_printer printer({.silent = true});
+  tcp_client client(printer.port());
+  ASSERT_TRUE(client.send(hex("10 04 01") + numbered_lines(1) + process_id_request));
+  EXPECT_EQ(client.receive(1, 300ms), bytes{});
+  printer.set_silent(false);
+  ASSERT_TRUE(client.send(hex("10 04 01")));
+  EXPECT_EQ(client.receive(1, 2s), hex("12"));
+  ASSERT_TRUE(client.send(numbered_lines(1) + process_id_request));
+  EXPECT_EQ(client.receive(7, 2s), process_id_response);
+  printer.set_silent(true);
+  ASSERT_TRUE(client.send(hex("10 04 01") + process_id_request));
+  EXPECT_EQ(client.receive(1, 300ms), bytes{});
+  client.close();
+  ASSERT_TRUE(printer.wait_for_streams(1));
+  EXPECT_EQ(zolt::test::lines_with(printer.lines(), "(silent: not sent)").size(), 4u);
+}
+
 }  // namespace

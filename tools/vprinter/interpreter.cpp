@@ -438,6 +438,7 @@ void interpreter::end_stream() {
 }
 
 void interpreter::set_conditions(const conditions &now) { core_->set_conditions(now); }
+void interpreter::set_silent(bool silent) { core_->setup_.silent = silent; }
 
 const printer_setup &interpreter::setup() const { return core_->setup_; }
 const printer_state &interpreter::state() const { return core_->state_; }

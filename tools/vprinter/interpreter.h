@@ -46,6 +46,8 @@ class interpreter {
 
   // Changes the reported conditions; sends automatic status back when it is enabled for them.
   void set_conditions(const conditions &now);
+  // Answers nothing from now on (the listing still says what would have been sent), or answers again.
+  void set_silent(bool silent);
 
   const printer_setup &setup() const;
   const printer_state &state() const;

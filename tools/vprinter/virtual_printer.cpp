@@ -64,6 +64,11 @@ void virtual_printer::set_status(const conditions &now) {
   apply(now, nullptr);
 }
 
+void virtual_printer::set_silent(bool silent) {
+  silent_ = silent;
+  for (stream *open : open_) open->interpreter_.set_silent(silent);
+}
+
 void virtual_printer::refill(std::optional<long> lines) {
   paper_left_ = lines;
   conditions now = status_;

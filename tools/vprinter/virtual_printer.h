@@ -71,8 +71,10 @@ class virtual_printer {
   // printing stops while the paper is out, the cover open or the printer off line. Clearing the
   // paper end by hand after the roll ran out is a refill with an endless roll.
   void set_status(const conditions &now);
+  // Silent, the printer answers nothing on any stream, open or opened later; the listing still shows
+  // what it would have sent.
   bool silent() const { return silent_; }
-  void set_silent(bool silent) { silent_ = silent; }
+  void set_silent(bool silent);
   // A new roll: paper end and near end clear, and `lines` line feeds until it runs out (none:
   // endless). Printing goes on with what the printer holds.
   void refill(std::optional<long> lines = std::nullopt);
