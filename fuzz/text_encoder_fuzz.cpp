@@ -7,26 +7,15 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "library_tables.h"
 #include "../tests/support/printed_text.h"
-#include "text/code_table_data.h"
 #include "zolt/zolt_text.h"
 
 namespace {
 
-#define ZOLT_TABLE_NUMBER(name, n, code_page, source) n,
-constexpr uint8_t table_numbers[] = {ZOLT_CODE_TABLES(ZOLT_TABLE_NUMBER)};
-#undef ZOLT_TABLE_NUMBER
-constexpr size_t table_total = sizeof table_numbers;
-
-// PC853 and PC720 have no iconv converter: their runs are read with the library's data.
-char32_t library_table(int table, uint8_t byte) {
-  for (size_t i = 0; i < table_total; ++i) {
-    if (table_numbers[i] == table && byte >= zolt::text::table_first_byte) {
-      return zolt::text::table_characters[i][byte - zolt::text::table_first_byte];
-    }
-  }
-  return 0;
-}
+using zolt::fuzz::library_table;
+using zolt::fuzz::table_numbers;
+using zolt::fuzz::table_total;
 
 const model_capabilities *k1001() {
   static zolt_helper *helper = [] {

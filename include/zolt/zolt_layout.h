@@ -75,12 +75,14 @@ ZOLT_API int32_t zolt_layout_line_columns(const zolt_helper *helper, uint32_t fo
 ZOLT_API int32_t zolt_helper_add_columns(zolt_helper *helper, const zolt_layout_cell *cells, uint32_t count,
                                          zolt_layout_options *options) ZOLT_NOEXCEPT;
 /* A line of `character` (a Unicode character; 0: the box-drawing line where a table of the printer
- * has it, else '-') across the line, in the style and size given. */
+ * has it, else '-') across the line, in the style and size given. A character of no width, or
+ * wider than the line, gives PRT_ERR_PARAM. */
 ZOLT_API int32_t zolt_helper_add_rule(zolt_helper *helper, uint32_t character, uint32_t style, uint32_t size,
                                       zolt_layout_options *options) ZOLT_NOEXCEPT;
 /* `left` at the left, `right` at the right, the gap between filled with `fill` (0: spaces), a
  * blank on each side of a leader: "TOTAL ........ 16.65". A left text too long for its side wraps;
- * the right one comes on its last line. */
+ * the right one, as wide as its widest line (at most half the line), ends on the left's last line.
+ * A fill character of no width gives PRT_ERR_PARAM. */
 ZOLT_API int32_t zolt_helper_add_left_right(zolt_helper *helper, const char *left, const char *right, uint32_t fill,
                                             uint32_t style, uint32_t size, zolt_layout_options *options) ZOLT_NOEXCEPT;
 /* Pairs as a block: the keys in a column as wide as the widest (at most half the line), each value

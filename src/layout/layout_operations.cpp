@@ -68,14 +68,22 @@ int32_t columns_row(const layout_setup &s, row_output &row, const zolt_layout_ce
   return emit_row(row, placed, count);
 }
 
-// The width of a text on one line, in whole columns of the row's font.
+// The width of a text's widest line (its line feeds end lines), in whole columns of the row's font:
+// at least one character of its look for a text with anything but blanks, 0 for one without.
 uint32_t columns_of(const layout_setup &s, const char *text_bytes, uint32_t style, uint32_t size) noexcept {
   if (text_bytes == nullptr) return 0;
   const wrap_context wrap{&s.text, &s.metrics, look_of(style, size)};
   const auto *bytes = reinterpret_cast<const uint8_t *>(text_bytes);
-  const wrapped_line line = next_line(wrap, bytes, std::strlen(text_bytes), 0, UINT32_MAX);
+  const size_t length = std::strlen(text_bytes);
+  if (!text_left(bytes, length, 0)) return 0;
+  uint32_t widest = s.metrics.font_dots[wrap.look.font] * wrap.look.width;
+  for (size_t at = 0; text_left(bytes, length, at);) {
+    const wrapped_line line = next_line(wrap, bytes, length, at, UINT32_MAX);
+    widest = std::max(widest, line.dots);
+    at = line.next;
+  }
   const uint32_t column = s.metrics.font_dots[s.font];
-  return (line.dots + column - 1) / column;
+  return (widest + column - 1) / column;
 }
 
 uint32_t line_columns(const layout_setup &s) noexcept { return s.metrics.line_dots / s.metrics.font_dots[s.font]; }
@@ -114,6 +122,9 @@ int32_t zolt_helper_add_rule(zolt_helper *helper, uint32_t character, uint32_t s
     ZOLT_TRY(place_cells(s.metrics, s.font, s.text, &cell, 1, placed));
     uint32_t c = character;
     if (c == 0) c = (text::tables_holding(box_line) & s.text.tables) != 0 ? box_line : '-';
+    // A rule of a character that takes no room, or more than the line, would print nothing.
+    const uint32_t dots = character_dots(wrap_context{&s.text, &s.metrics, look_of(placed[0].style, placed[0].size)}, c);
+    if (dots == 0 || dots > placed[0].dots) return int32_t{PRT_ERR_PARAM};
     placed[0].fill = c;
     return emit_row(row, placed, 1);
   });
@@ -130,6 +141,10 @@ int32_t zolt_helper_add_left_right(zolt_helper *helper, const char *left, const 
     const uint32_t count = right_columns == 0 ? 1 : 2;
     placed_cell placed[2];
     ZOLT_TRY(place_cells(s.metrics, s.font, s.text, cells, count, placed));
+    // A leader of a character that takes no room would never end.
+    if (fill != 0 && character_dots(wrap_context{&s.text, &s.metrics, look_of(placed[0].style, placed[0].size)}, fill) == 0) {
+      return int32_t{PRT_ERR_PARAM};
+    }
     placed[0].fill = fill;
     placed[0].bottom = true;
     placed[1].bottom = true;

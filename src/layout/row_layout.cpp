@@ -159,11 +159,12 @@ int32_t emit_piece(row_output &row, style_tracker &style, const cell_text &t, si
   uint32_t ellipsis_count = 1;
   if (t.cell->truncate && text_left(t.cell->text, t.cell->length, line.next)) {
     const bool single = (text::tables_holding(ellipsis) & row.setup.tables) != 0;
-    if (!single) {
-      ellipsis_character = '.';
-      ellipsis_count = 3;
-    }
-    const uint32_t ellipsis_dots = character_dots(t.wrap, ellipsis_character) * ellipsis_count;
+    if (!single) ellipsis_character = '.';
+    const uint32_t dot_dots = std::max<uint32_t>(character_dots(t.wrap, ellipsis_character), 1);
+    // Three full stops where the tables lack the ellipsis, as many as the cell holds (a cell holds
+    // one character of its look at least).
+    if (!single) ellipsis_count = std::clamp<uint32_t>(t.capacity / dot_dots, 1, 3);
+    const uint32_t ellipsis_dots = dot_dots * ellipsis_count;
     line = cut_line(t.wrap, t.cell->text, line, t.capacity > ellipsis_dots ? t.capacity - ellipsis_dots : 0);
     line.too_wide = false;
     text_dots = line.dots + ellipsis_dots;

@@ -38,8 +38,19 @@ struct printed {
   int32_t result = PRT_OK;
 };
 
-printed print_on_virtual_printer(const std::string &text, const zolt_text_options &given) {
-  zolt::test::served_printer printer({.model = "K1001-A"});
+// Prints `text` through the library to a fresh virtual printer of K1001-A, whose double-byte mode
+// reads `double_byte_set` (the virtual printer's name of it; nullptr: the model's GB18030).
+printed print_on_virtual_printer(const std::string &text, const zolt_text_options &given,
+                                 const char *double_byte_set = nullptr) {
+  zolt::test::served_printer_options served{.model = "K1001-A"};
+  if (double_byte_set != nullptr) {
+    zolt::vprinter::printer_setup setup;
+    EXPECT_TRUE(zolt::vprinter::setup_for_model("K1001-A", setup));
+    setup.double_byte_set = zolt::common::double_byte_set_named(double_byte_set);
+    EXPECT_NE(setup.double_byte_set, nullptr) << double_byte_set;
+    served.setup = setup;
+  }
+  zolt::test::served_printer printer(served);
   PRT_HANDLE handle = nullptr;
   printed out;
   if (PrtPrinterCreatorA(&handle, "K1001-A") != PRT_OK) return out;
@@ -70,13 +81,6 @@ std::string in_code_set(const char *code_set, const std::string &text) {
 }
 
 TEST(Utf8TextOnThePrinter, RealTextComesBackAsItWasWritten) {
-  zolt_text_options table_16{};
-  const uint8_t cp1252[] = {16};
-  table_16.code_tables = cp1252;
-  table_16.code_table_count = 1;
-  if (print_on_virtual_printer("é", table_16).listed != "é") {
-    GTEST_SKIP() << "this virtual printer does not read the code tables yet (its listing shows the bytes)";
-  }
   zolt_text_options all{};
   all.code_tables = all_tables.data();
   all.code_table_count = static_cast<uint32_t>(all_tables.size());
@@ -92,6 +96,37 @@ TEST(Utf8TextOnThePrinter, RealTextComesBackAsItWasWritten) {
       EXPECT_EQ(p.listed, s.text);
     }
   }
+}
+
+// Printers whose double-byte mode reads Big5, Shift_JIS or KS X 1001, told so in the options.
+TEST(Utf8TextOnThePrinter, EveryDoubleByteSetComesBack) {
+  struct set_case {
+    const char *language;
+    const char *text;
+    uint32_t set;
+    const char *printer_set;
+  };
+  for (const set_case &c : {set_case{"Chinese traditional", "繁體中文：臺灣牛肉麵 NT$120", ZOLT_DOUBLE_BYTE_BIG5, "Big5"},
+                            set_case{"Japanese", "日本語のレシート：お茶 ¥150", ZOLT_DOUBLE_BYTE_SHIFT_JIS, "Shift_JIS"},
+                            set_case{"Korean", "한국어 영수증: 김치찌개 8000원", ZOLT_DOUBLE_BYTE_KS_X_1001, "KS X 1001"}}) {
+    SCOPED_TRACE(c.language);
+    zolt_text_options options{};
+    options.double_byte_set = c.set;
+    const printed p = print_on_virtual_printer(c.text, options, c.printer_set);
+    ASSERT_EQ(p.result, PRT_OK);
+    EXPECT_EQ(p.unshowable, 0u);
+    EXPECT_EQ(p.problems, std::vector<std::string>{});
+    EXPECT_EQ(p.listed, c.text);
+  }
+}
+
+// Characters no table of the printer has are counted, one each, and print as the replacement.
+TEST(Utf8TextOnThePrinter, UnshowableCharactersAreCountedAndReplaced) {
+  const printed p = print_on_virtual_printer("Total 😀 12,50 ₿ ok", zolt_text_options{});
+  ASSERT_EQ(p.result, PRT_OK);
+  EXPECT_EQ(p.unshowable, 2u);
+  EXPECT_EQ(p.problems, std::vector<std::string>{});
+  EXPECT_EQ(p.listed, "Total ? 12,50 ? ok");
 }
 
 }  // namespace

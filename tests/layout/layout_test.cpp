@@ -160,6 +160,31 @@ TEST(Columns, EveryPaperFontAndWidthKeepsTheCellsInTheirColumns) {
   }
 }
 
+// Where the tables have no ellipsis, three full stops end a truncated cell: fewer when the cell
+// is narrower than three, never beyond it.
+TEST(Columns, FullStopsForTheEllipsisStayInTheirCell) {
+  const uint8_t pc437[] = {ZOLT_CODE_TABLE_PC437};
+  zolt_text_options tables{};
+  tables.code_tables = pc437;
+  tables.code_table_count = 1;
+  struct truncated {
+    uint32_t columns, size;
+    std::string line;
+  };
+  for (const truncated &t : std::vector<truncated>{{6, 0, "Ext...    9.99"}, {2, 0, "..    9.99"}, {3, 0x10, ".     9.99"}}) {
+    SCOPED_TRACE(t.line);
+    auto helper = growable_helper(0x1011);
+    zolt_layout_options options{};
+    options.text = &tables;
+    const std::vector<zolt_layout_cell> cells = {{"Extra long name", cols, t.columns, 0, 0, t.size, ZOLT_CELL_TRUNCATE},
+                                                 {"9.99", cols, 8, 2, 0, 0, 0}};
+    int32_t result = PRT_OK;
+    const bytes out = columns_of(helper.get(), cells, &options, result);
+    ASSERT_EQ(result, PRT_OK);
+    EXPECT_EQ(zolt::test::read_layout(out, 12).lines, std::vector<std::string>{t.line});
+  }
+}
+
 TEST(Columns, InvalidRowsAppendNothing) {
   struct invalid {
     const char *name;
@@ -221,12 +246,22 @@ TEST(Columns, RulesLeadersAndKeyValues) {
                                        nullptr),
             PRT_OK);
   EXPECT_EQ(appended(), (std::vector<std::string>{"Oat milk flat white with an", "extra shot ................ 4.20"}));
+  // The right text is as wide as its widest line, and ends on the row's last line.
+  ASSERT_EQ(zolt_helper_add_left_right(helper.get(), "Tip", "\n2.00", 0, 0, 0, nullptr), PRT_OK);
+  EXPECT_EQ(appended(), (std::vector<std::string>{"", "Tip                         2.00"}));
   const char *keys[] = {"Table", "Server", "Guests"};
   const char *values[] = {"12", "Ana", "4"};
   ASSERT_EQ(zolt_helper_add_key_values(helper.get(), keys, values, 3, nullptr), PRT_OK);
   EXPECT_EQ(appended(), (std::vector<std::string>{"Table  12", "Server Ana", "Guests 4"}));
   EXPECT_EQ(zolt_helper_add_rule(helper.get(), 0x01, 0, 0, nullptr), PRT_ERR_PARAM);
+  EXPECT_EQ(zolt_helper_add_rule(helper.get(), 0x064B, 0, 0, nullptr), PRT_ERR_PARAM);  // a mark of PC720
+  zolt_layout_options narrow{};
+  narrow.area_dots = 40;
+  EXPECT_EQ(zolt_helper_add_rule(helper.get(), 0x3000, 0, 0x10, &narrow), PRT_ERR_PARAM);  // 48 dots
+  ASSERT_EQ(zolt_helper_add_rule(helper.get(), 0x3000, 0, 0, &narrow), PRT_OK);
+  EXPECT_EQ(appended(), std::vector<std::string>{"\u3000"});
   EXPECT_EQ(zolt_helper_add_left_right(helper.get(), "a", "b", 0xD800, 0, 0, nullptr), PRT_ERR_PARAM);
+  EXPECT_EQ(zolt_helper_add_left_right(helper.get(), "a", "b", 0x064B, 0, 0, nullptr), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_add_key_values(helper.get(), nullptr, nullptr, 2, nullptr), PRT_ERR_PARAM);
   EXPECT_EQ(zolt_helper_add_key_values(helper.get(), keys, values, 0, nullptr), PRT_ERR_PARAM);
   EXPECT_EQ(helper->data_length, before);
