@@ -1,9 +1,9 @@
 // Makes the byte streams of two independent ESC/POS encoders, each a receipt with every feature
 // the encoder offers, as fixtures for the virtual printer's tests. Not run by CI; see README.md.
 //
-//   mkdir /tmp/clients && cd /tmp/clients
-//   npm install node-thermal-printer@4.6.1 escpos-buffer@4.1.0
-//   NODE_PATH=/tmp/clients/node_modules node tests/vprinter/clients/make-streams.js tests/vprinter/clients
+//   mkdir /tmp/clients-npm && cd /tmp/clients-npm
+//   npm install node-thermal-printer@4.6.1 escpos-buffer@4.1.0 pngjs@7.0.0
+//   NODE_PATH=/tmp/clients-npm/node_modules node REPO/tests/vprinter/clients/make-streams.js REPO/tests/vprinter/clients
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -11,9 +11,9 @@ const os = require('os');
 
 const out = process.argv[2] || '.';
 
-// A 96 x 48 picture: a checkerboard of 8-dot squares with a frame, as RGBA.
-function picture() {
-  const width = 96, height = 48, data = Buffer.alloc(width * height * 4);
+// A checkerboard of 8-dot squares with a 2-dot frame, as RGBA (the tests draw the same).
+function picture(width = 96, height = 48) {
+  const data = Buffer.alloc(width * height * 4);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
       const frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
@@ -29,11 +29,13 @@ function picture() {
 async function nodeThermalPrinter() {
   const { ThermalPrinter, PrinterTypes, CharacterSet } = require('node-thermal-printer');
   const { PNG } = require('pngjs');
-  const image = picture();
-  const png = new PNG({ width: image.width, height: image.height });
-  image.data.copy(png.data);
+  const png = (image) => {
+    const file = new PNG({ width: image.width, height: image.height });
+    image.data.copy(file.data);
+    return PNG.sync.write(file);
+  };
   const logo = path.join(os.tmpdir(), 'zolt-client-logo.png');
-  fs.writeFileSync(logo, PNG.sync.write(png));
+  fs.writeFileSync(logo, png(picture()));
 
   const p = new ThermalPrinter({ type: PrinterTypes.EPSON, interface: path.join(os.tmpdir(), 'zolt-client.bin'),
                                  characterSet: CharacterSet.PC858_EURO, width: 48 });
@@ -44,6 +46,9 @@ async function nodeThermalPrinter() {
   p.setTextNormal();
   p.println('12 Harbour Street');
   p.alignLeft();
+  p.println('╔══════════════════════╗');
+  p.println('║ Table 7     Server 2 ║');
+  p.println('╚══════════════════════╝');
   p.drawLine();
   p.leftRight('Flat white', '3,50 €');
   p.table(['Croissant', '1', '2,80 €']);
@@ -61,17 +66,22 @@ async function nodeThermalPrinter() {
   p.setTextSize(1, 2); p.println('Sized'); p.setTextNormal();
   p.setLineSpacing(40); p.println('Spaced'); p.resetLineSpacing();
   p.alignRight(); p.println('Right'); p.alignLeft();
+  p.println('A line longer than the paper is folded at a space by the client before it is sent.');
   p.setCharacterSet(CharacterSet.PC852_LATIN2); p.println('Dziękujemy, zażółć gęślą jaźń');
   p.setCharacterSet(CharacterSet.PC866_CYRILLIC2); p.println('Спасибо за покупку');
+  p.println('Итого 10,40 €');  // no euro in PC866: the client picks another table itself
   p.setCharacterSet(CharacterSet.WPC1253_GREEK); p.println('Ευχαριστούμε');
   p.setCharacterSet(CharacterSet.PC858_EURO); p.println('Total 10,40 €');
+  p.print('Paid by card '); p.println('**** 4242');
   p.alignCenter();
   p.code128('NTP-0042');
   p.newLine();
   const bars = [['012345678905', 65], ['01234565', 66], ['5012345678900', 67], ['50123452', 68],
                 ['NTP42', 69], ['12345678', 70], ['A1234B', 71], ['NTP93', 72], ['NTP128', 73]];
   for (const [data, type] of bars) {
-    p.printBarcode(data, type, { hriPos: 2, height: 60, width: 2 });
+    // CODE39 with its text above and below in font B
+    const hri = type === 69 ? { hriPos: 3, hriFont: 1 } : { hriPos: 2 };
+    p.printBarcode(data, type, { ...hri, height: 60, width: 2 });
     p.newLine();
   }
   p.printQR('https://example.com/receipt/0042', { cellSize: 4, correction: 'M' });
@@ -80,6 +90,9 @@ async function nodeThermalPrinter() {
   p.newLine();
   p.maxiCode('NTP receipt 0042');
   p.newLine();
+  await p.printImageBuffer(png(picture(100, 40)));  // a width that is no multiple of 8
+  p.newLine();
+  await p.getStatus();
   p.beep();
   p.openCashDrawer();
   p.partialCut();
@@ -103,6 +116,12 @@ async function escposBuffer() {
   await printer.writeln('Condensed', Style.Condensed);
   await printer.writeln('Double width', Style.DoubleWidth);
   await printer.writeln('Double height', Style.DoubleHeight);
+  await printer.writeln('Double size', Style.DoubleWidth | Style.DoubleHeight | Style.Underline);
+  await printer.setColumns(64);
+  await printer.writeln('Font B: sixty-four columns on the same paper');
+  await printer.setColumns(48);
+  await printer.write('Subtotal ', Style.Bold);
+  await printer.writeln('9,90');
   await printer.withStyle({ width: 3, height: 2, bold: true, align: Align.Center }, async () => {
     await printer.writeln('Sized');
   });
@@ -112,6 +131,12 @@ async function escposBuffer() {
   await printer.writeln('Dziękujemy');
   await printer.setCodepage('cp866');
   await printer.writeln('Спасибо');
+  await printer.setCodepage('cp860');
+  await printer.writeln('Açaí e pão de queijo');
+  await printer.setCodepage('cp865');
+  await printer.writeln('Smørrebrød');
+  await printer.setCodepage('cp1252');
+  await printer.writeln('Café crème 2,50 €');
   await printer.qrcode('https://example.com/receipt/0042', 4);
   await printer.feed(2);
   await printer.buzzer();
