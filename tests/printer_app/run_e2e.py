@@ -279,8 +279,8 @@ def ipp_attribute(tag, name, value):
     return bytes([tag]) + struct.pack(">H", len(name)) + name + struct.pack(">H", len(value)) + value
 
 
-def print_cut_short(port, resource, document, keep, format_name):
-    """A Print-Job whose client goes away after `keep` bytes of the document it announced whole."""
+def print_job_request(port, resource, document, format_name):
+    """A whole Print-Job over HTTP: the bytes to send."""
     printer_uri = ("ipp://127.0.0.1:%d%s" % (port, resource)).encode()
     body = (struct.pack(">BBHI", 2, 0, 0x0002, 1) + b"\x01" +
             ipp_attribute(0x47, b"attributes-charset", b"utf-8") +
@@ -290,14 +290,51 @@ def print_cut_short(port, resource, document, keep, format_name):
             ipp_attribute(0x49, b"document-format", format_name.encode()) + b"\x03")
     head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Type: application/ipp\r\n"
             "Content-Length: %d\r\n\r\n" % (resource, port, len(body) + len(document))).encode()
+    return head + body + document
+
+
+def read_all(s):
+    answer = b""
+    try:
+        while True:
+            got = s.recv(65536)
+            if not got:
+                return answer
+            answer += got
+    except OSError:
+        return answer
+
+
+def print_cut_short(port, resource, document, keep, format_name):
+    """A Print-Job whose client goes away after `keep` bytes of the document it announced whole."""
+    request = print_job_request(port, resource, document, format_name)
     with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
-        s.sendall(head + body + document[:keep])
+        s.sendall(request[:len(request) - len(document) + keep])
         s.shutdown(socket.SHUT_WR)
-        try:
-            while s.recv(65536):
-                pass
-        except OSError:
-            pass
+        read_all(s)
+
+
+def print_at_once(port, resource, documents, format_name):
+    """Print-Jobs sent together: every connection is made and every request but its last byte sent
+    first, then the last bytes go out at once. The job ids, in the order of the documents."""
+    requests = [print_job_request(port, resource, d, format_name) for d in documents]
+    sockets = [socket.create_connection(("127.0.0.1", port), timeout=30) for _ in requests]
+    try:
+        for s, request in zip(sockets, requests):
+            s.sendall(request[:-1])
+        for s, request in zip(sockets, requests):
+            s.sendall(request[-1:])
+        ids = []
+        for s in sockets:
+            s.shutdown(socket.SHUT_WR)
+            answer = read_all(s)
+            # job-id (integer, tag 0x21) in the response's job attributes
+            m = re.search(rb"\x21\x00\x06job-id\x00\x04(....)", answer, re.S)
+            ids.append(struct.unpack(">i", m.group(1))[0] if m else None)
+        return ids
+    finally:
+        for s in sockets:
+            s.close()
 
 
 # ---- The test ------------------------------------------------------------------------------------
@@ -712,6 +749,45 @@ class EndToEnd:
         states = [self.job_state(self.printer_uri, j) for j in job_ids]
         check(all(s == "completed" for s in states), "not every job completed: %s" % states)
 
+    def completed_jobs(self, uri):
+        """(job-id, job-state) of every completed job the printer lists, as often as it lists each."""
+        test = os.path.join(self.work, "get-completed-%d.test" % next(self.test_files))
+        with open(test, "w") as f:
+            f.write('{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n'
+                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
+                    ' ATTR uri printer-uri $uri\n ATTR keyword which-jobs completed\n ATTR integer limit 1000\n'
+                    ' ATTR keyword requested-attributes job-id,job-state\n STATUS successful-ok\n}\n')
+        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+        return re.findall(r"job-id \(integer\) = (\d+)\s+job-state \(enum\) = (\S+)", out)
+
+    def test_jobs_at_once(self):
+        """Jobs arriving at the same moment at an idle printer, round after round: each printed
+        once, completed (none aborted) and listed once among the completed jobs."""
+        rounds, at_once = self.args.rounds, 8
+        self.wait_idle(self.printer_uri)
+        listing_before = len(self.listing(self.vp))
+        started = time.monotonic()
+        all_ids = []
+        for r in range(1, rounds + 1):
+            documents = [b"\x1b@ONCE %03d JOB %d\n\x1dVB\x00" % (r, j) for j in range(1, at_once + 1)]
+            ids = print_at_once(self.app_port, "/ipp/print/" + PRINTER, documents, "application/vnd.zolt-receipt")
+            check(all(ids), "round %d: the application refused a job: %s" % (r, ids))
+            all_ids += ids
+            check(self.wait_all_completed(self.printer_uri, ids, 30), "round %d: jobs did not complete" % r)
+        listed = self.completed_jobs(self.printer_uri)
+        ours = [(int(j), state) for j, state in listed if int(j) in set(all_ids)]
+        twice = sorted({j for j, _ in ours if [k for k, _ in ours].count(j) > 1})
+        not_completed = sorted({(j, state) for j, state in ours if state != "completed"})
+        wait_for(lambda: len(re.findall(r"ONCE \d+ JOB \d", self.listing(self.vp)[listing_before:])) >= len(all_ids),
+                 5, 0.1)
+        printed = re.findall(r"ONCE (\d+) JOB (\d)", self.listing(self.vp)[listing_before:])
+        self.note("%d rounds of %d jobs at once: %d printed in %.1fs; %d listed twice, %d not completed" %
+                  (rounds, at_once, len(printed), time.monotonic() - started, len(twice), len(not_completed)))
+        check(not twice, "jobs listed twice among the completed jobs: %s" % twice[:10])
+        check(not not_completed, "jobs that did not complete: %s" % not_completed[:10])
+        check(len(printed) == len(set(printed)) == len(all_ids), "printed %d times for %d jobs (%d distinct)" %
+              (len(printed), len(all_ids), len(set(printed))))
+
     def test_paper_out(self):
         """The paper runs out part-way through a job with jobs queued behind it (through CUPS, as a
         till's raw queue sends them): the reasons say media-empty within a second, nothing more
@@ -897,13 +973,18 @@ class EndToEnd:
         try:
             self.step("set-up", self.set_up)
             if self.results[-1][1] == "passed":
-                self.step("IPP conformance (ipp-1.1.test, ipp-2.0.test)", self.test_conformance)
-                self.step("PDF receipt through CUPS: dots, QR code, grey logo", self.test_pdf_receipt)
-                self.step("text file and PNG through CUPS", self.test_text_and_png)
-                self.step("four tills, ten jobs each, at once", self.test_four_tills)
-                self.step("paper runs out mid-queue", self.test_paper_out)
-                self.step("printers that do not answer", self.test_silent_printer)
-                self.step("hostile documents fail cleanly", self.test_hostile_documents)
+                for name, function in [
+                    ("IPP conformance (ipp-1.1.test, ipp-2.0.test)", self.test_conformance),
+                    ("PDF receipt through CUPS: dots, QR code, grey logo", self.test_pdf_receipt),
+                    ("text file and PNG through CUPS", self.test_text_and_png),
+                    ("four tills, ten jobs each, at once", self.test_four_tills),
+                    ("jobs arriving together at an idle printer", self.test_jobs_at_once),
+                    ("paper runs out mid-queue", self.test_paper_out),
+                    ("printers that do not answer", self.test_silent_printer),
+                    ("hostile documents fail cleanly", self.test_hostile_documents),
+                ]:
+                    if self.args.only in name:
+                        self.step(name, function)
         finally:
             self.processes.stop_all()
             self.keep_cups_logs()
@@ -953,6 +1034,8 @@ def main():
     parser.add_argument("--app", default="", help="the zolt-printer-app program")
     parser.add_argument("--vprinter", required=True, help="the zolt-vprinter program")
     parser.add_argument("--work", required=True, help="folder for state, pictures and logs (emptied first)")
+    parser.add_argument("--rounds", type=int, default=10, help="rounds of jobs sent together to an idle printer")
+    parser.add_argument("--only", default="", help="run only the steps whose name contains this (after set-up)")
     args = parser.parse_args()
     reason = missing_programs(args)
     if reason:

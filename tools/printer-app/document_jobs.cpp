@@ -31,17 +31,14 @@ bool read_whole(pappl_job_t *job, command_bytes &bytes) {
 
 // Sends the job's bytes and waits until the printer has printed them.
 bool print_whole(pappl_job_t *job, pappl_device_t *device, command_bytes &bytes) {
-  papplJobSetImpressions(job, 1);
-  if (!send_bytes(job, device, bytes) || !wait_until_printed(job, device)) return false;
-  papplJobSetImpressionsCompleted(job, 1);
-  return true;
+  return send_bytes(job, device, bytes) && wait_until_printed(job, device);
 }
 
 }  // namespace
 
 bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device) {
   std::unique_lock<std::mutex> turn;
-  if (!take_turn(job, turn)) return false;
+  if (!take_turn(job, turn, second_start::end_thread)) return false;
   const next_job_on_exit next{job};
   command_bytes bytes;
   return read_whole(job, bytes) && print_whole(job, device, bytes);
@@ -49,7 +46,7 @@ bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *devi
 
 bool print_picture_file(pappl_job_t *job, pappl_device_t *device, void *) {
   std::unique_lock<std::mutex> turn;
-  if (!take_turn(job, turn)) return false;
+  if (!take_turn(job, turn, second_start::end_thread)) return false;
   const next_job_on_exit next{job};
   const model_family *family = family_of(job);
   if (family == nullptr) return false;
@@ -68,7 +65,11 @@ bool print_picture_file(pappl_job_t *job, pappl_device_t *device, void *) {
   }
   if (ok) ok = append_job_end(family->model_id, options, bytes, error);
   if (!ok) return fail_job(job, "The picture was not printed: " + error + "; nothing of it was sent.");
-  return print_whole(job, device, bytes);
+  // PAPPL counts the impression of a raw document itself, not that of a filtered one.
+  papplJobSetImpressions(job, 1);
+  if (!print_whole(job, device, bytes)) return false;
+  papplJobSetImpressionsCompleted(job, 1);
+  return true;
 }
 
 }  // namespace zolt_app

@@ -14,6 +14,7 @@ constexpr int release_interval_s = 1;
 
 struct printer_order {
   std::set<int> held_by_us;      // jobs this application held: its own to release
+  std::set<int> released;        // jobs it released, not started yet
   bool holding_new_jobs = false;  // PAPPL's hold-new-jobs, set here while jobs print or wait
   bool idle_at_last_tick = false;
 };
@@ -100,7 +101,10 @@ void order(pappl_printer_t *printer, printer_order &o) {
   }
   pappl_job_t *job = papplPrinterFindJob(printer, oldest);
   o.held_by_us.erase(oldest);
-  if (job != nullptr && papplJobGetState(job) == IPP_JSTATE_HELD) papplJobRelease(job, hold_owner);
+  if (job != nullptr && papplJobGetState(job) == IPP_JSTATE_HELD) {
+    o.released.insert(oldest);
+    papplJobRelease(job, hold_owner);
+  }
 }
 
 void order_idle(pappl_printer_t *printer, void *) {
@@ -129,10 +133,12 @@ void order_waiting_jobs(pappl_printer_t *printer) {
   order(printer, orders[papplPrinterGetID(printer)]);
 }
 
-void job_started(pappl_printer_t *printer) {
+bool job_started(pappl_job_t *job) {
+  pappl_printer_t *printer = papplJobGetPrinter(job);
   std::lock_guard<std::mutex> hold(order_lock);
   printer_order &o = orders[papplPrinterGetID(printer)];
   if (!o.holding_new_jobs) o.holding_new_jobs = papplPrinterHoldNewJobs(printer);
+  return o.released.erase(papplJobGetID(job)) > 0;
 }
 
 }  // namespace zolt_app

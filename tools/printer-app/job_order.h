@@ -18,7 +18,8 @@ void keep_jobs_in_order(pappl_system_t *system);
 // Called as a job of `printer` ends: makes the oldest job waiting the only one PAPPL may start.
 void order_waiting_jobs(pappl_printer_t *printer);
 
-// Called as a job of `printer` starts: jobs that arrive from now on are held until their turn.
-void job_started(pappl_printer_t *printer);
+// Called as a job starts: jobs that arrive from now on are held until their turn. True when the
+// job was released here (PAPPL started it once); false for one that arrived at an idle printer.
+bool job_started(pappl_job_t *job);
 
 }  // namespace zolt_app

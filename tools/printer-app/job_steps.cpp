@@ -1,46 +1,110 @@
 #include "job_steps.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "job_order.h"
 
 namespace zolt_app {
 namespace {
 
-struct printer_jobs {
-  std::mutex turn;
-  std::deque<int> started;  // the latest job ids started, oldest first
+using job_key = std::pair<int, int>;  // printer id, job id
+using steady = std::chrono::steady_clock;
+
+// How long a job that arrived at an idle printer lets PAPPL's other starts of it come in before
+// PAPPL may complete it (see take_turn).
+constexpr auto late_start_window = std::chrono::milliseconds(500);
+
+struct first_start {
+  steady::time_point at;
+  bool may_start_again = false;  // it arrived at an idle printer beside other jobs
 };
 
 std::mutex registry_lock;
-std::map<int, printer_jobs> jobs_of_printer;
+std::condition_variable thread_ended;
+std::map<int, std::mutex> turn_of_printer;
+std::deque<job_key> started;              // the latest jobs started, oldest first
+std::map<job_key, first_start> running;  // jobs whose first start's thread has not ended
+std::map<int, steady::time_point> last_start_of_printer;
 constexpr size_t remembered_jobs = 1000;
 
-printer_jobs &jobs_of(pappl_job_t *job) {
-  std::lock_guard<std::mutex> hold(registry_lock);
-  return jobs_of_printer[papplPrinterGetID(papplJobGetPrinter(job))];
-}
+job_key key_of(pappl_job_t *job) { return {papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job)}; }
+
+// The jobs a thread started first, forgotten as the thread ends: only then has PAPPL completed
+// them (it does so after the last callback returned, in the same thread).
+struct jobs_of_this_thread {
+  std::vector<job_key> keys;
+  ~jobs_of_this_thread() {
+    {
+      std::lock_guard<std::mutex> hold(registry_lock);
+      for (const job_key &key : keys) running.erase(key);
+    }
+    thread_ended.notify_all();
+  }
+};
+thread_local jobs_of_this_thread this_thread_jobs;
 
 }  // namespace
 
-bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn) {
-  printer_jobs &jobs = jobs_of(job);
-  turn = std::unique_lock<std::mutex>(jobs.turn);
-  const int id = papplJobGetID(job);
-  if (std::find(jobs.started.begin(), jobs.started.end(), id) != jobs.started.end()) {
-    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "PAPPL started this job a second time; it is not printed again.");
-    turn.unlock();
-    return false;
+// PAPPL 1.3 starts a job twice, or three times, when several of its job checks meet while the job
+// is pending: jobs that arrive together at an idle printer. Each start runs the job's callbacks in
+// a thread of its own, and each thread that returns to PAPPL completes the job once more: it ends
+// "aborted", listed twice among the completed jobs (and freed twice when they are cleaned up).
+// The first start prints; a later one waits until the first one's thread has ended (PAPPL has
+// completed the job) and then ends its thread without returning to PAPPL. A later start that
+// comes after PAPPL completed the job would make it processing again, which only completing it
+// again undoes: so a job that arrived at an idle printer is not let go before the other starts,
+// made while it was pending, have come in. Only another job's arrival (or start) while it was
+// pending makes PAPPL start a job again: a job alone at its printer, as CUPS sends them, goes at once.
+bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn, second_start second) {
+  const job_key key = key_of(job);
+  std::unique_lock<std::mutex> hold(registry_lock);
+  if (std::find(started.begin(), started.end(), key) == started.end()) {
+    started.push_back(key);
+    if (started.size() > remembered_jobs) started.pop_front();
+    first_start &first = running[key];
+    first.at = steady::now();
+    steady::time_point &last_start = last_start_of_printer[key.first];
+    const bool others_near = first.at - last_start < late_start_window ||
+                             papplPrinterGetNumberOfActiveJobs(papplJobGetPrinter(job)) > 1;
+    last_start = first.at;
+    this_thread_jobs.keys.push_back(key);
+    std::mutex &printer_turn = turn_of_printer[key.first];
+    hold.unlock();
+    turn = std::unique_lock<std::mutex>(printer_turn);
+    const bool released = job_started(job);
+    hold.lock();
+    running[key].may_start_again = second == second_start::end_thread && !released && others_near;
+    return true;
   }
-  jobs.started.push_back(id);
-  if (jobs.started.size() > remembered_jobs) jobs.started.pop_front();
-  job_started(papplJobGetPrinter(job));
-  return true;
+  thread_ended.wait(hold, [&] { return running.count(key) == 0; });
+  hold.unlock();
+  if (second == second_start::end_thread && papplJobGetState(job) >= IPP_JSTATE_CANCELED) {
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "PAPPL started this job a second time; the second start ends here.");
+    pthread_exit(nullptr);
+  }
+  papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "PAPPL started this job again after it ended; it is not printed again.");
+  return false;
 }
 
-next_job_on_exit::~next_job_on_exit() { order_waiting_jobs(papplJobGetPrinter(job)); }
+next_job_on_exit::~next_job_on_exit() {
+  steady::time_point until{};
+  {
+    std::lock_guard<std::mutex> hold(registry_lock);
+    const auto found = running.find(key_of(job));
+    if (found != running.end() && found->second.may_start_again) until = found->second.at + late_start_window;
+  }
+  std::this_thread::sleep_until(until);
+  order_waiting_jobs(papplJobGetPrinter(job));
+}
 
 const model_family *family_of(pappl_job_t *job) {
   const model_family *family = family_by_driver(papplPrinterGetDriverName(papplJobGetPrinter(job)));

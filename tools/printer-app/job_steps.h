@@ -13,10 +13,16 @@
 
 namespace zolt_app {
 
+// What a second start of a job does once the first has ended: end its thread without going back
+// to PAPPL (the callbacks of a job's own thread), or fail (a streamed raster job, printed in the
+// client's thread: PAPPL starts those once).
+enum class second_start { end_thread, fail };
+
 // The printer's turn, taken at the start of a job and held to its end: PAPPL 1.3 can run two job
 // threads for one printer, even for the same job (see job_order.h); their output must not mix and
-// a job must not print twice. False (turn not held) for a job that was started before.
-bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn);
+// a job must not print twice. A second start of a job waits until the first one's thread has
+// ended and then does what `second` says; false (turn not held) when it comes back.
+bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn, second_start second);
 
 // Whatever way a job ends, the next one in order may go (job_order.h).
 struct next_job_on_exit {

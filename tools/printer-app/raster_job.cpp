@@ -61,7 +61,7 @@ bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_devic
   const model_family *family = family_of(job);
   if (family == nullptr) return false;
   auto state = std::make_unique<job_state>();
-  if (!take_turn(job, state->turn)) return false;
+  if (!take_turn(job, state->turn, second_start::fail)) return false;
   state->family = family;
   state->options = options_of(job, options);
   std::string error;
