@@ -2,8 +2,7 @@
 // one under the other at a line spacing of 24 dots join without a gap.
 #include <gtest/gtest.h>
 
-#include "recording.h"
-#include "render/render_sink.h"
+#include "drawing.h"
 
 namespace zolt::vprinter::test {
 namespace {
@@ -12,20 +11,9 @@ using zolt::test::bytes;
 
 // The receipt the stream prints (the stream's last).
 zolt::render::canvas printed(const bytes &stream) {
-  const vp::printer_setup setup = setup_of("K1001-A");
-  zolt::render::render_sink pictures(setup);
-  zolt::render::canvas last;
-  pictures.on_receipt([&](const zolt::render::finished_receipt &done) { last = done.receipt.picture; });
-  recording_sink lines;
-  vp::sink_fan fan;
-  fan.add(lines);
-  fan.add(pictures);
-  vp::interpreter printer(setup, fan);
-  printer.begin_stream("test");
-  printer.feed(stream);
-  printer.end_stream();
-  EXPECT_TRUE(lines.problems.empty()) << lines.problems.front();
-  return last;
+  printed_stream out = print_stream(stream);
+  EXPECT_TRUE(out.record.problems.empty()) << out.record.problems.front();
+  return out.picture;
 }
 
 // A column pattern with every byte different: bit (x, y) set when (x * 7 + y * 3) % 5 < 2.

@@ -140,6 +140,31 @@ const problem_case cases[] = {
      {"000000: ESC *: columns 0 out of range (accepted 1-2047) (5 bytes skipped)"}, {"LF"}},
     {"BitImageCutOff", "1B 2A 21 02 00 FF FF FF",
      {"000000: unfinished ESC * at the end of the stream: 8 of 11 bytes (8 bytes skipped)"}},
+    // Double-byte characters
+    {"DoubleByteUnderlineOutOfRange", "1C 2D 03 0A",
+     {"000000: FS -: underline 3 out of range (accepted 0-2, 48-50) (3 bytes skipped)"}, {"LF"}},
+    {"DoubleByteCodeSystemUnknown", "1C 43 33", {"000000: FS C: code system 51 out of range (accepted 0-2, 48-50) (3 bytes skipped)"}},
+    {"DoubleByteFontOutOfRange", "1C 28 41 02 00 30 32 0A",
+     {"000000: FS ( A: font 50 out of range (accepted 0-1, 48-49) (7 bytes skipped)"}, {"LF"}},
+    {"DoubleByteFontLengthWrong", "1C 28 41 03 00 30 31 00 0A",
+     {"000000: FS ( A: length 3 out of range (accepted 2) (8 bytes skipped)"}, {"LF"}},
+    {"DoubleByteFontUnknownFunctionSkippedByLength", "1C 28 41 02 00 31 31 0A",
+     {"000000: unknown command 1C 28 41 02 00 31 31 (7 bytes skipped)"}, {"LF"}},
+    {"UserDoubleByteOutsideTheArea", "1C 3F FE 20 0A",
+     {"000000: FS ?: code FE 20 outside the user-defined area FE A1 to FE FE (4 bytes skipped)"}, {"LF"}},
+    {"UserDoubleByteDefinitionCutOff", "1C 32 FE A1 FF FF FF",
+     {"000000: unfinished FS 2 at the end of the stream: 7 of 76 bytes (7 bytes skipped)"}},
+    {"DoubleByteSpacingCutOff", "1C 53 02", {"000000: unfinished FS S at the end of the stream: 3 of 4 bytes (3 bytes skipped)"}},
+    {"DoubleByteModesCutOff", "1C 21", {"000000: unfinished FS ! at the end of the stream: 2 of 3 bytes (2 bytes skipped)"}},
+    // User setup
+    {"UserSetupBeginWithoutItsCode", "1D 28 45 03 00 01 49 4F 0A",
+     {"000000: GS ( E: d2 79 out of range (accepted 78) (8 bytes skipped)"}, {"LF"}},
+    {"MemorySwitchOutOfRange", "1D 28 45 02 00 04 09",
+     {"000000: GS ( E: switch 9 out of range (accepted 1-8) (7 bytes skipped)"}},
+    {"MemorySwitchesNotWhole", "1D 28 45 05 00 03 01 30 30 30 0A",
+     {"000000: GS ( E: 4 setting bytes, not a whole number of 9-byte entries (10 bytes skipped)"}, {"LF"}},
+    {"UserSetupCutOff", "1D 28 45 04 00 02 4F 55",
+     {"000000: unfinished GS ( E at the end of the stream: 8 of 9 bytes (8 bytes skipped)"}},
 };
 
 class VprinterProblems : public testing::TestWithParam<problem_case> {};

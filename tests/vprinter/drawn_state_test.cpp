@@ -24,19 +24,23 @@ std::string text_state(const vp::printer_state &s) {
       << t.width << ' ' << t.height << ' ' << t.right_spacing << ' ' << s.characters.code_table << ' '
       << s.characters.international << s.characters.double_byte << s.characters.user_defined_enabled << ' '
       << s.line_spacing.value_or(-1) << ' ' << s.alignment << ' ' << s.left_margin << ' ' << s.print_area_width << ' '
-      << s.tab_positions.size();
+      << s.tab_positions.size() << ' ' << t.double_byte.font << t.double_byte.width << t.double_byte.height
+      << t.double_byte.underline << ' ' << t.double_byte.left_spacing << ' ' << t.double_byte.right_spacing << ' '
+      << s.characters.user_double_byte.size();
   return out.str();
 }
 
 // Text that shows each of those: ASCII with the international sets' bytes, a user-defined 'A' (for
-// ESC %), the upper half of the code tables, a double-byte pair, a tab, and two lines for the spacing
-// between them.
+// ESC %), the upper half of the code tables, a double-byte pair (in single-byte mode unless FS &
+// came before), a tab, two lines for the spacing between them, and a line of double-byte characters.
 bytes sample_text() {
   bytes text = {0x1B, 0x26, 0x03, 'A', 'A', 0x02, 0xFF, 0xFF, 0xFF, 0x81, 0x81, 0x81};
   for (const char b : std::string_view("Ab#$@[\\]^`{|}~\xC4\xE3\tx")) text.push_back(static_cast<uint8_t>(b));
   text.push_back(0x0A);
   for (int b = 0x80; b < 0x100; ++b) text.push_back(static_cast<uint8_t>(b));
   text.push_back(0x0A);
+  // Double-byte characters, the last one user-defined, in double-byte mode.
+  for (const int b : {0x1C, 0x26, 0xC4, 0xE3, 0xBA, 0xC3, 0xFE, 0xA1, 0x1C, 0x2E, 0x0A}) text.push_back(static_cast<uint8_t>(b));
   return text;
 }
 const bytes sample = sample_text();

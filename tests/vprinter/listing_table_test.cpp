@@ -229,6 +229,24 @@ const listing_case cases[] = {
     {"1B 2A 20 01 00 80 00 01", "ESC *  bit image, 24-dot single density: 1 column, 2 x 24 dots printed"},
     {"1B 2A 21 01 00 80 00 01", "ESC *  bit image, 24-dot double density: 1 column, 1 x 24 dots printed"},
     {"1D 2F 03", "GS /  print downloaded bit image, quadruple, not defined"},
+    // Double-byte characters
+    {"1C 21 8C", "FS !  double-byte print modes 8C: double width, double height, underline"},
+    {"1C 21 00", "FS !  double-byte print modes 00: normal"},
+    {"1C 2D 32", "FS -  double-byte underline 2 dots"},
+    {"1C 53 02 03", "FS S  double-byte character spacing left 2, right 3 units"},
+    {"1C 57 01", "FS W  double-byte quadruple size on"},
+    {"1C 43 31", "FS C  double-byte code system Shift JIS, not used: the double-byte set is GB18030"},
+    {"1C 28 41 02 00 30 31", "FS ( A  double-byte font B"},
+    {"1C 32 FE A1 AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA", "FS 2  define user-defined double-byte character FE A1"},
+    {"1C 3F FE FE", "FS ?  cancel user-defined double-byte character FE FE"},
+    // User setup
+    {"1D 28 45 03 00 01 49 4E", "GS ( E  user setting mode begins  -> 37 20 00"},
+    {"1D 28 45 04 00 02 4F 55 54", "GS ( E  user setting mode ends (restart not carried out)"},
+    {"1D 28 45 0A 00 03 01 30 30 30 30 30 30 30 31",
+     "GS ( E  set memory switches, not carried out: the virtual printer keeps its setup"},
+    {"1D 28 45 04 00 05 01 05 00", "GS ( E  set customized values, not carried out: the virtual printer keeps its setup"},
+    {"1D 28 45 02 00 04 01", "GS ( E  transmit memory switch 1  -> 37 21 30 30 30 30 30 30 30 30 00"},
+    {"1D 28 45 02 00 06 05", "GS ( E  transmit customized value 5 (not answered: the virtual printer has no customized values)"},
 };
 
 TEST(VprinterListing, EveryCommandHasItsLine) {

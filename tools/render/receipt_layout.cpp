@@ -21,22 +21,38 @@ receipt_layout::receipt_layout(glyph_source &glyphs, int paper_width)
 
 // ---- characters ---------------------------------------------------------------------------------
 
+namespace {
+
+// Dots given column by column, 3 bytes (24 dots, top bit first) per column.
+void draw_columns(canvas &cell, std::span<const uint8_t> columns, int width) {
+  for (int column = 0; column < width && column < cell.width(); ++column)
+    for (int y = 0; y < 24 && y < cell.height(); ++y) {
+      const size_t at = static_cast<size_t>(column) * 3 + static_cast<size_t>(y / 8);
+      if (at < columns.size() && (columns[at] & (0x80 >> (y % 8)))) cell.set(column, y);
+    }
+}
+
+}  // namespace
+
 canvas receipt_layout::character_cell(const character &c, const text_look &look) {
-  const int h = look.cell_height();
-  const int w = c.full_width ? std::max(h, 24) : look.cell_width();
-  const int cell_h = c.full_width ? w : h;
+  const double_byte_look &full = look.full_width;
+  const int w = c.full_width ? full.cell_size() : look.cell_width();
+  const int cell_h = c.full_width ? w : look.cell_height();
   canvas cell(w, cell_h);
   const user_glyph *own = nullptr;
+  const std::vector<uint8_t> *own_double = nullptr;
   if (!c.full_width && look.user_defined && look.user_glyphs) {
     auto found = look.user_glyphs->find(c.byte);
     if (found != look.user_glyphs->end()) own = &found->second;
   }
+  if (c.full_width && full.user_glyphs) {
+    auto found = full.user_glyphs->find(c.pair);
+    if (found != full.user_glyphs->end()) own_double = &found->second;
+  }
   if (own) {
-    for (int column = 0; column < own->width && column < w; ++column)
-      for (int y = 0; y < 24 && y < cell_h; ++y) {
-        const size_t at = static_cast<size_t>(column) * 3 + static_cast<size_t>(y / 8);
-        if (at < own->columns.size() && (own->columns[at] & (0x80 >> (y % 8)))) cell.set(column, y);
-      }
+    draw_columns(cell, own->columns, own->width);
+  } else if (own_double) {
+    draw_columns(cell, *own_double, 24);
   } else {
     cell.draw(glyphs_.cell(c.code, w, cell_h), 0, 0);
   }
@@ -46,14 +62,16 @@ canvas receipt_layout::character_cell(const character &c, const text_look &look)
     bold.draw(cell, 1, 0);
     cell = bold;
   }
-  // The right-side spacing belongs to the character: magnified, underlined and reversed with it
-  // (double-byte characters have spacing of their own).
-  if (look.right_spacing > 0 && !c.full_width) cell = cell.part(0, 0, cell.width() + look.right_spacing, cell.height());
-  cell = cell.scaled(look.width, look.height);
+  // The spacing belongs to the character: magnified, underlined and reversed with it.
+  const int left = c.full_width ? full.left_spacing : 0;
+  const int right = c.full_width ? full.right_spacing : look.right_spacing;
+  if (left > 0 || right > 0) cell = cell.part(-left, 0, cell.width() + left + right, cell.height());
+  cell = cell.scaled(c.full_width ? full.width : look.width, c.full_width ? full.height : look.height);
+  const int underline = c.full_width ? full.underline : look.underline;
   if (look.rotation == 1 || look.rotation == 2) {
     cell = cell.rotated_clockwise();
-  } else if (look.underline > 0) {
-    cell.fill(0, cell.height() - look.underline, cell.width(), look.underline);
+  } else if (underline > 0) {
+    cell.fill(0, cell.height() - underline, cell.width(), underline);
   }
   if (look.reverse) cell.invert();
   return cell;

@@ -21,6 +21,20 @@ struct user_glyph {
   std::vector<uint8_t> columns;  // 3 bytes (24 dots, top bit first) per column
 };
 
+// How double-byte characters differ: their own font, size, underline and spacing.
+struct double_byte_look {
+  int font = 0;  // 0 font A (24 x 24), 1 font B (20 x 20)
+  int width = 1;
+  int height = 1;
+  int underline = 0;
+  int left_spacing = 0;  // dots, before the magnification
+  int right_spacing = 0;
+  // User-defined characters (24 x 24 dots, 3 bytes per column) by their two bytes.
+  const std::map<int, std::vector<uint8_t>> *user_glyphs = nullptr;
+
+  int cell_size() const { return font == 1 ? 20 : 24; }
+};
+
 // How characters look, as the style commands left it.
 struct text_look {
   int font = 0;  // 0 font A (12 x 24), 1 font B (9 x 17); other fonts print as font A
@@ -38,6 +52,7 @@ struct text_look {
   int right_spacing = 0;  // dots after each character, before the magnification
   bool user_defined = false;
   const std::map<int, user_glyph> *user_glyphs = nullptr;
+  double_byte_look full_width;
 
   int cell_width() const { return font == 1 ? 9 : 12; }
   int cell_height() const { return font == 1 ? 17 : 24; }

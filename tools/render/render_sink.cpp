@@ -46,6 +46,14 @@ struct render_sink::adapter {
     out.double_byte = state.characters.double_byte ? state.characters.double_byte_set : nullptr;
     out.international = state.characters.international;
     out.right_spacing = std::clamp(horizontal(style.right_spacing), 0, 255);
+    const vprinter::double_byte_style &full = style.double_byte;
+    out.full_width.font = full.font;
+    out.full_width.width = std::clamp(full.width, 1, 8);
+    out.full_width.height = std::clamp(full.height, 1, 8);
+    out.full_width.underline = full.underline;
+    out.full_width.left_spacing = std::clamp(horizontal(full.left_spacing), 0, 255);
+    out.full_width.right_spacing = std::clamp(horizontal(full.right_spacing), 0, 255);
+    if (!state.characters.user_double_byte.empty()) out.full_width.user_glyphs = &state.characters.user_double_byte;
     return out;
   }
 

@@ -15,6 +15,7 @@ struct character {
   char32_t code = 0;        // Unicode; U+FFFD for bytes without a character
   bool full_width = false;  // a double-byte character (24 dots wide in font A)
   uint8_t byte = 0;         // the byte of a single-byte character (for user-defined characters)
+  uint16_t pair = 0;        // the two bytes of a double-byte character, first byte high
 };
 
 // `table`: the code table (nullptr: a number of no table, whose upper half prints as boxes);

@@ -175,8 +175,22 @@ std::vector<command_row> build_table() {
   t.push_back(row("ESC (", {ESC, 0x28}, field16_at(3), {}, nullptr));
 
   // ---- FS
+  t.push_back(row("FS !", {FS, 0x21}, fixed_length(3), {}, on_double_byte_modes));
   t.push_back(row("FS &", {FS, 0x26}, fixed_length(2), {}, on_double_byte_on));
+  t.push_back(row("FS -", {FS, 0x2D}, fixed_length(3), {byte_at(2, alignment, "underline")}, on_double_byte_underline));
   t.push_back(row("FS .", {FS, 0x2E}, fixed_length(2), {}, on_double_byte_off));
+  t.push_back(row("FS 2", {FS, 0x32}, fixed_length(4 + user_double_byte_bytes), {}, on_define_double_byte,
+                  needs_nothing, check_user_double_byte_code));
+  t.push_back(row("FS ?", {FS, 0x3F}, fixed_length(4), {}, on_cancel_double_byte, needs_nothing,
+                  check_user_double_byte_code));
+  t.push_back(row("FS C", {FS, 0x43}, fixed_length(3), {byte_at(2, {{0, 2}, {48, 50}}, "code system")},
+                  on_double_byte_code_system));
+  t.push_back(row("FS S", {FS, 0x53}, fixed_length(4), {}, on_double_byte_spacing));
+  t.push_back(row("FS W", {FS, 0x57}, fixed_length(3), {}, on_double_byte_quadruple));
+  t.push_back(with_selectors(row("FS ( A", {FS, 0x28, 0x41}, field16_at(3),
+                                 {word_at(3, {{2, 2}}, "length"), byte_at(6, {{0, 1}, {48, 49}}, "font")},
+                                 on_double_byte_font),
+                             {is(5, 0x30)}));
   t.push_back(with_selectors(row("FS g 1", {FS, 0x67}, field16_at(8),
                                  {byte_at(3, {{0, 0}}, "a"), word_at(8, {{1, 1024}}, "count")}, on_write_user_nv,
                                  needs_nothing, check_write_user_nv),
@@ -234,6 +248,15 @@ std::vector<command_row> build_table() {
                            {byte_at(5, alignment, "paper"), byte_at(6, {{1, 3}, {49, 51}}, "pattern")}, on_test_print));
   t.push_back(function_row("GS ( D", 0x44, {is(5, 0x14)}, {{3, 3}, {5, 5}}, {}, on_real_time_enable,
                            check_real_time_enable));
+  t.push_back(function_row("GS ( E", 0x45, {is(5, 1)}, {{3, 3}},
+                           {byte_at(6, {{'I', 'I'}}, "d1"), byte_at(7, {{'N', 'N'}}, "d2")}, on_user_setup_begin));
+  t.push_back(function_row("GS ( E", 0x45, {is(5, 2)}, {{4, 4}},
+                           {byte_at(6, {{'O', 'O'}}, "d1"), byte_at(7, {{'U', 'U'}}, "d2"), byte_at(8, {{'T', 'T'}}, "d3")},
+                           on_user_setup_end));
+  t.push_back(function_row("GS ( E", 0x45, {among(5, {{3, 3}, {5, 5}})}, {{4, 65535}}, {}, on_user_setup_write,
+                           check_user_setup_write));
+  t.push_back(function_row("GS ( E", 0x45, {is(5, 4)}, {{2, 2}}, {byte_at(6, {{1, 8}}, "switch")}, on_memory_switch_read));
+  t.push_back(function_row("GS ( E", 0x45, {is(5, 6)}, {{2, 2}}, {}, on_customized_value_read));
   t.push_back(function_row("GS ( H", 0x48, {is(5, 0x30)}, {{6, 6}},
                            {byte_at(6, {{48, 48}}, "m"), byte_at(7, key_code, "ID byte 1"), byte_at(8, key_code, "ID byte 2"),
                             byte_at(9, key_code, "ID byte 3"), byte_at(10, key_code, "ID byte 4")},

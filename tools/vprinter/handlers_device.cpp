@@ -247,6 +247,41 @@ void on_print_speed(command_context &c) {
   c.description = "print speed " + std::to_string(c.cmd.at(2));
 }
 
+// GS ( E, the user setup: the reads are answered; what would change the printer's switches or
+// restart it is listed and not carried out (the virtual printer's setup is its command line).
+void on_user_setup_begin(command_context &c) {
+  c.description = "user setting mode begins";
+  c.reply({0x37, 0x20, 0x00});
+}
+
+void on_user_setup_end(command_context &c) { c.description = "user setting mode ends (restart not carried out)"; }
+
+// Memory switches come as a switch number and eight '0'/'1' bytes, customized values as a number
+// and a 16-bit value.
+std::string check_user_setup_write(const command_view &cmd, const printer_setup &setup) {
+  (void)setup;
+  const size_t entry = cmd.at(5) == 3 ? 9 : 3;
+  const size_t settings = cmd.u16(3) - 1;
+  if (settings % entry == 0) return {};
+  return std::to_string(settings) + " setting bytes, not a whole number of " + std::to_string(entry) + "-byte entries";
+}
+
+void on_user_setup_write(command_context &c) {
+  c.description = c.cmd.at(5) == 3 ? "set memory switches" : "set customized values";
+  c.add("not carried out: the virtual printer keeps its setup");
+}
+
+// The switches stand as from the factory: every bit off, bit 8 first.
+void on_memory_switch_read(command_context &c) {
+  c.description = "transmit memory switch " + std::to_string(c.cmd.at(6));
+  c.reply({0x37, 0x21, '0', '0', '0', '0', '0', '0', '0', '0', 0x00});
+}
+
+void on_customized_value_read(command_context &c) {
+  c.description = "transmit customized value " + std::to_string(c.cmd.at(6)) +
+                  " (not answered: the virtual printer has no customized values)";
+}
+
 void on_draw_line(command_context &c) {
   const std::span<const uint8_t> parameters = c.cmd.from(6);
   c.description = "draw a line: " + hex_bytes(parameters, 16);

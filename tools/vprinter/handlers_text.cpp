@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t quoted_limit = 160;
 // Bytes that are not text of a table: ASCII shown, everything else escaped.
-const character_setup ascii_only{-1, 0, false, nullptr, false, {}};
+const character_setup ascii_only{-1, 0, false, nullptr, false, {}, -1, {}};
 
 std::string escaped(uint8_t b) {
   char text[8];
@@ -61,6 +61,10 @@ std::string glyphs_missing(std::span<const uint8_t> data, const character_setup 
   size_t count = 0;
   for (size_t i = 0; i < data.size();) {
     const common::read_character c = common::read_character_at(data, i, table, set, characters.international);
+    if (c.two_byte && c.length == 2 && characters.user_double_byte.count(data[i] << 8 | data[i + 1]) != 0) {
+      i += 2;
+      continue;  // drawn from its own dots
+    }
     i += c.length;
     if (c.code == common::replacement_character || has_glyph(c.code)) continue;
     if (++count <= 4) {
@@ -125,6 +129,9 @@ void on_character_size(command_context &c) {
   const int n = c.cmd.at(2);
   c.state.style.width = (n >> 4) + 1;
   c.state.style.height = (n & 0x07) + 1;
+  // Double-byte characters too: the last of GS ! and FS ! / FS W sets their size.
+  c.state.style.double_byte.width = c.state.style.width;
+  c.state.style.double_byte.height = c.state.style.height;
   c.description = "character size width " + std::to_string(c.state.style.width) + " height " +
                   std::to_string(c.state.style.height);
 }
@@ -212,6 +219,97 @@ void on_double_byte_on(command_context &c) {
 void on_double_byte_off(command_context &c) {
   c.state.characters.double_byte = false;
   c.description = "double-byte characters off";
+}
+
+void on_double_byte_modes(command_context &c) {
+  const int n = c.cmd.at(2);
+  double_byte_style &style = c.state.style.double_byte;
+  style.width = (n & 0x04) != 0 ? 2 : 1;
+  style.height = (n & 0x08) != 0 ? 2 : 1;
+  style.underline = (n & 0x80) != 0 ? 1 : 0;
+  std::string modes;
+  for (const auto &[bit, name] : {std::pair{0x04, "double width"}, {0x08, "double height"}, {0x80, "underline"}})
+    if ((n & bit) != 0) modes += (modes.empty() ? "" : ", ") + std::string(name);
+  c.description = "double-byte print modes " + hex_bytes(c.cmd.data.subspan(2, 1), 1) + ": " +
+                  (modes.empty() ? "normal" : modes);
+}
+
+void on_double_byte_underline(command_context &c) {
+  static const char *const names[] = {"double-byte underline off", "double-byte underline 1 dot",
+                                      "double-byte underline 2 dots"};
+  c.state.style.double_byte.underline = c.cmd.at(2) % 48;
+  c.description = names[c.state.style.double_byte.underline];
+}
+
+void on_double_byte_spacing(command_context &c) {
+  c.state.style.double_byte.left_spacing = c.cmd.at(2);
+  c.state.style.double_byte.right_spacing = c.cmd.at(3);
+  c.description = "double-byte character spacing left " + std::to_string(c.cmd.at(2)) + ", right " +
+                  std::to_string(c.cmd.at(3)) + " units";
+}
+
+void on_double_byte_quadruple(command_context &c) {
+  const bool on = (c.cmd.at(2) & 1) != 0;
+  c.state.style.double_byte.width = c.state.style.double_byte.height = on ? 2 : 1;
+  c.description = "double-byte quadruple size " + on_off(on);
+}
+
+void on_double_byte_code_system(command_context &c) {
+  static const char *const names[] = {"JIS", "Shift JIS", "Shift JIS-2004"};
+  const int system = c.cmd.at(2) % 48;
+  c.state.characters.code_system = system;
+  c.description = std::string("double-byte code system ") + names[system];
+  const common::code_table *set = c.state.characters.double_byte_set;
+  // Only a printer whose double-byte set is Shift_JIS reads by the code system; the rest keep their set.
+  if (set != nullptr && set->name != "Shift_JIS") {
+    c.add("not used: the double-byte set is " + std::string(set->name));
+  } else if (system == 0) {
+    c.add("not drawn: read as Shift JIS");
+  }
+}
+
+void on_double_byte_font(command_context &c) {
+  c.state.style.double_byte.font = c.cmd.at(6) % 48;
+  c.description = std::string("double-byte font ") + (c.state.style.double_byte.font == 0 ? "A" : "B");
+}
+
+namespace {
+
+// The user-defined area of the double-byte set: FE A1 to FE FE, or EC 40 to EC 9E under Shift_JIS.
+struct user_area {
+  uint8_t lead, first, last;
+};
+
+user_area user_area_of(const printer_setup &setup) {
+  if (setup.double_byte_set != nullptr && setup.double_byte_set->name == "Shift_JIS") return {0xEC, 0x40, 0x9E};
+  return {0xFE, 0xA1, 0xFE};
+}
+
+std::string pair_text(int lead, int trail) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X %02X", lead & 0xFF, trail & 0xFF);
+  return text;
+}
+
+}  // namespace
+
+std::string check_user_double_byte_code(const command_view &cmd, const printer_setup &setup) {
+  const user_area area = user_area_of(setup);
+  const int lead = cmd.at(2), trail = cmd.at(3);
+  if (lead == area.lead && trail >= area.first && trail <= area.last && trail != 0x7F) return {};
+  return "code " + pair_text(lead, trail) + " outside the user-defined area " + pair_text(area.lead, area.first) +
+         " to " + pair_text(area.lead, area.last);
+}
+
+void on_define_double_byte(command_context &c) {
+  const std::span<const uint8_t> dots = c.cmd.from(4);
+  c.state.characters.user_double_byte[c.cmd.at(2) << 8 | c.cmd.at(3)].assign(dots.begin(), dots.end());
+  c.description = "define user-defined double-byte character " + pair_text(c.cmd.at(2), c.cmd.at(3));
+}
+
+void on_cancel_double_byte(command_context &c) {
+  c.state.characters.user_double_byte.erase(c.cmd.at(2) << 8 | c.cmd.at(3));
+  c.description = "cancel user-defined double-byte character " + pair_text(c.cmd.at(2), c.cmd.at(3));
 }
 
 void on_code_table(command_context &c) {

@@ -59,6 +59,17 @@ struct printer_setup {
 // Builds the setup of a catalogue model (by name, or by id as "0x1001"); false when unknown.
 bool setup_for_model(const std::string &name_or_id, printer_setup &setup);
 
+// How double-byte characters look where their own commands (FS !, FS -, FS S, FS W, FS ( A) set
+// it; GS ! sets their size too, and the style's other settings apply to them as well.
+struct double_byte_style {
+  int font = 0;  // FS ( A: 0 font A (24 x 24), 1 font B (20 x 20)
+  int width = 1;
+  int height = 1;
+  int underline = 0;  // dots
+  int left_spacing = 0;   // FS S: motion units before and after each character (times the width)
+  int right_spacing = 0;
+};
+
 struct text_style {
   int font = 0;  // ESC M: 0 font A, 1 font B, 3 to 10 further fonts
   bool emphasized = false;
@@ -70,6 +81,7 @@ struct text_style {
   int width = 1;     // magnification, 1 to 8
   int height = 1;
   int right_spacing = 0;  // ESC SP: motion units after each character (times the width)
+  double_byte_style double_byte;
 };
 
 struct user_character {
@@ -84,6 +96,10 @@ struct character_setup {
   const common::code_table *double_byte_set = nullptr;  // the setup's
   bool user_defined_enabled = false;  // ESC %
   std::map<int, user_character> user_defined;  // ESC & / ESC ?
+  int code_system = -1;  // FS C: 0 JIS, 1 Shift JIS, 2 Shift JIS-2004; -1 not chosen
+  // FS 2 / FS ?: 24 x 24 dots, 3 bytes (top bit first) per column, by the code (first byte * 256 +
+  // second byte). Drawn in double-byte mode in place of the set's character.
+  std::map<int, bytes> user_double_byte;
 };
 
 struct page_area {
