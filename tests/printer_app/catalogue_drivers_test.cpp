@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace zolt_app;
+using namespace zolt::app;
 
 TEST(ModelFamilies, OneDriverPerReceiptFamilyWithItsHead) {
   const auto &families = receipt_families();

@@ -8,9 +8,9 @@
 
 namespace {
 
-using zolt_app::page_image;
-using zolt_app::raster_format;
-using zolt_app::raster_tone;
+using zolt::app::page_image;
+using zolt::app::raster_format;
+using zolt::app::raster_tone;
 
 raster_format grey(unsigned width, unsigned height) {
   return {width, height, width, 203, raster_tone::grey_eight_bit};

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace zolt_app;
+using namespace zolt::app;
 using zolt::test::hex;
 using zolt::test::to_hex;
 

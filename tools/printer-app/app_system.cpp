@@ -12,7 +12,7 @@
 #include "job_order.h"
 #include "printer_state.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 constexpr const char *app_name = "zolt-printer-app";
@@ -183,4 +183,4 @@ void print_usage(void *) {
       app_name, default_port, default_state_file().c_str(), default_spool_directory().c_str(), app_name);
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

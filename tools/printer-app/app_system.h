@@ -4,7 +4,7 @@
 
 #include <pappl/pappl.h>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // papplMainloop's system callback for the `server` sub-command and the auto-started server.
 pappl_system_t *create_system(int num_options, cups_option_t *options, void *context);
@@ -12,4 +12,4 @@ pappl_system_t *create_system(int num_options, cups_option_t *options, void *con
 // The options `server` takes, for --help.
 void print_usage(void *context);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -13,7 +13,7 @@
 #include "receipt_commands.h"
 #include "usb_discovery.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 struct device_link {
@@ -207,4 +207,4 @@ PRT_HANDLE printer_of_device(pappl_device_t *device) {
   return link ? link->printer : nullptr;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // Registers the schemes with PAPPL in place of its own (before any PAPPL call that opens or lists
 // devices: the sub-commands that list devices run in the client's process, not the server's).
@@ -29,4 +29,4 @@ bool reconnect_device(pappl_device_t *device);
 // The library's printer object of one of our devices, or null for a device of another scheme.
 PRT_HANDLE printer_of_device(pappl_device_t *device);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

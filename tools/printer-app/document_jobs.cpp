@@ -9,7 +9,7 @@
 #include "job_steps.h"
 #include "printer_state.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // A raw document is read whole before a byte goes out, so that one that cannot be read sends
@@ -72,4 +72,4 @@ bool print_picture_file(pappl_job_t *job, pappl_device_t *device, void *) {
   return true;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -5,7 +5,7 @@
 
 #include <pappl/pappl.h>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // The picture formats printed through the library, for PAPPL's filter table.
 inline constexpr const char *picture_formats[] = {"image/png", "image/jpeg", "image/bmp"};
@@ -16,4 +16,4 @@ bool print_raw_file(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_
 // PAPPL's MIME filter callback for picture files (in place of PAPPL's own decoders).
 bool print_picture_file(pappl_job_t *job, pappl_device_t *device, void *context);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

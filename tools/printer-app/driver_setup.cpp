@@ -12,7 +12,7 @@
 #include "roll_media.h"
 #include "printer_state.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 void copy(char *to, size_t size, const std::string &from) {
@@ -156,4 +156,4 @@ const char *driver_for_device(const char *, const char *, const char *device_id,
   return family ? family->driver_name.c_str() : nullptr;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

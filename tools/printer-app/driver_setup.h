@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // The printer's own commands, sent as they are (raw queues, point-of-sale programs).
 inline constexpr const char *raw_receipt_format = "application/vnd.zolt-receipt";
@@ -20,4 +20,4 @@ bool setup_driver(pappl_system_t *system, const char *driver_name, const char *d
 // The driver for a device's IEEE 1284 id (auto-detection), or null.
 const char *driver_for_device(const char *device_info, const char *device_uri, const char *device_id, void *context);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

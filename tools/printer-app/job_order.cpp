@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 constexpr const char *hold_owner = "zolt-printer-app";
@@ -141,4 +141,4 @@ bool job_started(pappl_job_t *job) {
   return o.released.erase(papplJobGetID(job)) > 0;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

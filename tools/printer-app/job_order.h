@@ -10,7 +10,7 @@
 
 #include <pappl/pappl.h>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // A timer that releases held jobs of a printer left idle (a job that ended before any of ours ran).
 void keep_jobs_in_order(pappl_system_t *system);
@@ -22,4 +22,4 @@ void order_waiting_jobs(pappl_printer_t *printer);
 // job was released here (PAPPL started it once); false for one that arrived at an idle printer.
 bool job_started(pappl_job_t *job);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

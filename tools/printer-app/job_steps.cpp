@@ -13,7 +13,7 @@
 
 #include "job_order.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 using job_key = std::pair<int, int>;  // printer id, job id
@@ -152,4 +152,4 @@ bool send_bytes(pappl_job_t *job, pappl_device_t *device, command_bytes &bytes) 
   return true;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -11,7 +11,7 @@
 #include "receipt_commands.h"
 #include "receipt_options.h"
 
-namespace zolt_app {
+namespace zolt::app {
 
 // What a second start of a job does once the first has ended: end its thread without going back
 // to PAPPL (the callbacks of a job's own thread), or fail (a streamed raster job, printed in the
@@ -43,4 +43,4 @@ bool fail_job(pappl_job_t *job, const std::string &why);
 // Sends the bytes (and empties them); false with a message when the printer did not take them all.
 bool send_bytes(pappl_job_t *job, pappl_device_t *device, command_bytes &bytes);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

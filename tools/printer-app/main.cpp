@@ -8,9 +8,9 @@
 #include "driver_setup.h"
 
 int main(int argc, char *argv[]) {
-  zolt_app::register_device_schemes();
-  std::vector<pappl_pr_driver_t> &drivers = zolt_app::driver_list();
+  zolt::app::register_device_schemes();
+  std::vector<pappl_pr_driver_t> &drivers = zolt::app::driver_list();
   return papplMainloop(argc, argv, "0.1.0", nullptr, static_cast<int>(drivers.size()), drivers.data(),
-                       zolt_app::driver_for_device, zolt_app::setup_driver, nullptr, nullptr,
-                       zolt_app::create_system, zolt_app::print_usage, nullptr);
+                       zolt::app::driver_for_device, zolt::app::setup_driver, nullptr, nullptr,
+                       zolt::app::create_system, zolt::app::print_usage, nullptr);
 }

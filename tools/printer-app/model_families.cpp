@@ -6,7 +6,7 @@
 #include <cctype>
 #include <map>
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // "K1001-A" -> "K1001": the family is named after its first model without the variant letter.
@@ -77,4 +77,4 @@ const model_family *family_by_model_name(const std::string &model) {
   return nullptr;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 
 struct model_family {
   uint32_t model_id = 0;
@@ -28,4 +28,4 @@ const model_family *family_by_driver(const std::string &driver_name);
 // The family whose model names contain `model` (from a device id's MDL field), or null.
 const model_family *family_by_model_name(const std::string &model);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

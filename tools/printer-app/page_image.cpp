@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // Lighter than this prints nothing, whatever the dithering: such rows count as blank paper.
@@ -101,4 +101,4 @@ bool page_image::complete(std::string &error) const {
   return false;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // The raster forms PAPPL hands over.
 enum class raster_tone {
@@ -55,4 +55,4 @@ class page_image {
   std::vector<uint8_t> grey_;
 };
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -12,7 +12,7 @@
 
 #include "device_schemes.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // The reasons this application sets and clears; PAPPL keeps the others.
@@ -216,4 +216,4 @@ void report_idle_printers(pappl_system_t *system) {
   papplSystemAddTimerCallback(system, 0, 1, show_idle_answers, nullptr);
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

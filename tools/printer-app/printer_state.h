@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // Blocks until the printer reports that it printed everything sent on `device`; false when the job
 // was cancelled or the application stops first.
@@ -22,4 +22,4 @@ bool update_printer_status(pappl_printer_t *printer);
 // A timer that shows the answers of idle printers as they come.
 void report_idle_printers(pappl_system_t *system);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

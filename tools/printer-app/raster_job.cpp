@@ -7,7 +7,7 @@
 #include "page_image.h"
 #include "printer_state.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 struct job_state {
@@ -141,4 +141,4 @@ bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *devi
   return send(job, state.get(), device, state->pending) && wait_until_printed(job, device);
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

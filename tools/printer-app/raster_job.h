@@ -5,7 +5,7 @@
 
 #include <pappl/pappl.h>
 
-namespace zolt_app {
+namespace zolt::app {
 
 bool raster_start_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
 bool raster_start_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned page);
@@ -14,4 +14,4 @@ bool raster_write_line(pappl_job_t *job, pappl_pr_options_t *options, pappl_devi
 bool raster_end_page(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device, unsigned page);
 bool raster_end_job(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

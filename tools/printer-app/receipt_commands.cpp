@@ -4,7 +4,7 @@
 #include <zolt/zolt_image.h>
 
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // Room every helper operation wants beyond its own bytes.
@@ -138,4 +138,4 @@ bool append_feed_lines(uint32_t model_id, uint32_t lines, command_bytes &out, st
       model_id, 4, [lines](zolt_helper *h) { return zolt_helper_add_feed_n_line(h, lines); }, out, error, "feed");
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -10,7 +10,7 @@
 #include "page_image.h"
 #include "receipt_options.h"
 
-namespace zolt_app {
+namespace zolt::app {
 
 using command_bytes = std::vector<uint8_t>;
 
@@ -34,4 +34,4 @@ bool append_feed_lines(uint32_t model_id, uint32_t lines, command_bytes &out, st
 // The library's message for a result code, in English.
 std::string result_text(int32_t code);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 // In the order of the keywords below.
@@ -52,4 +52,4 @@ int darkness_level_of(int configured_percent) {
   return static_cast<int>(std::lround(configured_percent * (darkness_levels - 1) / 100.0)) - darkness_levels / 2;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 
 enum class cut_moment { each_page, job, never };
 enum class cut_kind { partial, full };
@@ -41,4 +41,4 @@ bool apply_keyword(receipt_options &options, const std::string &name, const std:
 constexpr int darkness_levels = 13;
 int darkness_level_of(int configured_percent);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 struct roll_row {
@@ -63,4 +63,4 @@ std::string custom_max_name(const std::vector<roll_size> &sizes) {
   return roll_name("roll_max_", sizes.back().width, longest_receipt);
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

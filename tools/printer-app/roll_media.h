@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zolt_app {
+namespace zolt::app {
 
 struct roll_size {
   int width = 0;            // paper width
@@ -26,4 +26,4 @@ std::vector<roll_size> rolls_for(unsigned paper_width_mm, unsigned dots_per_line
 std::string custom_min_name(const std::vector<roll_size> &sizes);
 std::string custom_max_name(const std::vector<roll_size> &sizes);
 
-}  // namespace zolt_app
+}  // namespace zolt::app

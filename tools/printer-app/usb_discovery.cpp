@@ -10,7 +10,7 @@
 
 #include "receipt_commands.h"
 
-namespace zolt_app {
+namespace zolt::app {
 namespace {
 
 bool harmless(char c) {
@@ -111,4 +111,4 @@ bool list_usb_printers(pappl_device_cb_t found, void *data, pappl_deverror_cb_t 
   return false;
 }
 
-}  // namespace zolt_app
+}  // namespace zolt::app

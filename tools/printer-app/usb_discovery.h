@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace zolt_app {
+namespace zolt::app {
 
 // The library's port description of a device URI (the same text, but for usb://VVVV-PPPP).
 std::string library_port(const std::string &device_uri);
@@ -21,4 +21,4 @@ bool list_usb_printers(pappl_device_cb_t found, void *data, pappl_deverror_cb_t 
 // would change a web page or PAPPL's "uri|device id" form value (they become '_').
 std::string shown_safely(const std::string &text);
 
-}  // namespace zolt_app
+}  // namespace zolt::app
