@@ -1,5 +1,7 @@
 #include "render/font.h"
 
+#include "render/line_characters.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -84,7 +86,8 @@ void *glyph_source::face_for(char32_t code, unsigned &index) {
 
 bool glyph_source::has_glyph(char32_t code) {
   unsigned index = 0;
-  return code == U' ' || code == 0x3000 || code == 0xFFFD || face_for(code, index) != nullptr;
+  return code == U' ' || code == 0x3000 || code == 0xFFFD || is_line_character(code) ||
+         face_for(code, index) != nullptr;
 }
 
 const canvas &glyph_source::cell(char32_t code, int w, int h) {
@@ -103,6 +106,7 @@ canvas glyph_source::draw(char32_t code, int w, int h) {
     out.fill(w - 2, 2, 1, h - 4);
   };
   if (code == U' ' || code == 0x3000) return out;
+  if (is_line_character(code)) return line_character_cell(code, w, h);
   unsigned index = 0;
   auto *face = code == 0xFFFD ? nullptr : static_cast<FT_Face>(face_for(code, index));
   if (!face) {
