@@ -19,10 +19,11 @@ inline std::map<std::string, std::vector<double>> &floor_ratios() {
   return all;
 }
 
-// Runs `floor` then `path` in each iteration; the benchmark's time is the path's alone, and its
-// x_floor counter the path's total time over the floor's. `path` returns false on a failure.
+// Runs `floor` then `path` in each iteration; the benchmark's time is the path's alone, its
+// floor_us counter the floor's time per iteration and x_floor the path's total time over the
+// floor's. `path` returns false on a failure. Returns the path's total time in seconds.
 template <class Floor, class Path>
-void against_floor(benchmark::State &state, const std::string &name, Floor &&floor, Path &&path) {
+double against_floor(benchmark::State &state, const std::string &name, Floor &&floor, Path &&path) {
   using clock = std::chrono::steady_clock;
   double path_seconds = 0;
   double floor_seconds = 0;
@@ -32,7 +33,7 @@ void against_floor(benchmark::State &state, const std::string &name, Floor &&flo
     const auto middle = clock::now();
     if (!path()) {
       state.SkipWithError("the operation failed");
-      return;
+      return 0;
     }
     const auto end = clock::now();
     floor_seconds += std::chrono::duration<double>(middle - start).count();
@@ -41,8 +42,11 @@ void against_floor(benchmark::State &state, const std::string &name, Floor &&flo
     state.SetIterationTime(seconds);
   }
   const double ratio = floor_seconds > 0 ? path_seconds / floor_seconds : 0;
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["floor_us"] = runs > 0 ? floor_seconds / runs * 1e6 : 0;
   state.counters["x_floor"] = ratio;
   floor_ratios()[name].push_back(ratio);
+  return path_seconds;
 }
 
 // The median ratio of each path, under `title`.

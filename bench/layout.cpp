@@ -5,23 +5,20 @@
 //
 // Each run of the rows comes right after its floor, so both see the same machine. The reported time
 // is for all 10,000 rows; `ns_per_row` is the layout's time per row, `floor_us` the memcpy's time for
-// all of them and `x_memcpy` the layout's time over the floor's; `allocations` counts the library's
+// all of them and `x_floor` the layout's time over the floor's; `allocations` counts the library's
 // allocations per call (through its allocator table) on a helper that grew on a first, untimed run.
 // Goal: 1 microsecond or less per row, and no allocation per call.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "against_floor.h"
 #include "library_allocations.h"
 #include "zolt/zolt_layout.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
 
 constexpr int row_count = 10000;
 
@@ -64,6 +61,7 @@ void layout_rows(benchmark::State &state) {
     return true;
   };
   if (!lay_out()) {
+    zolt_helper_destroy(helper);
     state.SkipWithError("the layout failed");
     return;
   }
@@ -72,33 +70,22 @@ void layout_rows(benchmark::State &state) {
   std::vector<uint8_t> block(laid_out.size(), 1);
   lines = 0;
 
-  double layout_seconds = 0, floor_seconds = 0;
   const bench::library_allocations allocations;
-  for (auto _ : state) {
-    const auto start = clock_type::now();
-    std::memcpy(block.data(), laid_out.data(), laid_out.size());
-    benchmark::DoNotOptimize(block.data());
-    benchmark::ClobberMemory();
-    const auto middle = clock_type::now();
-    const bool ok = lay_out();
-    const auto end = clock_type::now();
-    if (!ok) {
-      state.SkipWithError("the layout failed");
-      break;
-    }
-    const double seconds = std::chrono::duration<double>(end - middle).count();
-    floor_seconds += std::chrono::duration<double>(middle - start).count();
-    layout_seconds += seconds;
-    state.SetIterationTime(seconds);
-  }
+  const double layout_seconds = zolt::bench::against_floor(
+      state, "10,000 rows of three columns",
+      [&] {
+        std::memcpy(block.data(), laid_out.data(), laid_out.size());
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+      },
+      lay_out);
   const uint64_t allocated = allocations.count();
   zolt_helper_destroy(helper);
   const double runs = static_cast<double>(state.iterations());
-  state.counters["ns_per_row"] = runs > 0 ? layout_seconds / runs / row_count * 1e9 : 0;
-  state.counters["floor_us"] = runs > 0 ? floor_seconds / runs * 1e6 : 0;
-  state.counters["x_memcpy"] = floor_seconds > 0 ? layout_seconds / floor_seconds : 0;
-  state.counters["allocations"] = runs > 0 ? static_cast<double>(allocated) / (runs * row_count) : 0;
-  state.counters["lines_per_row"] = runs > 0 ? static_cast<double>(lines) / (runs * row_count) : 0;
+  const double row_runs = runs * row_count;
+  state.counters["ns_per_row"] = runs > 0 ? layout_seconds / row_runs * 1e9 : 0;
+  state.counters["allocations"] = runs > 0 ? static_cast<double>(allocated) / row_runs : 0;
+  state.counters["lines_per_row"] = runs > 0 ? static_cast<double>(lines) / row_runs : 0;
   state.counters["bytes_per_row"] = static_cast<double>(laid_out.size()) / row_count;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * row_count);
 }
@@ -107,4 +94,11 @@ BENCHMARK(layout_rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  zolt::bench::print_floor_ratios("Layout time over a memcpy of the bytes it appends (median of the runs):", 30);
+  return 0;
+}

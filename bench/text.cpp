@@ -5,7 +5,7 @@
 //
 // Each call runs right after its floor (a memcpy of the input into a block made once), so both see
 // the same machine. The reported time is the encoder's; bytes_per_second counts UTF-8 input;
-// `floor_us` is the memcpy's time per call and `x_memcpy` the encoder's total time over the floor's;
+// `floor_us` is the memcpy's time per call and `x_floor` the encoder's total time over the floor's;
 // `allocations` counts the library's allocations per call (through its allocator table) on a helper
 // that grew on a first, untimed call.
 // The case names say what the encoder knows: "warm_table_known" calls find the printer's table from
@@ -15,20 +15,15 @@
 // allocation per call.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "against_floor.h"
 #include "library_allocations.h"
 #include "zolt/zolt_text.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
 
 constexpr size_t megabyte = 1 << 20;
 
@@ -73,11 +68,6 @@ const std::vector<sample> &samples() {
   return all;
 }
 
-std::map<std::string, std::vector<double>> &ratios() {
-  static std::map<std::string, std::vector<double>> all;
-  return all;
-}
-
 void memcpy_floor(const std::string &text) {
   static std::vector<uint8_t> block;
   if (block.size() < text.size()) block.assign(text.size(), 1);
@@ -97,37 +87,25 @@ void helper_add_text_utf8(benchmark::State &state, const sample &s, bool cold, c
   // The model's own tables and double-byte set, as a caller without options gets them.
   zolt_text_options options{};
   const auto length = static_cast<uint32_t>(text.size());
-  int32_t result = zolt_helper_add_text_utf8(helper, text.data(), length, &options);
-
-  double encoder_seconds = 0, floor_seconds = 0;
-  const bench::library_allocations allocations;
-  for (auto _ : state) {
-    zolt_helper_reset_data_size(helper);
-    if (cold) zolt_helper_reset_text_state(helper);
-    const auto start = clock_type::now();
-    memcpy_floor(text);
-    const auto middle = clock_type::now();
-    if (result == PRT_OK) result = zolt_helper_add_text_utf8(helper, text.data(), length, &options);
-    const auto end = clock_type::now();
-    const double seconds = std::chrono::duration<double>(end - middle).count();
-    floor_seconds += std::chrono::duration<double>(middle - start).count();
-    encoder_seconds += seconds;
-    state.SetIterationTime(seconds);
-  }
-  const uint64_t allocated = allocations.count();
-  zolt_helper_destroy(helper);
-  if (result != PRT_OK) {
+  if (zolt_helper_add_text_utf8(helper, text.data(), length, &options) != PRT_OK) {
+    zolt_helper_destroy(helper);
     state.SkipWithError("the encoder failed");
     return;
   }
+
+  const bench::library_allocations allocations;
+  zolt::bench::against_floor(state, name, [&] { memcpy_floor(text); }, [&] {
+    // The resets are two stores: next to nothing beside the encoder.
+    zolt_helper_reset_data_size(helper);
+    if (cold) zolt_helper_reset_text_state(helper);
+    return zolt_helper_add_text_utf8(helper, text.data(), length, &options) == PRT_OK;
+  });
+  const uint64_t allocated = allocations.count();
+  zolt_helper_destroy(helper);
   const auto calls = static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-  const double ratio = floor_seconds > 0 ? encoder_seconds / floor_seconds : 0;
-  state.counters["floor_us"] = calls > 0 ? floor_seconds / calls * 1e6 : 0;
-  state.counters["x_memcpy"] = ratio;
   state.counters["allocations"] = calls > 0 ? static_cast<double>(allocated) / calls : 0;
   state.counters["unshowable"] = options.unshowable;
-  ratios()[name].push_back(ratio);
 }
 
 }  // namespace
@@ -146,10 +124,8 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nencoder time over memcpy of the same bytes (median of the runs):\n");
-  for (auto &[name, values] : ratios()) {
-    std::sort(values.begin(), values.end());
-    std::printf("  %-44s %.2f x\n", name.c_str(), values[values.size() / 2]);
-  }
+  zolt::bench::print_floor_ratios("Encoder time over a memcpy of the same bytes (median of the runs; goal for ASCII: 3\n"
+                                 "or less):",
+                                 44);
   return 0;
 }
