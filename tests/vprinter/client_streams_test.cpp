@@ -211,5 +211,22 @@ TEST(VprinterClientStreams, EscposBufferReceipt) {
   EXPECT_EQ(checkerboard_row(receipt.picture, (576 - 96) / 2, 96, 48, 1), 0);
 }
 
+// Sent as they come from a socket, a byte or a few at a time, the streams list the same.
+TEST(VprinterClientStreams, ReadTheSameInPiecesOfAnySize) {
+  for (const char *name : {"node-thermal-printer.bin", "escpos-buffer.bin"}) {
+    const bytes stream = client_stream(name);
+    test_printer whole;
+    whole.run(stream);
+    for (const size_t piece : {1, 3, 64}) {
+      SCOPED_TRACE(testing::Message() << name << " in pieces of " << piece);
+      test_printer cut;
+      for (size_t at = 0; at < stream.size(); at += piece)
+        cut.printer.feed(std::span<const uint8_t>(stream.data() + at, std::min(piece, stream.size() - at)));
+      cut.printer.end_stream();
+      EXPECT_EQ(cut.sink.lines, whole.sink.lines);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zolt::vprinter::test
