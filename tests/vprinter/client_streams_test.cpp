@@ -160,8 +160,12 @@ const std::string dashes(48, '-');
 
 TEST(VprinterClientStreams, NodeThermalPrinterReceipt) {
   const printed_stream printed = print(client_stream("node-thermal-printer.bin"));
-  // Its drawer kick sends ESC p with one byte of the three it takes (README.md).
-  EXPECT_EQ(printed.problems, (std::vector<std::string>{"002303: unknown control byte 01 (1 byte skipped)"}));
+  // Its table row of 49 characters wraps; its drawer kick sends ESC p with one byte of the three it
+  // takes (README.md).
+  EXPECT_EQ(printed.problems,
+            (std::vector<std::string>{"000880: would print, but wrong: the text line is 588 dots wide, 12 more than the "
+                                      "print area's 576: they wrap onto the next line",
+                                      "002303: unknown control byte 01 (1 byte skipped)"}));
   const std::vector<std::string> lines = {
       "NTP CAFE", "12 Harbour Street", "╔══════════════════════╗", "║ Table 7 Server 2 ║",
       "╚══════════════════════╝", dashes, "Flat white 3,50 €", "Croissant 1 2,80 €", "Orange juice 4,10 €", dashes,

@@ -4,6 +4,7 @@
 // drawn without it, or the command's listing line says what the drawing leaves out ("not drawn").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -84,7 +85,11 @@ TEST(VprinterDrawnState, EveryCommandThatChangesHowTextLooksIsDrawnOrSaysItIsNot
       command.resize(row.length.value, v);
       for (const vp::selector &s : row.selectors) command[s.at] = static_cast<uint8_t>(s.accepted.front().low);
       const drawn after = draw(command);
-      if (!after.problems.empty() || after.state == plain.state) continue;
+      // Refused commands change nothing; notes on what prints wrong (lines that wrap) are no refusals.
+      const bool refused = std::any_of(after.problems.begin(), after.problems.end(), [](const std::string &p) {
+        return p.find("would print, but wrong") == std::string::npos;
+      });
+      if (refused || after.state == plain.state) continue;
       ++tried;
       if (after.picture == plain.picture) {
         EXPECT_NE(after.lines.front().find("not drawn"), std::string::npos)

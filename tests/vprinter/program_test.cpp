@@ -35,6 +35,46 @@ TEST_F(VprinterProgram, CaptureFileListingAndExitStatus) {
                                    ":000003: ESC a: alignment 9 out of range (accepted 0-2, 48-50) (3 bytes skipped)\n");
 }
 
+// What would print, but wrong, counts as a problem: each stream shows one, and its mended form none.
+TEST_F(VprinterProgram, WhatWouldPrintWrongSetsTheExitStatus) {
+  const auto repeated = [](const char *head, size_t count, uint8_t fill, const char *tail) {
+    zolt::test::bytes out = hex(head);
+    out.insert(out.end(), count, fill);
+    const zolt::test::bytes end = hex(tail);
+    out.insert(out.end(), end.begin(), end.end());
+    return out;
+  };
+  const struct {
+    const char *name;
+    zolt::test::bytes wrong, right;
+    std::string problem;
+  } cases[] = {
+      {"wrapping", repeated("", 49, 'A', "0A"), repeated("", 48, 'A', "0A"),
+       "000000: would print, but wrong: the text line is 588 dots wide, 12 more than the print area's 576: they wrap "
+       "onto the next line"},
+      {"tall-raster", repeated("1D 76 30 00 01 00 10 09", 2320, 0xFF, ""), repeated("1D 76 30 00 01 00 FF 08", 2303, 0xFF, ""),
+       "000000: would print, but wrong: the raster image is 2320 dots tall, 17 more than the 2303 rows one GS v 0 band "
+       "may hold: they are not printed"},
+      {"long-qr", repeated("1D 28 6B 03 00 31 45 33 1D 28 6B 03 05 31 50 30", 1280, 'q', "1D 28 6B 03 00 31 51 30"),
+       repeated("1D 28 6B 03 00 31 45 32 1D 28 6B 03 05 31 50 30", 1280, 'q', "1D 28 6B 03 00 31 51 30"),
+       "001296: would print, but wrong: the QR code's 1280 bytes do not fit version 40 at error correction H: nothing "
+       "prints"},
+      {"odd-itf", hex("1D 6B 46 03 31 32 33"), hex("1D 6B 46 04 30 31 32 33"),
+       "000000: would print, but wrong: ITF takes an even number of digits: nothing prints"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string wrong = file(std::string(c.name) + "-wrong.bin", c.wrong);
+    child reported({"--input", wrong, "--diagnostics", "-"});
+    EXPECT_EQ(reported.wait(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(reported.output(), wrong + ":" + c.problem + "\n");
+    const std::string right = file(std::string(c.name) + "-right.bin", c.right);
+    child clean({"--input", right, "--diagnostics", "-"});
+    EXPECT_EQ(clean.wait(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(clean.output(), "");
+  }
+}
+
 TEST_F(VprinterProgram, StandardInput) {
   child reader({"--input", "-", "--listing", "-"});
   reader.write_input(hex("1D 56 41 00"));

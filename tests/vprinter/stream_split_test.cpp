@@ -134,7 +134,9 @@ TEST(VprinterSplit, LongRunsAreCutInTheSamePiecesWhateverTheChunks) {
   printer.run(stream);
   EXPECT_EQ(lines_with_text(printer.sink.lines, "ZZZGETVERSION").size(), 1u);
   expect_every_byte_once(stream, printer.sink);
-  EXPECT_TRUE(printer.sink.problems.empty());
+  // One line of thousands of characters: it wraps, which is said once.
+  ASSERT_EQ(printer.sink.problems.size(), 1u);
+  EXPECT_NE(printer.sink.problems[0].find("would print, but wrong: the text line is"), std::string::npos);
 }
 
 TEST(VprinterSplit, ByteByByteAndRandomChunksGiveTheSameListing) {

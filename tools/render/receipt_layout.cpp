@@ -95,16 +95,7 @@ void receipt_layout::text(std::span<const uint8_t> data, const text_look &look, 
 void receipt_layout::tab(const text_look &look, const line_setup &line, const page_frame &frame) {
   const int column_width = look.cell_width() * look.width;
   const int x = page_mode_ ? page_x_ : line_x_;
-  int target = -1;
-  if (line.tab_columns.empty()) {
-    target = (x / (8 * column_width) + 1) * 8 * column_width;
-  } else {
-    for (int column : line.tab_columns)
-      if (column * column_width > x) {
-        target = column * column_width;
-        break;
-      }
-  }
+  const int target = common::next_tab_stop(x, column_width, line.tab_columns);
   if (target < 0) return;  // no stop to the right: the tab is ignored
   if (page_mode_) {
     ensure_region(frame);

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "common/character_cells.h"
 #include "render/canvas.h"
 #include "render/font.h"
 #include "render/text_decoding.h"
@@ -32,7 +33,7 @@ struct double_byte_look {
   // User-defined characters (24 x 24 dots, 3 bytes per column) by their two bytes.
   const std::map<int, std::vector<uint8_t>> *user_glyphs = nullptr;
 
-  int cell_size() const { return font == 1 ? 20 : 24; }
+  int cell_size() const { return common::double_byte_cell(font); }
 };
 
 // How characters look, as the style commands left it.
@@ -54,8 +55,8 @@ struct text_look {
   const std::map<int, user_glyph> *user_glyphs = nullptr;
   double_byte_look full_width;
 
-  int cell_width() const { return font == 1 ? 9 : 12; }
-  int cell_height() const { return font == 1 ? 17 : 24; }
+  int cell_width() const { return common::cell_width(font); }
+  int cell_height() const { return common::cell_height(font); }
 };
 
 // Where standard-mode lines go, in dots.

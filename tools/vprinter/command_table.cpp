@@ -239,7 +239,7 @@ std::vector<command_row> build_table() {
   t.push_back(row("GS r", {GS, 0x72}, fixed_length(3), {byte_at(2, {{1, 2}, {49, 50}}, "status kind")}, on_transmit_status));
   t.push_back(row("GS v 0", {GS, 0x76, 0x30}, measured_by(measure_raster),
                   {byte_at(3, {{0, 3}, {32, 32}, {48, 51}}, "mode"), word_at(4, {{1, 128}}, "width bytes"),
-                   word_at(6, {{1, 2303}}, "height")},
+                   word_at(6, {{1, 65535}}, "height")},
                   on_raster_image, needs_nothing, check_raster));
   t.push_back(row("GS w", {GS, 0x77}, fixed_length(3), {byte_at(2, {{1, 6}}, "module width")}, on_bar_width));
 

@@ -224,6 +224,23 @@ int print_area_dots(const printer_state &state);
 // empty when it fits.
 std::string wider_than_the_area(const element &item, const printer_setup &setup, const printer_state &state);
 
+// The dots a run of text takes across the line (standard mode), as the printer's cells are.
+int text_dots(std::span<const uint8_t> data, const printer_state &state);
+// The line of text being gathered in standard mode: where it has got to, and whether its running
+// past the print area was reported (once a line).
+struct text_line {
+  int dots = 0;
+  bool reported = false;
+
+  // What a command printed: a tab moves along the line, an image in the line widens it, what prints
+  // on its own ends it.
+  void take(const element &item, const printer_state &state);
+  void move_to(int x);
+  // A run of text: "the text line is 600 dots wide, 24 more than the print area's 576: ..." the first
+  // time the line runs past the area, else empty.
+  std::string add(std::span<const uint8_t> data, const printer_state &state);
+};
+
 // ---- Shared wording ----------------------------------------------------------------------------
 std::string hex_bytes(std::span<const uint8_t> data, size_t limit);
 std::string on_off(bool on);

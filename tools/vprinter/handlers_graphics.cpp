@@ -127,6 +127,12 @@ size_t graphics_base(const command_view &cmd) { return cmd.row != nullptr && cmd
 
 // ---- Raster images
 
+namespace {
+
+constexpr int tallest_raster_band = 2303;
+
+}  // namespace
+
 measurement measure_raster(std::span<const uint8_t> available, const printer_setup &setup) {
   (void)setup;
   if (available.size() < 8) return measurement::more();
@@ -226,6 +232,15 @@ void on_raster_image(command_context &c) {
     image.scale_x = s.x;
     image.scale_y = s.y;
     c.description = "raster image " + size_text(image.width, image.height) + ", " + scale_mode_name(mode);
+  }
+  // The command's height field reaches 65535, the printer's band 2303 rows: the rest is lost.
+  if (image.height > tallest_raster_band) {
+    c.note(problem_kind::content, "the raster image is " + std::to_string(image.height) + " dots tall, " +
+                                      std::to_string(image.height - tallest_raster_band) + " more than the " +
+                                      std::to_string(tallest_raster_band) +
+                                      " rows one GS v 0 band may hold: they are not printed");
+    image.height = tallest_raster_band;
+    image.rows.resize(std::min(image.rows.size(), width_bytes * static_cast<size_t>(tallest_raster_band)));
   }
   c.emit(std::move(image));
 }

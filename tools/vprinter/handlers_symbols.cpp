@@ -309,9 +309,22 @@ void on_qr_store(command_context &c) {
   c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_bytes(data);
 }
 
+// Data this long may not fit version 40 at the level (half of what its byte mode holds, so that no
+// mix of segments can overflow unseen): such a symbol is built to know.
+bool may_not_fit(const printer_state &state) {
+  static const size_t half_of_largest[] = {2953 / 2, 2331 / 2, 1663 / 2, 1273 / 2};
+  const symbol_settings &s = state.symbols;
+  return s.qr_data && s.qr_data->size() > half_of_largest[std::clamp(s.qr_error_correction, 0, 3)];
+}
+
 void on_qr_print(command_context &c) {
-  qr_symbol symbol = current_qr(c.state, c.describing);
+  qr_symbol symbol = current_qr(c.state, c.describing || may_not_fit(c.state));
   c.description = c.describing ? "QR print: " + qr_summary(symbol) : "QR print";
+  if (!symbol.data.empty() && symbol.modules == 0 && !symbol.problem.empty()) {
+    c.note(problem_kind::content, "the QR code's " + std::to_string(symbol.data.size()) +
+                                      " bytes do not fit version 40 at error correction " +
+                                      qr_level_name(symbol.error_correction) + ": nothing prints");
+  }
   c.emit(std::move(symbol));
 }
 

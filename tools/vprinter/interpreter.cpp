@@ -287,10 +287,13 @@ class interpreter::core {
     sink_.command(record);
     delivered_ = true;
     for (auto &[kind, what] : context.notes) report(offset, data, std::move(what), depth, kind, 0);
+    if (row.handle == on_horizontal_position) line_.move_to(horizontal_dots(state_, static_cast<int>(view.u16(2))));
+    if (row.handle == on_horizontal_move) line_.move_to(line_.dots + horizontal_dots(state_, view.s16(2)));
     for (const element &item : context.output) {
       if (std::string wide = wider_than_the_area(item, setup_, state_); !wide.empty()) {
         report(offset, data, std::move(wide), depth, problem_kind::content, 0);
       }
+      line_.take(item, state_);
     }
     for (const element &item : context.output) sink_.output(item, state_);
 
@@ -312,6 +315,9 @@ class interpreter::core {
     record.macro_depth = depth;
     sink_.command(record);
     delivered_ = true;
+    if (std::string past = line_.add(data, state_); !past.empty()) {
+      report(offset, data, std::move(past), depth, problem_kind::content, 0);
+    }
     element &item = runs_[std::min(depth, 1)];
     text_run &run = std::get<text_run>(item);
     run.data.assign(data.begin(), data.end());
@@ -374,6 +380,7 @@ class interpreter::core {
   // Kept from command to command, one for the stream and one for a macro it runs.
   std::vector<element> elements_[2];
   element runs_[2] = {text_run{}, text_run{}};
+  text_line line_;
 
  private:
   void note_reply(std::string &text, const bytes &answer, const char *label) {

@@ -1,7 +1,10 @@
 // What prints wider than the print area: images are cut at its edge, bar codes and symbols do not
-// print at all. Reported as "would print, but wrong", with how much is lost.
+// print at all, a line of text goes on on the next line. Reported as "would print, but wrong", with
+// how much is lost.
 #include <algorithm>
 #include <type_traits>
+
+#include "common/character_cells.h"
 
 #include "vprinter/handlers.h"
 #include "vprinter/qr_symbol.h"
@@ -66,8 +69,74 @@ std::string wider_than_the_area(const element &item, const printer_setup &setup,
       item);
   const bool symbol = std::holds_alternative<bar_code>(item) || std::holds_alternative<qr_symbol>(item) ||
                       std::holds_alternative<pdf417_symbol>(item) || std::holds_alternative<other_symbol>(item);
-  return std::string("the ") + name + " is " + std::to_string(width) + " dots wide, " + std::to_string(width - area) +
-         " more than the print area's " + std::to_string(area) + (symbol ? ": it does not print" : ": they are cut off");
+  std::string text = std::string("the ") + name + " is " + std::to_string(width) + " dots wide, " +
+                     std::to_string(width - area) + " more than the print area's " + std::to_string(area) +
+                     (symbol ? ": it does not print" : ": they are cut off");
+  if (const qr_symbol *qr = std::get_if<qr_symbol>(&item); qr != nullptr && qr->module_size > 0) {
+    // The printer picks the version by the data: what fits is a smaller module size or less data.
+    const int version = (width / qr->module_size - 17) / 4;
+    const int largest = (area / qr->module_size - 17) / 4;
+    text += " (its data needs version " + std::to_string(version) + "; at " + std::to_string(qr->module_size) +
+            " dots a module the print area holds " +
+            (largest >= 1 ? "version " + std::to_string(largest) + " at most)" : "no version)");
+  }
+  return text;
+}
+
+int text_dots(std::span<const uint8_t> data, const printer_state &state) {
+  const text_style &style = state.style;
+  const bool turned = style.rotation != 0;
+  const int font = style.font == 1 ? 1 : 0;
+  const auto spacing = [&](int units) { return std::clamp(horizontal_dots(state, units), 0, 255); };
+  const int single = turned ? common::cell_height(font) * style.height
+                            : (common::cell_width(font) + spacing(style.right_spacing)) * style.width;
+  const common::code_table *set = state.characters.double_byte ? state.characters.double_byte_set : nullptr;
+  if (set == nullptr) return static_cast<int>(std::min<size_t>(data.size(), 1u << 20)) * single;
+  const double_byte_style &full = style.double_byte;
+  const int cell = common::double_byte_cell(full.font);
+  const int pair = turned ? cell * full.height
+                          : (cell + spacing(full.left_spacing) + spacing(full.right_spacing)) * full.width;
+  int dots = 0;
+  for (size_t i = 0; i < data.size() && dots < (1 << 28);) {
+    const bool two = common::is_lead_byte(*set, data[i]) && i + 1 < data.size();
+    dots += two ? pair : single;
+    i += two ? 2 : 1;
+  }
+  return dots;
+}
+
+void text_line::take(const element &item, const printer_state &state) {
+  if (state.page_mode) {
+    *this = {};
+    return;
+  }
+  std::visit(
+      [&](const auto &e) {
+        using type = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<type, horizontal_tab>) {
+          const int column = common::cell_width(state.style.font == 1 ? 1 : 0) * state.style.width;
+          const int stop = common::next_tab_stop(dots, column, state.tab_positions);
+          if (stop >= 0) dots = std::min(stop, print_area_dots(state));
+        } else if constexpr (std::is_same_v<type, column_image>) {
+          dots += e.columns * e.scale_x;
+        } else if constexpr (!std::is_same_v<type, carriage_return> && !std::is_same_v<type, beep> &&
+                             !std::is_same_v<type, drawer_pulse> && !std::is_same_v<type, drawing>) {
+          *this = {};  // everything else prints the line first (or is no part of it)
+        }
+      },
+      item);
+}
+
+void text_line::move_to(int x) { dots = std::max(x, 0); }
+
+std::string text_line::add(std::span<const uint8_t> data, const printer_state &state) {
+  if (state.page_mode) return {};
+  dots += text_dots(data, state);
+  const int area = print_area_dots(state);
+  if (reported || dots <= area) return {};
+  reported = true;
+  return "the text line is " + std::to_string(dots) + " dots wide, " + std::to_string(dots - area) +
+         " more than the print area's " + std::to_string(area) + ": they wrap onto the next line";
 }
 
 }  // namespace zolt::vprinter
