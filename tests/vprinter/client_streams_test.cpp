@@ -12,6 +12,7 @@
 #include "decoders.h"
 #include "recording.h"
 #include "render/render_sink.h"
+#include "render/symbol_width.h"
 
 namespace zolt::vprinter::test {
 namespace {
@@ -67,12 +68,18 @@ class line_reader : public vp::event_sink {
   std::string line_;
 };
 
+// As the program reads a stream it draws: characters the fonts lack and symbols wider than the
+// paper are reported too.
 printed_stream print(const bytes &stream) {
-  const vp::printer_setup setup = setup_of("K1001-A");
+  vp::printer_setup setup = setup_of("K1001-A");
+  zolt::render::render_options options;
+  options.glyphs = std::make_shared<zolt::render::glyph_source>();
+  setup.has_glyph = [glyphs = options.glyphs](char32_t code) { return glyphs->has_glyph(code); };
+  setup.symbol_width = zolt::render::symbol_width;
   printed_stream out;
   recording_sink record;
   line_reader lines(out.lines);
-  zolt::render::render_sink pictures(setup);
+  zolt::render::render_sink pictures(setup, options);
   pictures.on_receipt([&](const zolt::render::finished_receipt &done) { out.receipts.push_back(done.receipt); });
   vp::sink_fan fan;
   fan.add(record);
