@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared_operations.h"
 #include "support/io_port.h"
 #include "support/pty_pair.h"
 #include "zolt/zolt_result.h"
@@ -154,5 +155,8 @@ TEST(FilePort, UnwritablePathsAndPipesFailWithoutWaitingOrSigpipe) {
   piped.port.reset();
   std::filesystem::remove(fifo);
 }
+
+using zolt::test::SharedOperations;
+INSTANTIATE_TEST_SUITE_P(File, SharedOperations, testing::Values("file:/dev/null?timeout=5000"));
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared_operations.h"
 #include "support/allocation_faults.h"
 #include "support/io_port.h"
 #include "zolt/zolt_io_memory.h"
@@ -251,5 +252,8 @@ TEST(MemoryPortApi, OutOfMemoryLeavesTheDeviceAsItWas) {
   zolt_io_memory_remove("oom-device");
   EXPECT_EQ(zolt::io::io_live_blocks(), blocks);
 }
+
+using zolt::test::SharedOperations;
+INSTANTIATE_TEST_SUITE_P(Memory, SharedOperations, testing::Values("memory:shared-operations?timeout=5000"));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The null kind: every byte taken and dropped, reads that time out.
 #include <gtest/gtest.h>
 
+#include "shared_operations.h"
 #include "support/io_port.h"
 #include "zolt/zolt_result.h"
 
@@ -29,5 +30,8 @@ TEST(NullPort, Descriptions) {
   EXPECT_EQ(zolt::test::create_port("null:?baud=9600").result, PRT_ERR_IO_SETTING);
   EXPECT_EQ(zolt::test::create_port("null:?connect_timeout=10").result, PRT_ERR_IO_SETTING);
 }
+
+using zolt::test::SharedOperations;
+INSTANTIATE_TEST_SUITE_P(Null, SharedOperations, testing::Values("null:?timeout=5000"));
 
 }  // namespace

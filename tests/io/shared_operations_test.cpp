@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared_operations.h"
 #include "support/io_port.h"
 #include "zolt/zolt_io.h"
 #include "zolt/zolt_io_memory.h"
@@ -11,8 +12,7 @@
 namespace {
 
 using zolt::test::bytes;
-
-class SharedOperations : public testing::TestWithParam<std::string> {};
+using zolt::test::SharedOperations;
 
 TEST_P(SharedOperations, OpenAndClosedBookkeeping) {
   zolt::test::created_port made = zolt::test::create_port(GetParam());
@@ -48,16 +48,8 @@ TEST_P(SharedOperations, OpenAndClosedBookkeeping) {
   EXPECT_EQ(zolt_io_port_read_within(port, buffer, sizeof buffer, &count, 0), PRT_ERR_IO_NOT_OPEN);
   EXPECT_EQ(zolt::test::port_open(port), PRT_OK) << "a closed port opens again";
   made.port.reset();
-  zolt_io_memory_remove("shared-operations");
+  zolt_io_memory_remove("shared-operations");  // the memory kind's device, when it was that kind
 }
-
-// The kinds that need no outside party.
-INSTANTIATE_TEST_SUITE_P(Kinds, SharedOperations,
-                         testing::Values("null:?timeout=5000", "memory:shared-operations?timeout=5000",
-                                         "file:/dev/null?timeout=5000"),
-                         [](const testing::TestParamInfo<std::string> &kind) {
-                           return kind.param.substr(0, kind.param.find(':'));
-                         });
 
 TEST(ReadWithin, ServesWhatArrivesAndRefusesForeignPorts) {
   ASSERT_EQ(zolt_io_memory_reset("read-within"), PRT_OK);

@@ -42,6 +42,14 @@ command_row foreign(const char *name, bytes prefix, size_t length, const char *m
   return r;
 }
 
+// A switch the drawing does not show, one parameter byte after the prefix: the row is all it takes.
+command_row setting(const char *name, bytes prefix, const char *what) {
+  const size_t length = prefix.size() + 1;
+  command_row r = row(name, std::move(prefix), fixed_length(length), {}, on_setting);
+  r.setting = what;
+  return r;
+}
+
 command_row with_selectors(command_row r, std::vector<selector> selectors) {
   r.selectors = std::move(selectors);
   return r;
@@ -159,7 +167,7 @@ std::vector<command_row> build_table() {
   t.push_back(row("ESC S", {ESC, 0x53}, fixed_length(2), {}, on_standard_mode));
   t.push_back(row("ESC T", {ESC, 0x54}, fixed_length(3), {byte_at(2, {{0, 3}, {48, 51}}, "direction")},
                   on_print_direction, needs_page_mode));
-  t.push_back(row("ESC U", {ESC, 0x55}, fixed_length(3), {}, on_unidirectional));
+  t.push_back(setting("ESC U", {ESC, 0x55}, "unidirectional printing"));
   t.push_back(row("ESC V", {ESC, 0x56}, fixed_length(3), {byte_at(2, alignment, "rotation")}, on_rotation));
   t.push_back(row("ESC W", {ESC, 0x57}, measured_by(measure_print_area), {}, on_print_area, needs_page_mode,
                   check_print_area));

@@ -149,6 +149,9 @@ struct command_row {
   // A command of other printer families that encoders send by mistake ("italic on"): not in this
   // printer's command set, skipped by its known length and reported as such.
   const char *foreign = nullptr;
+  // A switch the printer keeps that changes nothing the drawing shows ("unidirectional printing"):
+  // bit 0 of its one parameter byte turns it on. Its handler is on_setting, which lists it.
+  const char *setting = nullptr;
 };
 
 // Every command, in the order they are tried (within one prefix, the first row whose selectors match).

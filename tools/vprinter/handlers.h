@@ -101,7 +101,8 @@ void on_real_time_enable(command_context &c);
 void on_macro(command_context &c);
 void on_run_macro(command_context &c);
 void on_return_home(command_context &c);
-void on_unidirectional(command_context &c);
+// A row made with setting(): "<setting> on|off".
+void on_setting(command_context &c);
 void on_test_print(command_context &c);
 void on_print_control_mode(command_context &c);
 void on_print_density(command_context &c);

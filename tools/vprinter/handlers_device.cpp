@@ -214,9 +214,8 @@ void on_run_macro(command_context &c) {
 
 void on_return_home(command_context &c) { c.description = "return home"; }
 
-void on_unidirectional(command_context &c) {
-  c.state.device.unidirectional = (c.cmd.at(2) & 1) != 0;
-  c.description = "unidirectional printing " + on_off(c.state.device.unidirectional);
+void on_setting(command_context &c) {
+  c.description = std::string(c.cmd.row->setting) + " " + on_off((c.cmd.at(c.cmd.data.size() - 1) & 1) != 0);
 }
 
 void on_test_print(command_context &c) {

@@ -166,7 +166,6 @@ struct device_settings {
   std::optional<int> print_density;
   std::optional<int> head_energizing;
   std::optional<int> print_speed;
-  bool unidirectional = false;
   int peripheral = 1;  // ESC =
   bool macro_recording = false;
 };
