@@ -156,7 +156,8 @@ TEST(FilePort, UnwritablePathsAndPipesFailWithoutWaitingOrSigpipe) {
   std::filesystem::remove(fifo);
 }
 
+using zolt::test::kind_name;
 using zolt::test::SharedOperations;
-INSTANTIATE_TEST_SUITE_P(File, SharedOperations, testing::Values("file:/dev/null?timeout=5000"));
+INSTANTIATE_TEST_SUITE_P(File, SharedOperations, testing::Values("file:/dev/null?timeout=5000"), kind_name);
 
 }  // namespace

@@ -253,7 +253,8 @@ TEST(MemoryPortApi, OutOfMemoryLeavesTheDeviceAsItWas) {
   EXPECT_EQ(zolt::io::io_live_blocks(), blocks);
 }
 
+using zolt::test::kind_name;
 using zolt::test::SharedOperations;
-INSTANTIATE_TEST_SUITE_P(Memory, SharedOperations, testing::Values("memory:shared-operations?timeout=5000"));
+INSTANTIATE_TEST_SUITE_P(Memory, SharedOperations, testing::Values("memory:shared-operations?timeout=5000"), kind_name);
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(NullPort, Descriptions) {
   EXPECT_EQ(zolt::test::create_port("null:?connect_timeout=10").result, PRT_ERR_IO_SETTING);
 }
 
+using zolt::test::kind_name;
 using zolt::test::SharedOperations;
-INSTANTIATE_TEST_SUITE_P(Null, SharedOperations, testing::Values("null:?timeout=5000"));
+INSTANTIATE_TEST_SUITE_P(Null, SharedOperations, testing::Values("null:?timeout=5000"), kind_name);
 
 }  // namespace
