@@ -41,12 +41,7 @@ class MemoryPort : public ::testing::Test {
     return std::move(made.port);
   }
 
-  bytes written() const {
-    const uint32_t count = zolt_io_memory_written(name(), nullptr, 0);
-    bytes out(count);
-    EXPECT_EQ(zolt_io_memory_written(name(), out.data(), count), count);
-    return out;
-  }
+  bytes written() const { return zolt::test::memory_written(name()); }
 
   void add_reply(const bytes &data, uint32_t after_writes, uint32_t delay_ms) {
     ASSERT_EQ(zolt_io_memory_add_reply(name(), data.data(), static_cast<uint32_t>(data.size()), after_writes,

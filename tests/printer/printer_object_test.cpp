@@ -17,6 +17,7 @@
 #include "support/allocation_faults.h"
 #include "support/bmp_writer.h"
 #include "support/bytes.h"
+#include "support/io_port.h"
 #include "support/loopback_peer.h"
 #include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_printer.h"
@@ -60,11 +61,7 @@ class PrinterObject : public ::testing::Test {
   }
   std::string description(const char *name) const { return std::string("memory:") + name; }
 
-  static bytes written(const char *name) {
-    bytes out(zolt_io_memory_written(name, nullptr, 0));
-    zolt_io_memory_written(name, out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-  }
+  static bytes written(const char *name) { return zolt::test::memory_written(name); }
   static zolt_io_memory_counts counts(const char *name) {
     zolt_io_memory_counts out{};
     EXPECT_EQ(zolt_io_memory_counters(name, &out), PRT_OK);

@@ -47,11 +47,7 @@ class StatusBack : public testing::Test {
     ASSERT_EQ(zolt_printer_port_open(printer, ("memory:" + device_ + "?timeout=300").c_str()), PRT_OK);
   }
   const char *device() const { return device_.c_str(); }
-  bytes written() const {
-    bytes out(zolt_io_memory_written(device(), nullptr, 0));
-    zolt_io_memory_written(device(), out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-  }
+  bytes written() const { return zolt::test::memory_written(device_); }
   uint32_t writes() const {
     zolt_io_memory_counts counts{};
     zolt_io_memory_counters(device(), &counts);

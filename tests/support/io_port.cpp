@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_result.h"
 
 namespace zolt::test {
@@ -58,6 +59,13 @@ void expect_idle_reads(zolt_io_port *port, int64_t timeout_ms) {
   EXPECT_GE(timed.elapsed_ms(), timeout_ms);
   EXPECT_LT(timed.elapsed_ms(), 1500);
   EXPECT_TRUE(got.empty());
+}
+
+bytes memory_written(const std::string &name) {
+  const uint32_t count = zolt_io_memory_written(name.c_str(), nullptr, 0);
+  bytes out(count);
+  EXPECT_EQ(zolt_io_memory_written(name.c_str(), out.data(), count), count) << name;
+  return out;
 }
 
 int open_fd_count() {

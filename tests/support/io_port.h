@@ -38,6 +38,9 @@ int32_t port_read_nowait(zolt_io_port *port, uint32_t size, bytes *out);
 // nothing.
 void expect_idle_reads(zolt_io_port *port, int64_t timeout_ms);
 
+// Every byte the memory device `name` has received (zolt_io_memory.h), read whole.
+bytes memory_written(const std::string &name);
+
 // Descriptors open in this process (entries of /proc/self/fd).
 int open_fd_count();
 

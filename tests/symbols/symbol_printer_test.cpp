@@ -9,6 +9,7 @@
 
 #include "printer/printer.h"
 #include "support/bytes.h"
+#include "support/io_port.h"
 #include "support/stream_record.h"
 #include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_printer.h"
@@ -32,11 +33,7 @@ class SymbolPrinter : public testing::Test {
     PrtPrinterDestroy(printer_);
     zolt_io_memory_remove(name_.c_str());
   }
-  bytes written() const {
-    bytes out(zolt_io_memory_written(name_.c_str(), nullptr, 0));
-    zolt_io_memory_written(name_.c_str(), out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-  }
+  bytes written() const { return zolt::test::memory_written(name_); }
   void forget_written() const { zolt_io_memory_reset(name_.c_str()); }
 
   std::string name_;

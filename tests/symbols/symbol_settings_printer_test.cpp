@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/io_port.h"
 #include "zolt/zolt_io_memory.h"
 #include "zolt/zolt_symbols.h"
 
@@ -54,11 +55,7 @@ class SymbolSettingsPrinter : public testing::Test {
     PrtPrinterDestroy(printer_);
     zolt_io_memory_remove(name_.c_str());
   }
-  bytes written() const {
-    bytes out(zolt_io_memory_written(name_.c_str(), nullptr, 0));
-    zolt_io_memory_written(name_.c_str(), out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-  }
+  bytes written() const { return zolt::test::memory_written(name_); }
 
   std::string name_;
   PRT_HANDLE printer_ = nullptr;

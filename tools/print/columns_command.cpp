@@ -61,23 +61,6 @@ bool valid_alignments(const std::string &value) {
   return true;
 }
 
-// "WxH", 1 to 8 each.
-bool size_of(const std::string &value, uint32_t &size) {
-  const size_t x = value.find_first_of("xX");
-  int64_t width = 0, height = 0;
-  if (x == std::string::npos || !whole_number(value.substr(0, x), width) || !whole_number(value.substr(x + 1), height)) {
-    return false;
-  }
-  if (width < 1 || width > 8 || height < 1 || height > 8) return false;
-  size = ZOLT_TEXT_SIZE(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  return true;
-}
-
-bool valid_size(const std::string &value) {
-  uint32_t size = 0;
-  return size_of(value, size);
-}
-
 std::string option_or(const command &c, const std::string &name, const std::string &fallback) {
   const auto found = c.options.find(name);
   return found == c.options.end() ? fallback : found->second;
@@ -87,7 +70,7 @@ bool run_columns(PRT_HANDLE printer, const command &c) {
   const std::vector<std::string> widths = split_on(option_or(c, "--widths", ""), ',');
   const std::vector<std::string> alignments = split_on(option_or(c, "--align", ""), ',');
   uint32_t size = 0;
-  size_of(option_or(c, "--size", "1x1"), size);
+  text_size(option_or(c, "--size", "1x1"), size);
   uint32_t style = 0;
   if (c.options.count("--font-b")) style |= TEXT_STYLE_FONT_B;
   if (c.options.count("--bold")) style |= TEXT_STYLE_BOLD;
@@ -140,7 +123,7 @@ extern const command_entry columns_command = {
     {"--font-b", "--bold"},
     {{"--widths", valid_widths, "widths separated by commas: 0.6 a fraction of the line, 12 columns, * the rest"},
      {"--align", valid_alignments, "left, centre or right for each cell, separated by commas"},
-     {"--size", valid_size, "WxH with 1 to 8 each, e.g. 2x2"}},
+     size_rule},
     "  columns ROW...        prints each ROW (cells separated by |, UTF-8) in columns, every cell\n"
     "                        word-wrapped in its width: columns \"Flat white|2|7.00\" --widths 0.6,0.1,0.3\n"
     "      --widths W,W,...  per cell: 0.6 a fraction of the line, 12 columns, * the rest (default: even)\n"

@@ -42,6 +42,21 @@ uint32_t alignment_of(const command &c, bool &ok) {
   return ZOLT_ALIGN_LEFT;
 }
 
+bool text_size(const std::string &value, uint32_t &size) {
+  const size_t x = value.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int64_t width = 0, height = 0;
+  if (!whole_number(value.substr(0, x), width) || !whole_number(value.substr(x + 1), height)) return false;
+  if (width < 1 || width > 8 || height < 1 || height > 8) return false;
+  size = ZOLT_TEXT_SIZE(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  return true;
+}
+
+bool valid_text_size(const std::string &value) {
+  uint32_t size = 0;
+  return text_size(value, size);
+}
+
 bool read_all(const std::string &path, std::string &data) {
   FILE *file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (!file) return false;

@@ -25,7 +25,12 @@ bool read_all(const std::string &path, std::string &data);
 // The model names nearest to a misspelt one, ", " between them; empty when none is near.
 std::string nearest_models(const std::string &misspelt);
 
-// What --align takes.
+// "WxH", 1 to 8 each, into the size byte of the text functions; false for anything else.
+bool text_size(const std::string &value, uint32_t &size);
+bool valid_text_size(const std::string &value);
+
+// What --align and --size take.
 inline const value_rule alignment_rule{"--align", "left|centre|center|right"};
+inline const value_rule size_rule{"--size", valid_text_size, "WxH with 1 to 8 each, e.g. 2x2"};
 
 }  // namespace zolt::print

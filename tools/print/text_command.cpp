@@ -59,22 +59,6 @@ bool valid_table_list(const std::string &value) {
   return table_list(value, tables);
 }
 
-// "WxH", 1 to 8 each, into the size byte of the text functions.
-bool text_size(const std::string &value, uint32_t &size) {
-  const size_t x = value.find_first_of("xX");
-  if (x == std::string::npos) return false;
-  int64_t width = 0, height = 0;
-  if (!whole_number(value.substr(0, x), width) || !whole_number(value.substr(x + 1), height)) return false;
-  if (width < 1 || width > 8 || height < 1 || height > 8) return false;
-  size = ZOLT_TEXT_SIZE(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  return true;
-}
-
-bool valid_text_size(const std::string &value) {
-  uint32_t size = 0;
-  return text_size(value, size);
-}
-
 uint32_t double_byte_set_of(const std::string &name) {
   if (name == "gb18030" || name == "gbk") return ZOLT_DOUBLE_BYTE_GB18030;
   if (name == "big5") return ZOLT_DOUBLE_BYTE_BIG5;
@@ -148,7 +132,7 @@ extern const command_entry text_command = {
     "text", 0, 1,
     {"--bold", "--underline", "--reverse", "--double-strike", "--font-b", "--no-newline", "--replace-invalid"},
     {alignment_rule,
-     {"--size", valid_text_size, "WxH with 1 to 8 each, e.g. 2x2"},
+     size_rule,
      {"--code-page", valid_code_page, "a code page with a code table: 437, 850, 852, 858, 866, 1252, ..."},
      {"--code-table", valid_code_table, "a code table number (ESC t n): 0, 2, 16, 19, ..."},
      {"--tables", valid_table_list, "code table numbers the printer has, e.g. 0,2,16"},
