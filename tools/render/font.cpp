@@ -120,16 +120,30 @@ canvas glyph_source::draw(char32_t code, int w, int h) {
   const double em = face->units_per_EM;
   const auto pixel_height = static_cast<FT_UInt>(std::max(1.0, h * em / extent));
   const auto pixel_width = static_cast<FT_UInt>(std::max(1, full_width ? w : 2 * w));
-  FT_Set_Pixel_Sizes(face, pixel_width, pixel_height);
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+  auto load = [&](FT_UInt width, FT_Int32 hinting) {
+    FT_Set_Pixel_Sizes(face, width, pixel_height);
+    return FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | hinting) == 0;
+  };
+  auto left_edge = [&] { return (w - static_cast<int>(face->glyph->advance.x >> 6)) / 2 + face->glyph->bitmap_left; };
+  if (!load(pixel_width, FT_LOAD_TARGET_MONO)) {
+    box();
+    return out;
+  }
+  // A letter wider than a half-width cell (the CJK font's Cyrillic and Greek are proportional, wider
+  // than its Latin) is narrowed to fit, as a printer's font has every character of its code tables
+  // in the one cell: drawn at full size, its sides would be cut off. The font's own hints, made for
+  // its proportions, drop strokes of a narrowed letter; the auto-hinter keeps them.
+  const int ink = static_cast<int>(face->glyph->bitmap.width);
+  const bool narrowed = !full_width && ink > 0 && (left_edge() < 0 || left_edge() + ink > w);
+  const auto fitting = static_cast<FT_UInt>(std::max(1, static_cast<int>(pixel_width) * std::max(w - 2, 1) / ink));
+  if (narrowed && !load(fitting, FT_LOAD_FORCE_AUTOHINT)) {
     box();
     return out;
   }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap &bitmap = slot->bitmap;
   const int baseline = static_cast<int>(h * face->ascender / extent + 0.5);
-  const int advance = static_cast<int>(slot->advance.x >> 6);
-  const int left = (w - advance) / 2 + slot->bitmap_left;
+  const int left = narrowed ? (w - static_cast<int>(bitmap.width)) / 2 : left_edge();  // a narrowed one: its ink centred
   const int top = baseline - slot->bitmap_top;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const unsigned char *bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
