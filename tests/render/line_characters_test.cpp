@@ -60,12 +60,14 @@ TEST(RenderedLineCharacters, FramesJoinIntoTheLinesTheyShow) {
     for (const auto &c : cases) {
       SCOPED_TRACE(testing::Message() << w << " x " << h << ", frame starting with U+" << std::hex
                                       << static_cast<unsigned>(c.rows[0][0]));
-      canvas frame(static_cast<int>(c.rows[0].size()) * w + 2 * margin, static_cast<int>(c.rows.size()) * h + 2 * margin);
+      const int columns = static_cast<int>(c.rows[0].size()), rows = static_cast<int>(c.rows.size());
+      canvas frame(columns * w + 2 * margin, rows * h + 2 * margin);
       for (size_t row = 0; row < c.rows.size(); ++row)
         for (size_t column = 0; column < c.rows[row].size(); ++column) {
           const char32_t code = c.rows[row][column];
           EXPECT_TRUE(glyphs.has_glyph(code));
-          frame.draw(glyphs.cell(code, w, h), margin + static_cast<int>(column) * w, margin + static_cast<int>(row) * h);
+          const int x = margin + static_cast<int>(column) * w, y = margin + static_cast<int>(row) * h;
+          frame.draw(glyphs.cell(code, w, h), x, y);
         }
       EXPECT_EQ(pieces(frame, true), c.ink);
       EXPECT_EQ(pieces(frame, false), c.paper);

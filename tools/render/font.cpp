@@ -143,7 +143,8 @@ canvas glyph_source::draw(char32_t code, int w, int h) {
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap &bitmap = slot->bitmap;
   const int baseline = static_cast<int>(h * face->ascender / extent + 0.5);
-  const int left = narrowed ? (w - static_cast<int>(bitmap.width)) / 2 : left_edge();  // a narrowed one: its ink centred
+  // A narrowed letter has its ink centred.
+  const int left = narrowed ? (w - static_cast<int>(bitmap.width)) / 2 : left_edge();
   const int top = baseline - slot->bitmap_top;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const unsigned char *bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
