@@ -4,8 +4,11 @@
 // text reads as it sent it through the code tables it chose, and its pictures are where it put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
