@@ -50,6 +50,20 @@ canvas::canvas(int width, int height)
       height_(std::max(height, 0)),
       stride_((static_cast<std::size_t>(width_) + 7) / 8) {}
 
+canvas canvas::from_rows(int width, int height, const uint8_t *rows, std::size_t size, std::size_t stride) {
+  canvas out(width, height);
+  if (out.stride_ == 0 || stride == 0) return out;
+  const std::size_t taken = std::min(stride, out.stride_);
+  const auto kept = static_cast<uint8_t>(out.width_ % 8 == 0 ? 0xFF : 0xFFu << (8 - out.width_ % 8));
+  for (std::size_t r = 0; r < static_cast<std::size_t>(out.height_) && r * stride < size; ++r) {
+    uint8_t *target = out.bits_.data() + r * out.stride_;
+    const std::size_t have = std::min(taken, size - r * stride);
+    std::memcpy(target, rows + r * stride, have);
+    if (have == out.stride_) target[out.stride_ - 1] &= kept;  // the bits past the width stay paper
+  }
+  return out;
+}
+
 void canvas::fill(int x, int y, int w, int h, bool on) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);

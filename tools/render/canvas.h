@@ -13,6 +13,9 @@ class canvas {
  public:
   canvas() = default;
   canvas(int width, int height);
+  // `width` x `height` dots from rows of `stride` bytes, the first dot in the top bit (the printer's
+  // raster form); what `rows` does not hold is paper.
+  static canvas from_rows(int width, int height, const uint8_t *rows, std::size_t size, std::size_t stride);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -134,14 +134,14 @@ struct render_sink::adapter {
     return picture.scaled(scale_x, scale_y);
   }
 
+  // Raster rows are the canvas's own form: copied a row at a time, as far as they can print.
   void operator()(const vprinter::raster_image &image) const {
+    const int scale_x = std::max(image.scale_x, 1), scale_y = std::max(image.scale_y, 1);
+    const int shown_width = std::min(image.width, (sink.paper_width_ + scale_x - 1) / scale_x);
+    const int shown_height = std::min(image.height, (sink.layout_->length_limit() + scale_y - 1) / scale_y);
     const size_t stride = (static_cast<size_t>(image.width) + 7) / 8;
-    sink.layout_->block(scaled_picture(image.width, image.height, image.scale_x, image.scale_y,
-                                       [&](int x, int y) {
-                                         const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8);
-                                         return at < image.rows.size() && (image.rows[at] & (0x80 >> (x % 8))) != 0;
-                                       }),
-                        line(), frame());
+    const canvas picture = canvas::from_rows(shown_width, shown_height, image.rows.data(), image.rows.size(), stride);
+    sink.layout_->block(scale_x == 1 && scale_y == 1 ? picture : picture.scaled(scale_x, scale_y), line(), frame());
   }
   void operator()(const vprinter::column_image &image) const {
     const auto column_bytes = static_cast<size_t>(image.dots_per_column / 8);

@@ -94,15 +94,63 @@ struct command_view {
   std::span<const uint8_t> from(size_t i) const { return i < data.size() ? data.subspan(i) : std::span<const uint8_t>{}; }
 };
 
+// The elements one command prints, kept from command to command: an image's dots are written
+// into the room the last image of its kind left (no allocation per image of a stream's usual size).
+class element_list {
+ public:
+  void clear() {
+    for (size_t i = 0; i < used_; ++i) {
+      if (auto *image = std::get_if<raster_image>(&items_[i])) spare(image->rows, 0);
+      if (auto *image = std::get_if<column_image>(&items_[i])) spare(image->data, 1);
+      items_[i] = line_feed{};  // nothing else is held on to (a stored graphic, a symbol's data)
+    }
+    used_ = 0;
+  }
+  void push(element item) {
+    if (used_ < items_.size()) {
+      items_[used_] = std::move(item);
+    } else {
+      items_.push_back(std::move(item));
+    }
+    ++used_;
+  }
+  // The next element: an image whose dots go into the room the last one left.
+  raster_image &reuse_raster() {
+    push(raster_image{});
+    raster_image &image = std::get<raster_image>(items_[used_ - 1]);
+    image.rows.swap(spares_[0]);
+    return image;
+  }
+  column_image &reuse_column() {
+    push(column_image{});
+    column_image &image = std::get<column_image>(items_[used_ - 1]);
+    image.data.swap(spares_[1]);
+    return image;
+  }
+  bool empty() const { return used_ == 0; }
+  const element *begin() const { return items_.data(); }
+  const element *end() const { return items_.data() + used_; }
+
+ private:
+  void spare(bytes &room, int kind) {
+    if (room.capacity() > spares_[kind].capacity()) room.swap(spares_[kind]);
+  }
+
+  std::vector<element> items_;
+  size_t used_ = 0;
+  bytes spares_[2];  // the room of the last raster image's rows and column image's dots
+};
+
 // What a handler works with, and what it leaves for the interpreter to deliver.
 class command_context {
  public:
-  // `output` is the interpreter's, emptied first and kept from command to command (no allocation
-  // per command).
+  // `output` and `text` are the interpreter's, emptied first and kept from command to command (no
+  // allocation per command).
   command_context(const command_view &command, printer_setup &configured, printer_state &current,
-                  printer_memory &stores, std::vector<element> &elements)
-      : cmd(command), setup(configured), state(current), memory(stores), output(elements) {
+                  printer_memory &stores, element_list &elements, std::string &text)
+      : cmd(command), setup(configured), state(current), memory(stores), description(text), output(elements) {
     output.clear();
+    description.clear();
   }
 
   const command_view cmd;
@@ -110,15 +158,15 @@ class command_context {
   printer_state &state;
   printer_memory &memory;
 
-  std::string description;  // the listing's parameter text
+  std::string &description;  // the listing's parameter text
   bool describing = true;   // some sink reads the description (else costly parts of it are left out)
-  std::vector<element> &output;
+  element_list &output;
   std::vector<bytes> replies;
   int macro_runs = 0;  // GS ^: how often to replay the macro after this command
   // Reported after the command's record: what is wrong in a command the printer takes.
   std::vector<std::pair<problem_kind, std::string>> notes;
 
-  void emit(element item) { output.push_back(std::move(item)); }
+  void emit(element item) { output.push(std::move(item)); }
   void note(problem_kind kind, std::string what) { notes.emplace_back(kind, std::move(what)); }
   void reply(bytes answer) { replies.push_back(std::move(answer)); }
   void add(const std::string &more) {

@@ -131,8 +131,10 @@ void on_pulse(command_context &c) {
   const int pin = c.cmd.at(2) % 48 == 0 ? 2 : 5;
   const int on_ms = c.cmd.at(3) * 2;
   const int off_ms = c.cmd.at(4) * 2;
-  c.description = "drawer pulse pin " + std::to_string(pin) + ", on " + std::to_string(on_ms) + " ms, off " +
-                  std::to_string(off_ms) + " ms";
+  if (c.describing) {
+    c.description = "drawer pulse pin " + std::to_string(pin) + ", on " + std::to_string(on_ms) + " ms, off " +
+                    std::to_string(off_ms) + " ms";
+  }
   open_drawer(c, pin, on_ms, off_ms);
 }
 

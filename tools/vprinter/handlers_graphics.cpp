@@ -186,17 +186,17 @@ void on_column_image(command_context &c) {
   static const char *const densities[] = {"8-dot single density", "8-dot double density", "24-dot single density",
                                           "24-dot double density"};
   const int m = c.cmd.at(2);
-  column_image image;
+  column_image &image = c.output.reuse_column();
   image.dots_per_column = m >= 32 ? 24 : 8;
   image.columns = static_cast<int>(c.cmd.u16(3));
   image.scale_x = (m & 1) != 0 ? 1 : 2;
   image.scale_y = m >= 32 ? 1 : 3;
   const std::span<const uint8_t> dots = c.cmd.from(5);
   image.data.assign(dots.begin(), dots.end());
+  if (!c.describing) return;
   c.description = std::string("bit image, ") + densities[(m >= 32 ? 2 : 0) + (m & 1)] + ": " +
                   std::to_string(image.columns) + (image.columns == 1 ? " column, " : " columns, ") +
                   size_text(image.columns * image.scale_x, 24) + " printed";
-  c.emit(std::move(image));
 }
 
 std::string check_raster(const command_view &cmd, const printer_setup &setup) {
@@ -207,11 +207,13 @@ std::string check_raster(const command_view &cmd, const printer_setup &setup) {
 void on_raster_image(command_context &c) {
   const int mode = c.cmd.at(3);
   const size_t width_bytes = c.cmd.u16(4);
-  raster_image image;
+  raster_image &image = c.output.reuse_raster();
   image.width = static_cast<int>(width_bytes * 8);
   image.height = static_cast<int>(c.cmd.u16(6));
+  image.scale_x = image.scale_y = 1;
   if (mode == 0x20) {
     const std::span<const uint8_t> pieces = c.cmd.from(8);
+    image.rows.clear();
     image.rows.reserve(width_bytes * static_cast<size_t>(image.height));
     for (size_t at = 0; at < pieces.size();) {
       const uint8_t header = pieces[at];
@@ -224,14 +226,14 @@ void on_raster_image(command_context &c) {
         at += 2;
       }
     }
-    c.description = "raster image " + size_text(image.width, image.height) + ", compressed";
+    if (c.describing) c.description = "raster image " + size_text(image.width, image.height) + ", compressed";
   } else {
     const std::span<const uint8_t> rows = c.cmd.from(8);
     image.rows.assign(rows.begin(), rows.end());
     const scale s = from_mode(mode);
     image.scale_x = s.x;
     image.scale_y = s.y;
-    c.description = "raster image " + size_text(image.width, image.height) + ", " + scale_mode_name(mode);
+    if (c.describing) c.description = "raster image " + size_text(image.width, image.height) + ", " + scale_mode_name(mode);
   }
   // The command's height field reaches 65535, the printer's band 2303 rows: the rest is lost.
   if (image.height > tallest_raster_band) {
@@ -242,7 +244,6 @@ void on_raster_image(command_context &c) {
     image.height = tallest_raster_band;
     image.rows.resize(std::min(image.rows.size(), width_bytes * static_cast<size_t>(tallest_raster_band)));
   }
-  c.emit(std::move(image));
 }
 
 void on_reference_density(command_context &c) {

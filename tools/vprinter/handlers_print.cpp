@@ -65,14 +65,14 @@ void on_print_page(command_context &c) {
 
 void on_feed_dots(command_context &c) {
   const int n = c.cmd.at(2);
-  c.description = "print and feed " + std::to_string(n) + " units";
+  if (c.describing) c.description = "print and feed " + std::to_string(n) + " units";
   c.state.horizontal_position.reset();
   c.emit(paper_feed{false, n});
 }
 
 void on_feed_lines(command_context &c) {
   const int n = c.cmd.at(2);
-  c.description = "print and feed " + std::to_string(n) + (n == 1 ? " line" : " lines");
+  if (c.describing) c.description = "print and feed " + std::to_string(n) + (n == 1 ? " line" : " lines");
   c.state.horizontal_position.reset();
   c.emit(paper_feed{true, n});
 }
@@ -108,7 +108,7 @@ void on_cut(command_context &c) {
 void on_cut_after_feed(command_context &c) {
   const bool partial = c.cmd.at(2) == 66;
   const int feed = c.cmd.at(3);
-  c.description = "feed " + std::to_string(feed) + " units and " + (partial ? "partial cut" : "full cut");
+  if (c.describing) c.description = "feed " + std::to_string(feed) + " units and " + (partial ? "partial cut" : "full cut");
   c.emit(paper_cut{partial, feed, 0});
 }
 

@@ -172,12 +172,12 @@ std::string qr_summary(const qr_symbol &symbol) {
 
 void on_bar_width(command_context &c) {
   c.state.symbols.bar_module_width = c.cmd.at(2);
-  c.description = "bar code module width " + std::to_string(c.cmd.at(2));
+  if (c.describing) c.description = "bar code module width " + std::to_string(c.cmd.at(2));
 }
 
 void on_bar_height(command_context &c) {
   c.state.symbols.bar_height = c.cmd.at(2);
-  c.description = "bar code height " + std::to_string(c.cmd.at(2));
+  if (c.describing) c.description = "bar code height " + std::to_string(c.cmd.at(2));
 }
 
 void on_hri_font(command_context &c) {
@@ -191,7 +191,7 @@ void on_hri_font(command_context &c) {
 void on_hri_position(command_context &c) {
   static const char *const names[] = {"none", "above", "below", "above and below"};
   c.state.symbols.hri_position = c.cmd.at(2) % 48;
-  c.description = std::string("bar code text ") + names[c.state.symbols.hri_position];
+  if (c.describing) c.description = std::string("bar code text ") + names[c.state.symbols.hri_position];
 }
 
 std::string check_bar_code(const command_view &cmd, const printer_setup &setup) {
@@ -210,9 +210,9 @@ void on_bar_code(command_context &c) {
   code.hri_position = c.state.symbols.hri_position;
   code.hri_font = c.state.symbols.hri_font;
   code.problem = bar_code_problem(code.type, data);
-  c.description = std::string(bar_code_name(code.type)) + " " + quote_bytes(data);
+  if (c.describing) c.description = std::string(bar_code_name(code.type)) + " " + quote_bytes(data);
   if (!code.problem.empty()) {
-    c.add("not printable: " + code.problem);
+    if (c.describing) c.add("not printable: " + code.problem);
     c.note(problem_kind::content, code.problem + ": nothing prints");
   } else if (std::string wrong = bar_code_content(code.type, data); !wrong.empty()) {
     c.note(problem_kind::content, std::move(wrong));
@@ -295,26 +295,28 @@ void on_qr_model(command_context &c) {
 
 void on_qr_module_size(command_context &c) {
   c.state.symbols.qr_module_size = c.cmd.at(7);
-  c.description = "QR module size " + std::to_string(c.cmd.at(7)) + (c.cmd.at(7) == 1 ? " dot" : " dots");
+  if (c.describing) c.description = "QR module size " + std::to_string(c.cmd.at(7)) + (c.cmd.at(7) == 1 ? " dot" : " dots");
 }
 
 void on_qr_error_correction(command_context &c) {
   c.state.symbols.qr_error_correction = c.cmd.at(7) - 48;
-  c.description = std::string("QR error correction ") + qr_level_name(c.cmd.at(7) - 48);
+  if (c.describing) c.description = std::string("QR error correction ") + qr_level_name(c.cmd.at(7) - 48);
 }
 
 void on_qr_store(command_context &c) {
   const std::span<const uint8_t> data = c.cmd.from(8);
-  c.state.symbols.qr_data = bytes(data.begin(), data.end());
-  c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_bytes(data);
+  // The room of the data before is kept for the next.
+  std::optional<bytes> &stored = c.state.symbols.qr_data;
+  if (!stored) stored.emplace();
+  stored->assign(data.begin(), data.end());
+  if (c.describing) c.description = "QR store " + std::to_string(data.size()) + " bytes " + quote_bytes(data);
 }
 
-// Data this long may not fit version 40 at the level (half of what its byte mode holds, so that no
-// mix of segments can overflow unseen): such a symbol is built to know.
+// Data that does not fit version 40 as bytes may still fit in its segments: such a symbol is built
+// to know.
 bool may_not_fit(const printer_state &state) {
-  static const size_t half_of_largest[] = {2953 / 2, 2331 / 2, 1663 / 2, 1273 / 2};
   const symbol_settings &s = state.symbols;
-  return s.qr_data && s.qr_data->size() > half_of_largest[std::clamp(s.qr_error_correction, 0, 3)];
+  return s.qr_data && qr_version_for_bytes(s.qr_data->size(), s.qr_error_correction) == 0;
 }
 
 void on_qr_print(command_context &c) {

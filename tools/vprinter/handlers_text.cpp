@@ -85,7 +85,7 @@ void on_default_line_spacing(command_context &c) {
 
 void on_line_spacing(command_context &c) {
   c.state.line_spacing = c.cmd.at(2);
-  c.description = "line spacing " + std::to_string(c.cmd.at(2)) + " units";
+  if (c.describing) c.description = "line spacing " + std::to_string(c.cmd.at(2)) + " units";
 }
 
 void on_character_spacing(command_context &c) {
@@ -101,6 +101,7 @@ void on_print_modes(command_context &c) {
   style.height = (n & 0x10) != 0 ? 2 : 1;
   style.width = (n & 0x20) != 0 ? 2 : 1;
   style.underline = (n & 0x80) != 0 ? 1 : 0;
+  if (!c.describing) return;
   c.description = "print modes " + hex_bytes(c.cmd.data.subspan(2, 1), 1) + ": font " + ((n & 0x01) != 0 ? "B" : "A");
   if ((n & 0x08) != 0) c.add("emphasized");
   if ((n & 0x10) != 0) c.add("double height");
@@ -132,8 +133,10 @@ void on_character_size(command_context &c) {
   // Double-byte characters too: the last of GS ! and FS ! / FS W sets their size.
   c.state.style.double_byte.width = c.state.style.width;
   c.state.style.double_byte.height = c.state.style.height;
-  c.description = "character size width " + std::to_string(c.state.style.width) + " height " +
-                  std::to_string(c.state.style.height);
+  if (c.describing) {
+    c.description = "character size width " + std::to_string(c.state.style.width) + " height " +
+                    std::to_string(c.state.style.height);
+  }
 }
 
 void on_rotation(command_context &c) {
@@ -315,9 +318,9 @@ void on_cancel_double_byte(command_context &c) {
 void on_code_table(command_context &c) {
   const int n = c.cmd.at(2);
   c.state.characters.code_table = n;
-  c.description = "code table " + std::to_string(n);
+  if (c.describing) c.description = "code table " + std::to_string(n);
   if (const common::code_table *table = common::code_table_numbered(n)) {
-    c.description += " (" + std::string(table->name) + ")";
+    if (c.describing) c.description += " (" + std::string(table->name) + ")";
   } else {
     c.add("not a table of this printer: its characters 80-FF print as boxes");
     c.note(problem_kind::content, "code table " + std::to_string(n) + " is not a table of this printer");

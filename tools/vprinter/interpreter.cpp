@@ -270,7 +270,7 @@ class interpreter::core {
 
   void execute(const command_row &row, std::span<const uint8_t> data, size_t offset, int depth) {
     const command_view view{&row, data, offset};
-    command_context context(view, setup_, state_, *memory_, elements_[std::min(depth, 1)]);
+    command_context context(view, setup_, state_, *memory_, elements_[std::min(depth, 1)], description_);
     context.describing = sink_.wants_descriptions();
     const conditions before = setup_.status;
     const bool was_recording = state_.device.macro_recording;
@@ -280,7 +280,7 @@ class interpreter::core {
     record.offset = offset;
     record.data = data;
     record.name = row.name;
-    record.description = std::move(context.description);
+    if (context.describing) record.description = context.description;
     record.macro_depth = depth;
     for (const bytes &answer : context.replies) note_reply(record.reply, answer, "");
     if (setup_.status != before) status_changed(before, record.reply);
@@ -378,9 +378,10 @@ class interpreter::core {
   size_t problems_ = 0;
   bool delivered_ = false;  // the record of the piece being taken went out
   // Kept from command to command, one for the stream and one for a macro it runs.
-  std::vector<element> elements_[2];
+  element_list elements_[2];
   element runs_[2] = {text_run{}, text_run{}};
   text_line line_;
+  std::string description_;  // the handlers' description, its room kept from command to command
 
  private:
   void note_reply(std::string &text, const bytes &answer, const char *label) {

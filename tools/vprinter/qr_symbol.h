@@ -21,4 +21,9 @@ struct qr_matrix {
 // do; data with NUL bytes is encoded as bytes.
 qr_matrix build_qr(std::span<const uint8_t> data, int error_correction);
 
+// The version that holds `size` bytes in byte mode at the level (0 when none does): the largest the
+// printer can choose for data of that size, since numeric and alphanumeric segments only save room.
+// Found from the symbols' capacities, without building one.
+int qr_version_for_bytes(size_t size, int error_correction);
+
 }  // namespace zolt::vprinter

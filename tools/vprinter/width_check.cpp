@@ -37,8 +37,10 @@ int printed_width(const element &item, const printer_setup &setup, const printer
         } else if constexpr (std::is_same_v<type, qr_symbol>) {
           if (!e.problem.empty()) return -1;
           if (e.modules > 0) return e.modules * e.module_size;
-          // Not built yet: only when it could be too wide (a large module size), it is built now.
-          if (widest_qr_modules * e.module_size <= print_area_dots(state)) return 0;
+          // Not built yet: only when its size could make it too wide, it is built now.
+          const int largest = qr_version_for_bytes(e.data.size(), e.error_correction);
+          const int modules = largest > 0 ? 17 + 4 * largest : widest_qr_modules;
+          if (modules * e.module_size <= print_area_dots(state)) return 0;
           return build_qr(e.data, e.error_correction).modules * e.module_size;
         } else if constexpr (std::is_same_v<type, bar_code> || std::is_same_v<type, pdf417_symbol> ||
                              std::is_same_v<type, other_symbol>) {
