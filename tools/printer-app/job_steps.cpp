@@ -19,21 +19,27 @@ namespace {
 using job_key = std::pair<int, int>;  // printer id, job id
 using steady = std::chrono::steady_clock;
 
-// How long a job that arrived at an idle printer lets PAPPL's other starts of it come in before
-// PAPPL may complete it (see take_turn).
+// How long PAPPL's other starts of a job may take to come in (see take_turn).
 constexpr auto late_start_window = std::chrono::milliseconds(500);
 
 struct first_start {
   steady::time_point at;
-  bool may_start_again = false;  // it arrived at an idle printer beside other jobs
+  bool job_thread = false;       // a thread of PAPPL's for the job, not a client's
+  bool may_start_again = false;  // PAPPL may still start it again: not let go before the window
+};
+
+struct printer_threads {
+  std::mutex turn;
+  int live = 0;                     // job threads of first starts that have not ended
+  steady::time_point last_start;    // the latest first start of one of its jobs
+  steady::time_point last_together; // the latest moment two of its job threads ran at once
 };
 
 std::mutex registry_lock;
 std::condition_variable thread_ended;
-std::map<int, std::mutex> turn_of_printer;
+std::map<int, printer_threads> printers;
 std::deque<job_key> started;              // the latest jobs started, oldest first
 std::map<job_key, first_start> running;  // jobs whose first start's thread has not ended
-std::map<int, steady::time_point> last_start_of_printer;
 constexpr size_t remembered_jobs = 1000;
 
 job_key key_of(pappl_job_t *job) { return {papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job)}; }
@@ -45,7 +51,13 @@ struct jobs_of_this_thread {
   ~jobs_of_this_thread() {
     {
       std::lock_guard<std::mutex> hold(registry_lock);
-      for (const job_key &key : keys) running.erase(key);
+      for (const job_key &key : keys) {
+        const auto found = running.find(key);
+        if (found == running.end()) continue;
+        printer_threads &p = printers[key.first];
+        if (found->second.job_thread && p.live-- > 1) p.last_together = steady::now();
+        running.erase(found);
+      }
     }
     thread_ended.notify_all();
   }
@@ -55,34 +67,38 @@ thread_local jobs_of_this_thread this_thread_jobs;
 }  // namespace
 
 // PAPPL 1.3 starts a job twice, or three times, when several of its job checks meet while the job
-// is pending: jobs that arrive together at an idle printer. Each start runs the job's callbacks in
-// a thread of its own, and each thread that returns to PAPPL completes the job once more: it ends
-// "aborted", listed twice among the completed jobs (and freed twice when they are cleaned up).
-// The first start prints; a later one waits until the first one's thread has ended (PAPPL has
-// completed the job) and then ends its thread without returning to PAPPL. A later start that
-// comes after PAPPL completed the job would make it processing again, which only completing it
-// again undoes: so a job that arrived at an idle printer is not let go before the other starts,
-// made while it was pending, have come in. Only another job's arrival (or start) while it was
-// pending makes PAPPL start a job again: a job alone at its printer, as CUPS sends them, goes at once.
+// is pending: jobs that arrive together at an idle printer, or a job released while two job
+// threads of the printer run (those arrivals start two jobs at once, and each thread's end
+// checks for jobs). Each start runs the job's callbacks in a thread of its own, and each thread
+// that returns to PAPPL completes the job once more: it ends "aborted", listed twice among the
+// completed jobs (and freed twice when they are cleaned up). The first start prints; a later one
+// waits until the first one's thread has ended (PAPPL has completed the job) and then ends its
+// thread without returning to PAPPL. A later start that comes after PAPPL completed the job would
+// make it processing again, which only completing it again undoes: so where other starts may
+// come, the job is not let go before they have had time to come in. A job alone at its printer,
+// as CUPS sends them, or released while one job thread ran, goes at once.
 bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn, second_start second) {
   const job_key key = key_of(job);
   std::unique_lock<std::mutex> hold(registry_lock);
   if (std::find(started.begin(), started.end(), key) == started.end()) {
     started.push_back(key);
     if (started.size() > remembered_jobs) started.pop_front();
+    const steady::time_point now = steady::now();
+    printer_threads &p = printers[key.first];
     first_start &first = running[key];
-    first.at = steady::now();
-    steady::time_point &last_start = last_start_of_printer[key.first];
-    const bool others_near = first.at - last_start < late_start_window ||
+    first.at = now;
+    first.job_thread = second == second_start::end_thread;
+    if (first.job_thread && ++p.live > 1) p.last_together = now;
+    const bool others_near = now - p.last_start < late_start_window ||
                              papplPrinterGetNumberOfActiveJobs(papplJobGetPrinter(job)) > 1;
-    last_start = first.at;
+    const bool threads_together = now - p.last_together < late_start_window;
+    p.last_start = now;
     this_thread_jobs.keys.push_back(key);
-    std::mutex &printer_turn = turn_of_printer[key.first];
     hold.unlock();
-    turn = std::unique_lock<std::mutex>(printer_turn);
+    turn = std::unique_lock<std::mutex>(p.turn);
     const bool released = job_started(job);
     hold.lock();
-    running[key].may_start_again = second == second_start::end_thread && !released && others_near;
+    first.may_start_again = first.job_thread && (released ? threads_together : others_near);
     return true;
   }
   thread_ended.wait(hold, [&] { return running.count(key) == 0; });
