@@ -156,6 +156,9 @@ const problem_case cases[] = {
      {"000000: unfinished FS 2 at the end of the stream: 7 of 76 bytes (7 bytes skipped)"}},
     {"DoubleByteSpacingCutOff", "1C 53 02", {"000000: unfinished FS S at the end of the stream: 3 of 4 bytes (3 bytes skipped)"}},
     {"DoubleByteModesCutOff", "1C 21", {"000000: unfinished FS ! at the end of the stream: 2 of 3 bytes (2 bytes skipped)"}},
+    {"PaperSensorUnknownFunction", "1B 63 36 41 0A", {"000000: unknown command 1B 63 36 (3 bytes skipped)"}, {"text", "LF"}},
+    {"PrintColourOutOfRange", "1B 72 02", {"000000: ESC r: colour 2 out of range (accepted 0-1, 48-49) (3 bytes skipped)"}},
+    {"PanelButtonsCutOff", "1B 63 35", {"000000: unfinished ESC c 5 at the end of the stream: 3 of 4 bytes (3 bytes skipped)"}},
     // User setup
     {"UserSetupBeginWithoutItsCode", "1D 28 45 03 00 01 49 4F 0A",
      {"000000: GS ( E: d2 79 out of range (accepted 78) (8 bytes skipped)"}, {"LF"}},

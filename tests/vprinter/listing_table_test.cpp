@@ -239,6 +239,13 @@ const listing_case cases[] = {
     {"1C 28 41 02 00 30 31", "FS ( A  double-byte font B"},
     {"1C 32 FE A1 AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA", "FS 2  define user-defined double-byte character FE A1"},
     {"1C 3F FE FE", "FS ?  cancel user-defined double-byte character FE FE"},
+    // Paper sensors, panel, colour
+    {"1B 63 33 0F", "ESC c  paper-end signal from: roll near end, roll end"},
+    {"1B 63 33 00", "ESC c  paper-end signal from: none"},
+    {"1B 63 34 01", "ESC c  stop printing at: roll near end"},
+    {"1B 63 35 01", "ESC c 5  panel buttons locked on"},
+    {"1B 72 31", "ESC r  print colour red, not drawn: printed in black"},
+    {"1B 72 00", "ESC r  print colour black"},
     // User setup
     {"1D 28 45 03 00 01 49 4E", "GS ( E  user setting mode begins  -> 37 20 00"},
     {"1D 28 45 04 00 02 4F 55 54", "GS ( E  user setting mode ends (restart not carried out)"},

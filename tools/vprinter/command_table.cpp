@@ -173,10 +173,13 @@ std::vector<command_row> build_table() {
                   check_print_area));
   t.push_back(row("ESC \\", {ESC, 0x5C}, fixed_length(4), {}, on_horizontal_move));
   t.push_back(row("ESC a", {ESC, 0x61}, fixed_length(3), {byte_at(2, alignment, "alignment")}, on_align));
+  t.push_back(with_selectors(row("ESC c", {ESC, 0x63}, fixed_length(4), {}, on_paper_sensors), {among(2, {{0x33, 0x34}})}));
+  t.push_back(setting("ESC c 5", {ESC, 0x63, 0x35}, "panel buttons locked"));
   t.push_back(row("ESC d", {ESC, 0x64}, fixed_length(3), {}, on_feed_lines));
   t.push_back(row("ESC i", {ESC, 0x69}, fixed_length(2), {}, on_cut_one_point));
   t.push_back(row("ESC m", {ESC, 0x6D}, fixed_length(2), {}, on_cut_three_points));
   t.push_back(row("ESC p", {ESC, 0x70}, fixed_length(5), {byte_at(2, {{0, 1}, {48, 49}}, "pin")}, on_pulse));
+  t.push_back(row("ESC r", {ESC, 0x72}, fixed_length(3), {byte_at(2, {{0, 1}, {48, 49}}, "colour")}, on_print_colour));
   t.push_back(row("ESC t", {ESC, 0x74}, fixed_length(3), {}, on_code_table));
   t.push_back(row("ESC v", {ESC, 0x76}, fixed_length(2), {}, on_paper_sensor_status));
   t.push_back(row("ESC {", {ESC, 0x7B}, fixed_length(3), {}, on_upside_down));

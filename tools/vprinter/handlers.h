@@ -108,6 +108,8 @@ void on_print_control_mode(command_context &c);
 void on_print_density(command_context &c);
 void on_head_energizing(command_context &c);
 void on_print_speed(command_context &c);
+void on_paper_sensors(command_context &c);
+void on_print_colour(command_context &c);
 void on_user_setup_begin(command_context &c);
 void on_user_setup_end(command_context &c);
 void on_user_setup_write(command_context &c);

@@ -248,6 +248,23 @@ void on_print_speed(command_context &c) {
   c.description = "print speed " + std::to_string(c.cmd.at(2));
 }
 
+// ESC c 3 n: the sensors whose paper-end signal goes out on the parallel port; ESC c 4 n: those that
+// stop printing. Bits 0 and 1 are the roll's near-end sensor, 2 and 3 its end sensor.
+void on_paper_sensors(command_context &c) {
+  const int n = c.cmd.at(3);
+  const bool signal = c.cmd.at(2) == 0x33;
+  std::string sensors;
+  if ((n & 0x03) != 0) sensors = "roll near end";
+  if (signal && (n & 0x0C) != 0) sensors += sensors.empty() ? "roll end" : ", roll end";
+  if (sensors.empty()) sensors = "none";
+  c.description = std::string(signal ? "paper-end signal from: " : "stop printing at: ") + sensors;
+}
+
+void on_print_colour(command_context &c) {
+  const bool red = (c.cmd.at(2) & 1) != 0;
+  c.description = red ? "print colour red, not drawn: printed in black" : "print colour black";
+}
+
 // GS ( E, the user setup: the reads are answered; what would change the printer's switches or
 // restart it is listed and not carried out (the virtual printer's setup is its command line).
 void on_user_setup_begin(command_context &c) {
