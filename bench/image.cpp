@@ -11,12 +11,23 @@
 // a file written in one piece and for one written in small pieces, and a heap peak of 1.05 x the
 // command or less.
 //
+// Where the time goes (perf, and the two parts measured alone below): the kernel's copy of the
+// pixels out of the page cache costs what the whole floor does; the reads add about a fifth of the
+// floor, since each costs some 0.45 us of its own and the heap bound allows no fewer than about 80
+// (the pixels of a band must fit in the dot rows not yet converted, a twenty-fifth of what is left,
+// and in the conversion's own rows, a 24th of the dots); the 24-bit packer adds some 0.6 of the floor
+// (about 75 GB/s from the cache). Within the heap goal the one-piece file stays near 1.8 x: 1.5 x
+// would take bands of some 200 KiB (a heap peak over 2 x the command) or no read at all (a mapping
+// of the file, which kills the caller when the file shrinks while it is read, and is slower for
+// files written in pieces).
+//
 // One raster command carries at most 2303 rows, so zolt_helper_add_image runs on 576 x 2303 files
 // (the tallest it can print); the 4000-row file goes through everything that path does before the
 // command: the file read and the dot conversion (bitmap_to_rows).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +44,7 @@
 #include "against_floor.h"
 #include "image/bitmap_file.h"
 #include "image/dot_conversion.h"
+#include "image/dot_kernels.h"
 #include "image/packbits.h"
 #include "zolt/zolt_helper.h"
 
@@ -268,6 +280,51 @@ void packbits_alone(benchmark::State &state) {
   });
 }
 
+// The parts of zolt_helper_add_image that no conversion can leave out, each against the same floor:
+// the 24-bit packer on as many rows as the file has, taken from a band of 92 rows in the cache (the
+// longest band the conversion reads), and the file read in as many pieces as the heap bound leaves
+// the conversion (81 reads for the 2303-row file), with nothing converted.
+void packer_alone(benchmark::State &state) {
+  constexpr int32_t band_rows = 92;
+  const bench_file &f = file(state.range(0));
+  const uint64_t stride = image_width * 3;
+  std::vector<uint8_t> band(band_rows * stride);
+  std::FILE *in = std::fopen(f.path.c_str(), "rb");
+  if (in == nullptr || std::fseek(in, 54, SEEK_SET) != 0) std::abort();
+  if (std::fread(band.data(), 1, band.size(), in) != band.size()) std::abort();
+  std::fclose(in);
+  const uint64_t row_bytes = (image_width + 7) / 8;
+  std::vector<uint8_t> rows(row_bytes * f.height);
+  const zolt::true_colour_row_packer pack = zolt::best_row_packer();
+  against_floor(state, "24-bit row packer (pixels in the cache)", [&] {
+    for (int32_t y = 0; y < f.height; ++y) {
+      pack(band.data() + (y % band_rows) * stride, image_width, rows.data() + y * row_bytes);
+    }
+    benchmark::DoNotOptimize(rows.back());
+    return true;
+  });
+}
+
+void reads_alone(benchmark::State &state) {
+  constexpr size_t reads = 81;
+  const bench_file &f = file(state.range(0));
+  const size_t piece = (f.pixel_bytes + reads - 1) / reads;
+  std::vector<uint8_t> band(piece, 1);
+  against_floor(state, "the pixels in 81 reads (nothing converted)", [&] {
+    std::FILE *in = std::fopen(f.path.c_str(), "rb");
+    if (in == nullptr) return false;
+    const int descriptor = fileno(in);
+    bool ok = true;
+    for (size_t at = 0; at < f.pixel_bytes && ok; at += piece) {
+      const size_t count = std::min(piece, f.pixel_bytes - at);
+      ok = pread(descriptor, band.data(), count, static_cast<off_t>(54 + at)) == static_cast<ssize_t>(count);
+    }
+    std::fclose(in);
+    benchmark::DoNotOptimize(band.back());
+    return ok;
+  });
+}
+
 BENCHMARK(fread_floor)
     ->Arg(tall_height)
     ->Arg(command_height)
@@ -285,6 +342,8 @@ BENCHMARK(add_image_compressed)
     ->Arg(written_in_pieces)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(packer_alone)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(reads_alone)->Arg(command_height)->Arg(written_in_pieces)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(packbits_alone)->Arg(tall_height)->Arg(command_height)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 // allocation), and pixels the file did not deliver stay paper.
 #include "image/dot_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/result_flow.h"
@@ -17,9 +18,12 @@ namespace {
 // Pixels are read in bands of whole stored rows that stay in the processor's cache while they are
 // converted. Column bands hold a multiple of 8 rows and end on 8-row boundaries of the image, so
 // that each byte of column format is made from one band. Row bands are at most band_bytes of the
-// dots' own room, with small_band_bytes (at least one row) of the conversion's own read behind them.
+// dots' own room, with rows of the conversion's own read behind them: a 24th of the dots' size in
+// whole rows (at least one), so that the heap holds little beside the dots, while the last bands,
+// where few dot rows are free, still come several rows to a read (each read costs about as much as
+// copying 16 KiB).
 constexpr uint64_t band_bytes = uint64_t{256} << 10;
-constexpr uint64_t small_band_bytes = uint64_t{4} << 10;
+constexpr uint64_t own_share = 24;
 
 // One band: stored rows [first, first + rows) of the image (stored row 0 is the bottom one).
 struct pixel_block {
@@ -42,6 +46,8 @@ struct pixel_block {
   // Whole pixels of an image row that the file delivered.
   int32_t readable(int32_t image_row) const noexcept {
     const uint64_t start = static_cast<uint64_t>(height - 1 - image_row - first) * stride;
+    // Every row but the one where the file ended is whole: no division for it.
+    if (start + static_cast<uint64_t>(width) * bytes_per_pixel <= delivered) return width;
     if (start >= delivered) return 0;
     const uint64_t pixels = (delivered - start) / bytes_per_pixel;
     return pixels >= static_cast<uint64_t>(width) ? width : static_cast<int32_t>(pixels);
@@ -87,19 +93,27 @@ void row_of(const Pixel &is_dark, const pixel_block &source, int32_t y, uint8_t 
   if (written < row_bytes) std::memset(out + written, 0, static_cast<size_t>(row_bytes - written));
 }
 
-// 24-bit rows go through the vector packer.
-void row_of(const true_colour &, const pixel_block &source, int32_t y, uint8_t *out, uint64_t row_bytes) noexcept {
-  static const zolt::true_colour_row_packer pack = zolt::best_row_packer();
-  const int32_t readable = source.readable(y);
-  pack(source.stored_row(y), readable, out);
-  const uint64_t written = (static_cast<uint64_t>(readable) + 7) / 8;
-  if (written < row_bytes) std::memset(out + written, 0, static_cast<size_t>(row_bytes - written));
-}
-
 template <class Pixel>
 void to_rows(const Pixel &is_dark, const pixel_block &source, uint8_t *data) noexcept {
   const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
   for (int32_t y = source.top(); y < source.bottom(); ++y) row_of(is_dark, source, y, data + y * row_bytes, row_bytes);
+}
+
+// 24-bit rows go through the vector packer, a whole band at a time (the band where the file ended
+// row by row, the plain way), in stored order: upwards through memory, as the read wrote them, which
+// keeps the processor's prefetching ahead of the packer.
+void to_rows(const true_colour &is_dark, const pixel_block &source, uint8_t *data) noexcept {
+  static const zolt::true_colour_row_packer pack = zolt::best_row_packer();
+  const uint64_t row_bytes = (static_cast<uint64_t>(source.width) + 7) / 8;
+  if (source.readable(source.top()) < source.width) {
+    for (int32_t y = source.top(); y < source.bottom(); ++y) {
+      row_of(is_dark, source, y, data + y * row_bytes, row_bytes);
+    }
+    return;
+  }
+  for (int32_t y = source.bottom() - 1; y >= source.top(); --y) {
+    pack(source.stored_row(y), source.width, data + static_cast<uint64_t>(y) * row_bytes);
+  }
 }
 
 // Columns are built eight image rows at a time, so every output byte is written once.
@@ -157,8 +171,9 @@ int32_t convert_rows(zolt::dot_converter &c, uint8_t *data) noexcept {
   const uint64_t stride = c.file.stride();
   const uint64_t height = static_cast<uint64_t>(c.file.header().height);
   const uint64_t row_bytes = (static_cast<uint64_t>(c.file.header().width) + 7) / 8;
-  const uint64_t own_rows = small_band_bytes / stride > 0 ? small_band_bytes / stride : 1;
   const uint64_t widest_band = band_bytes / stride > 0 ? band_bytes / stride : 1;
+  const uint64_t own_bytes = height * row_bytes / own_share;
+  const uint64_t own_rows = std::clamp<uint64_t>((own_bytes + stride - 1) / stride, 1, widest_band);
   zolt::owned<uint8_t> own(static_cast<uint8_t *>(zolt_mem_alloc(static_cast<size_t>(own_rows * stride))));
   if (!own) return ZOLT_FAIL(PRT_ERR_NO_MEMORY);
 

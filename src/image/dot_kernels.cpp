@@ -2,8 +2,9 @@
 // The x86 vector forms gather each pixel's three bytes into a 16-bit lane with byte shuffles, add
 // them, compare, and collect the results with a byte mask; lanes are laid out in reverse within each
 // group of eight so that the mask comes out with the leftmost pixel in the high bit (the AVX-512 form
-// spreads whole pixels into 32-bit lanes with one permute instead). The AArch64 form separates the
-// channels with a structured load. Each is chosen only where the processor runs it.
+// takes 64 pixels at a time with two-register byte permutes, and its tail spreads whole pixels into
+// 32-bit lanes with one permute). The AArch64 form separates the channels with a structured load.
+// Each is chosen only where the processor runs it.
 #include "image/dot_kernels.h"
 
 #include <cstring>
@@ -165,14 +166,57 @@ constexpr spread_control make_spread() noexcept {
 
 constexpr spread_control spread = make_spread();
 
+// 64 pixels (192 bytes, loaded as 64-byte parts a, b, c) as two halves of 32: half h comes from the
+// parts h and h + 1 by two-register byte permutes, pixel 8k + 7 - j of the half in 16-bit lane
+// 8k + j. `pair` takes blue and green into the lane's two bytes, `red` the red byte into its low one
+// (the high one is zeroed by the permute's mask).
+struct wide_control {
+  alignas(64) uint8_t pair[2][64];
+  alignas(64) uint8_t red[2][64];
+};
+
+constexpr wide_control make_wide() noexcept {
+  wide_control c{};
+  for (int half = 0; half < 2; ++half) {
+    for (int lane = 0; lane < 32; ++lane) {
+      // Byte of the pixel's blue within the two parts the half is permuted from.
+      const int at = 3 * (lane / 8 * 8 + 7 - lane % 8) + 32 * half;
+      c.pair[half][2 * lane] = static_cast<uint8_t>(at);
+      c.pair[half][2 * lane + 1] = static_cast<uint8_t>(at + 1);
+      c.red[half][2 * lane] = static_cast<uint8_t>(at + 2);
+    }
+  }
+  return c;
+}
+
+constexpr wide_control wide = make_wide();
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void pack_avx512(const uint8_t *pixel, int32_t count,
                                                                          uint8_t *out) noexcept {
-  const __m512i index = _mm512_load_si512(spread.index);
   const __m512i ones_8 = _mm512_set1_epi8(1);
+  int32_t x = 0;
+  {
+    const __m512i pair_lo = _mm512_load_si512(wide.pair[0]), red_lo = _mm512_load_si512(wide.red[0]);
+    const __m512i pair_hi = _mm512_load_si512(wide.pair[1]), red_hi = _mm512_load_si512(wide.red[1]);
+    const __m512i limit = _mm512_set1_epi16(384);
+    constexpr __mmask64 low_bytes = 0x5555555555555555u;
+    for (; x + 64 <= count; x += 64, pixel += 192, out += 8) {
+      const __m512i a = _mm512_loadu_si512(pixel);
+      const __m512i b = _mm512_loadu_si512(pixel + 64);
+      const __m512i c = _mm512_loadu_si512(pixel + 128);
+      const __m512i sum_lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_permutex2var_epi8(a, pair_lo, b), ones_8),
+                                              _mm512_maskz_permutex2var_epi8(low_bytes, a, red_lo, b));
+      const __m512i sum_hi = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_permutex2var_epi8(b, pair_hi, c), ones_8),
+                                              _mm512_maskz_permutex2var_epi8(low_bytes, b, red_hi, c));
+      const uint64_t bits = _cvtmask64_u64(
+          _mm512_kunpackd(_mm512_cmplt_epu16_mask(sum_hi, limit), _mm512_cmplt_epu16_mask(sum_lo, limit)));
+      std::memcpy(out, &bits, 8);  // little-endian: pixels 0 to 7 first
+    }
+  }
+  const __m512i index = _mm512_load_si512(spread.index);
   const __m512i ones_16 = _mm512_set1_epi16(1);
   const __m512i limit = _mm512_set1_epi32(384);
   constexpr __mmask64 group_bytes = (__mmask64{1} << 48) - 1;
-  int32_t x = 0;
   for (; x + 16 <= count; x += 16, pixel += 48, out += 2) {
     const __m512i bytes = _mm512_maskz_loadu_epi8(group_bytes, pixel);
     const __m512i lanes = _mm512_maskz_permutexvar_epi8(spread.keep, index, bytes);
