@@ -205,7 +205,6 @@ class encoder {
   // outside the double-byte mode the characters the table holds as one byte. Returns at anything
   // else, for the character-by-character path.
   int32_t copy_plain(size_t &at) noexcept {
-    const uint64_t bit = table_bit(side_.table);
     while (at < length_) {
       size_t room = out_.room();
       if (room == 0) {
@@ -236,13 +235,12 @@ class encoder {
       uint64_t cells = 0;
       while (at < length_ && written < end && text_[at] >= 0x80) {
         const decoded d = decode_utf8(text_ + at, length_ - at);
-        if (!d.valid || is_control(d.character)) break;
-        const character_entry &e = entry_of(d.character);
-        if ((e.single_tables & bit) == 0) break;
-        const uint8_t byte = single_bytes[e.single_at + count_bits(e.single_tables & (bit - 1))];
-        if (data != nullptr) data[written] = byte;
+        if (!d.valid) break;
+        const single_byte b = single_byte_of(d.character);
+        if (b.cells == no_single_byte) break;
+        if (data != nullptr) data[written] = b.byte;
         ++written;
-        cells += e.cells;
+        cells += b.cells;
         at += d.length;
       }
       out_.advance(written - first);
@@ -250,6 +248,41 @@ class encoder {
       if (written < end && at < length_ && text_[at] >= 0x80) return PRT_OK;
     }
     return PRT_OK;
+  }
+
+  // c as one byte of the current table, through a small cache by character: a text repeats few
+  // letters beyond ASCII, and the table's data takes four dependent reads to answer.
+  struct single_byte {
+    uint8_t byte;
+    uint8_t cells;  // no_single_byte: the table lacks c
+  };
+  static constexpr uint8_t no_single_byte = 0xFF;
+  static constexpr size_t cache_size = 64;
+  struct cached_byte {
+    uint32_t key;
+    single_byte value;
+  };
+  // Neighbouring characters of one table, as a script's letters are, take different slots.
+  static size_t slot_of(uint32_t c, int table) noexcept {
+    return (c + (c >> 6) + 7 * static_cast<uint32_t>(table)) % cache_size;
+  }
+  single_byte single_byte_of(uint32_t c) noexcept {
+    if (!cache_ready_) {
+      for (cached_byte &slot : cache_) slot.key = 0;
+      cache_ready_ = true;
+    }
+    // Characters from 80 up, with the table: never 0, the empty key.
+    const uint32_t key = c << 6 | static_cast<uint32_t>(side_.table);
+    cached_byte &slot = cache_[slot_of(c, side_.table)];
+    if (slot.key == key) return slot.value;
+    single_byte value{0, no_single_byte};
+    const character_entry &e = entry_of(c);
+    const uint64_t bit = table_bit(side_.table);
+    if (!is_control(c) && (e.single_tables & bit) != 0) {
+      value = {single_bytes[e.single_at + count_bits(e.single_tables & (bit - 1))], e.cells};
+    }
+    slot = {key, value};
+    return value;
   }
 
   // The run the last look ahead scanned, copied without a second scan.
@@ -280,6 +313,8 @@ class encoder {
     size_t begin = SIZE_MAX;
     ascii_run run{};
   } scanned_;
+  bool cache_ready_ = false;  // cache_ is cleared on its first use: most texts never need it
+  cached_byte cache_[cache_size];
 };
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST(TextEncoder, ChoosesTablesAndSwitchesAsLittleAsPossible) {
       {"5 €", {}, "1C 2E 1B 74 13 35 20 D5", 1, 1},
       // A later table that covers the rest wins over one that holds only the start.
       {"é€é", {0, 16}, "1C 2E 1B 74 10 E9 80 E9", 1, 1},
+      // A letter of both tables, in each table's own byte as the table changes under it.
+      {"üΣ ü€ü", {0, 16}, "1C 2E 1B 74 00 81 E4 20 81 1B 74 10 80 FC", 2, 1},
       // Two scripts in turn: one switch each time the script changes.
       {"αβ жз αβ жз", greek_cyrillic, nullptr, 4, 1},
       // CJK goes through the double-byte mode, ASCII stays in it.
