@@ -118,6 +118,10 @@ TEST(VprinterWidth, ALineOfTextWiderThanThePrintAreaSaysHowMuchWraps) {
       {"said once a line", joined({letters(100), hex("1B 45 01"), letters(100), hex("0A")}),
        "000000: would print, but wrong: the text line is 1200 dots wide, 624 more than the print area's 576" + wraps},
       {"not in page mode", joined({hex("1B 4C"), letters(100), hex("0C")}), ""},
+      // Read in pieces of 4096 bytes: the first says it; the megabyte after it counts without overflow.
+      {"a megabyte at the widest", joined({hex("1B 20 FF 1D 21 70"), letters(1100000), hex("0A")}),
+       "000006: would print, but wrong: the text line is 8749056 dots wide, 8748480 more than the print area's 576" +
+           wraps},
   };
   expect_problems(cases);
 }

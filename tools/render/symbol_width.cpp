@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/character_cells.h"
 #include "render/symbols.h"
 
 namespace zolt::render {
@@ -13,7 +14,7 @@ int symbol_width(const vprinter::element &item) {
     if (!symbol.ok()) return -1;
     int hri = 0;
     if (code->hri_position != 0) {
-      for (const char c : symbol.hri) hri += c >= 0x20 && c < 0x7F ? (code->hri_font == 1 ? 9 : 12) : 0;
+      for (const char c : symbol.hri) hri += c >= 0x20 && c < 0x7F ? common::cell_width(code->hri_font == 1 ? 1 : 0) : 0;
     }
     return std::max(symbol.matrix.columns * std::max(code->module_width, 1), hri);
   }

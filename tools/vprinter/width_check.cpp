@@ -93,13 +93,14 @@ int text_dots(std::span<const uint8_t> data, const printer_state &state) {
   const int single = turned ? common::cell_height(font) * style.height
                             : (common::cell_width(font) + spacing(style.right_spacing)) * style.width;
   const common::code_table *set = state.characters.double_byte ? state.characters.double_byte_set : nullptr;
-  if (set == nullptr) return static_cast<int>(std::min<size_t>(data.size(), 1u << 20)) * single;
+  // Counted no further than a width that cannot overflow (runs of text are far shorter).
+  if (set == nullptr) return static_cast<int>(std::min<size_t>(data.size(), 1u << 16)) * single;
   const double_byte_style &full = style.double_byte;
   const int cell = common::double_byte_cell(full.font);
   const int pair = turned ? cell * full.height
                           : (cell + spacing(full.left_spacing) + spacing(full.right_spacing)) * full.width;
   int dots = 0;
-  for (size_t i = 0; i < data.size() && dots < (1 << 28);) {
+  for (size_t i = 0; i < data.size() && dots < (1 << 27);) {
     const bool two = common::is_lead_byte(*set, data[i]) && i + 1 < data.size();
     dots += two ? pair : single;
     i += two ? 2 : 1;
@@ -120,7 +121,7 @@ void text_line::take(const element &item, const printer_state &state) {
           const int stop = common::next_tab_stop(dots, column, state.tab_positions);
           if (stop >= 0) dots = std::min(stop, print_area_dots(state));
         } else if constexpr (std::is_same_v<type, column_image>) {
-          dots += e.columns * e.scale_x;
+          move_to(dots + e.columns * e.scale_x);
         } else if constexpr (!std::is_same_v<type, carriage_return> && !std::is_same_v<type, beep> &&
                              !std::is_same_v<type, drawer_pulse> && !std::is_same_v<type, drawing>) {
           *this = {};  // everything else prints the line first (or is no part of it)
@@ -129,11 +130,12 @@ void text_line::take(const element &item, const printer_state &state) {
       item);
 }
 
-void text_line::move_to(int x) { dots = std::max(x, 0); }
+// A line of megabytes without a line feed stays countable: its width stops at a billion dots.
+void text_line::move_to(int x) { dots = std::clamp(x, 0, 1 << 30); }
 
 std::string text_line::add(std::span<const uint8_t> data, const printer_state &state) {
   if (state.page_mode) return {};
-  dots += text_dots(data, state);
+  move_to(dots + text_dots(data, state));
   const int area = print_area_dots(state);
   if (reported || dots <= area) return {};
   reported = true;
