@@ -1,5 +1,5 @@
-// The UTF-8 text encoder on 1 MB of ASCII, of mixed European text and of mixed Chinese and Latin,
-// against the floor of a memcpy of the same bytes.
+// The UTF-8 text encoder on 1 MB of ASCII, of mixed European text, of Russian and of mixed Chinese
+// and Latin, against the floor of a memcpy of the same bytes.
 //
 //   taskset -c 3 build/default/bench/zolt_bench_text --benchmark_repetitions=5
 //
@@ -58,6 +58,13 @@ const std::vector<sample> &samples() {
                              "Борщ с пампушками и сметаной                   320 руб.\n",
                              "Smørrebrød med rødspætte og æble               89,00 kr\n",
                          })},
+      // One script beyond ASCII, all in one table: the letters go straight out.
+      {"russian", repeat_to_a_megabyte({
+                      "Борщ с пампушками и сметаной                   320 руб.\n",
+                      "Пельмени домашние, порция                      280 руб.\n",
+                      "Чай чёрный с лимоном                            90 руб.\n",
+                      "ИТОГО К ОПЛАТЕ                                 690 руб.\n",
+                  })},
       {"mixed_chinese_latin", repeat_to_a_megabyte({
                                   "牛肉面 Beef noodles            x1   28.00\n",
                                   "宫保鸡丁 Kung Pao chicken      x2   76.00\n",
