@@ -121,27 +121,32 @@ struct render_sink::adapter {
   }
   // A picture of dots scaled up, built only as far as it can print: to the paper's width and the
   // receipt's length limit (an image far larger than the paper costs no memory for what is lost).
-  template <typename dot_at>
-  canvas scaled_picture(int width, int height, int scale_x, int scale_y, const dot_at &dot) const {
+  struct shown {
+    int width, height, scale_x, scale_y;
+  };
+  shown shown_part(int width, int height, int scale_x, int scale_y) const {
     scale_x = std::max(scale_x, 1);
     scale_y = std::max(scale_y, 1);
-    const int shown_width = std::min(width, (sink.paper_width_ + scale_x - 1) / scale_x);
-    const int shown_height = std::min(height, (sink.layout_->length_limit() + scale_y - 1) / scale_y);
-    canvas picture(shown_width, shown_height);
-    for (int y = 0; y < shown_height; ++y)
-      for (int x = 0; x < shown_width; ++x)
+    return {std::min(width, (sink.paper_width_ + scale_x - 1) / scale_x),
+            std::min(height, (sink.layout_->length_limit() + scale_y - 1) / scale_y), scale_x, scale_y};
+  }
+  template <typename dot_at>
+  canvas scaled_picture(int width, int height, int scale_x, int scale_y, const dot_at &dot) const {
+    const shown part = shown_part(width, height, scale_x, scale_y);
+    canvas picture(part.width, part.height);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
         if (dot(x, y)) picture.set(x, y);
-    return picture.scaled(scale_x, scale_y);
+    return picture.scaled(part.scale_x, part.scale_y);
   }
 
   // Raster rows are the canvas's own form: copied a row at a time, as far as they can print.
   void operator()(const vprinter::raster_image &image) const {
-    const int scale_x = std::max(image.scale_x, 1), scale_y = std::max(image.scale_y, 1);
-    const int shown_width = std::min(image.width, (sink.paper_width_ + scale_x - 1) / scale_x);
-    const int shown_height = std::min(image.height, (sink.layout_->length_limit() + scale_y - 1) / scale_y);
+    const shown part = shown_part(image.width, image.height, image.scale_x, image.scale_y);
     const size_t stride = (static_cast<size_t>(image.width) + 7) / 8;
-    const canvas picture = canvas::from_rows(shown_width, shown_height, image.rows.data(), image.rows.size(), stride);
-    sink.layout_->block(scale_x == 1 && scale_y == 1 ? picture : picture.scaled(scale_x, scale_y), line(), frame());
+    const canvas picture = canvas::from_rows(part.width, part.height, image.rows.data(), image.rows.size(), stride);
+    const bool normal = part.scale_x == 1 && part.scale_y == 1;
+    sink.layout_->block(normal ? picture : picture.scaled(part.scale_x, part.scale_y), line(), frame());
   }
   void operator()(const vprinter::column_image &image) const {
     const auto column_bytes = static_cast<size_t>(image.dots_per_column / 8);
