@@ -94,15 +94,22 @@ struct command_view {
   std::span<const uint8_t> from(size_t i) const { return i < data.size() ? data.subspan(i) : std::span<const uint8_t>{}; }
 };
 
-// The elements one command prints, kept from command to command: an image's dots are written
-// into the room the last image of its kind left (no allocation per image of a stream's usual size).
+// The elements one command prints, kept from command to command: the bytes of an image or a
+// symbol go into the room the last element of its kind left (no allocation per element of a
+// stream's usual size).
 class element_list {
  public:
   void clear() {
     for (size_t i = 0; i < used_; ++i) {
-      if (auto *image = std::get_if<raster_image>(&items_[i])) spare(image->rows, 0);
-      if (auto *image = std::get_if<column_image>(&items_[i])) spare(image->data, 1);
-      items_[i] = line_feed{};  // nothing else is held on to (a stored graphic, a symbol's data)
+      const size_t kind = items_[i].index();
+      std::visit(
+          [&](auto &item) {
+            if (bytes *room = room_of(item); room != nullptr && room->capacity() > spares_[kind].capacity()) {
+              room->swap(spares_[kind]);
+            }
+          },
+          items_[i]);
+      items_[i] = line_feed{};  // nothing else is held on to (a stored graphic, a symbol's picture)
     }
     used_ = 0;
   }
@@ -114,31 +121,32 @@ class element_list {
     }
     ++used_;
   }
-  // The next element: an image whose dots go into the room the last one left.
-  raster_image &reuse_raster() {
-    push(raster_image{});
-    raster_image &image = std::get<raster_image>(items_[used_ - 1]);
-    image.rows.swap(spares_[0]);
-    return image;
-  }
-  column_image &reuse_column() {
-    push(column_image{});
-    column_image &image = std::get<column_image>(items_[used_ - 1]);
-    image.data.swap(spares_[1]);
-    return image;
+  // The next element, a fresh `T` whose bytes have the room the last one of its kind left.
+  template <typename T>
+  T &reuse() {
+    push(T{});
+    element &slot = items_[used_ - 1];
+    T &item = std::get<T>(slot);
+    if (bytes *room = room_of(item)) room->swap(spares_[slot.index()]);
+    return item;
   }
   bool empty() const { return used_ == 0; }
   const element *begin() const { return items_.data(); }
   const element *end() const { return items_.data() + used_; }
 
  private:
-  void spare(bytes &room, int kind) {
-    if (room.capacity() > spares_[kind].capacity()) room.swap(spares_[kind]);
+  static bytes *room_of(raster_image &item) { return &item.rows; }
+  static bytes *room_of(column_image &item) { return &item.data; }
+  static bytes *room_of(bar_code &item) { return &item.data; }
+  static bytes *room_of(qr_symbol &item) { return &item.data; }
+  template <typename other>
+  static bytes *room_of(other &) {
+    return nullptr;
   }
 
   std::vector<element> items_;
   size_t used_ = 0;
-  bytes spares_[2];  // the room of the last raster image's rows and column image's dots
+  bytes spares_[std::variant_size_v<element>];
 };
 
 // What a handler works with, and what it leaves for the interpreter to deliver.

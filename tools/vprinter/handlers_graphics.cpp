@@ -186,7 +186,7 @@ void on_column_image(command_context &c) {
   static const char *const densities[] = {"8-dot single density", "8-dot double density", "24-dot single density",
                                           "24-dot double density"};
   const int m = c.cmd.at(2);
-  column_image &image = c.output.reuse_column();
+  column_image &image = c.output.reuse<column_image>();
   image.dots_per_column = m >= 32 ? 24 : 8;
   image.columns = static_cast<int>(c.cmd.u16(3));
   image.scale_x = (m & 1) != 0 ? 1 : 2;
@@ -207,7 +207,7 @@ std::string check_raster(const command_view &cmd, const printer_setup &setup) {
 void on_raster_image(command_context &c) {
   const int mode = c.cmd.at(3);
   const size_t width_bytes = c.cmd.u16(4);
-  raster_image &image = c.output.reuse_raster();
+  raster_image &image = c.output.reuse<raster_image>();
   image.width = static_cast<int>(width_bytes * 8);
   image.height = static_cast<int>(c.cmd.u16(6));
   image.scale_x = image.scale_y = 1;

@@ -137,8 +137,7 @@ const char *qr_level_name(int level) {
 
 // The QR symbol the printer would print now from its stored data.
 // The symbol the stored data makes; `built`: with its matrix (what a listing or a size request asks).
-qr_symbol current_qr(const printer_state &state, bool built = true) {
-  qr_symbol symbol;
+void current_qr(qr_symbol &symbol, const printer_state &state, bool built = true) {
   const symbol_settings &s = state.symbols;
   symbol.model_requested = s.qr_model;
   symbol.model_built = 2;
@@ -146,16 +145,15 @@ qr_symbol current_qr(const printer_state &state, bool built = true) {
   symbol.error_correction = s.qr_error_correction;
   if (!s.qr_data) {
     symbol.problem = "no data stored";
-    return symbol;
+    return;
   }
-  symbol.data = *s.qr_data;
-  if (!built) return symbol;
+  symbol.data.assign(s.qr_data->begin(), s.qr_data->end());
+  if (!built) return;
   qr_matrix matrix = build_qr(symbol.data, s.qr_error_correction);
   symbol.version = matrix.version;
   symbol.modules = matrix.modules;
   symbol.dark = std::move(matrix.dark);
   symbol.problem = std::move(matrix.problem);
-  return symbol;
 }
 
 std::string qr_summary(const qr_symbol &symbol) {
@@ -202,7 +200,7 @@ std::string check_bar_code(const command_view &cmd, const printer_setup &setup) 
 
 void on_bar_code(command_context &c) {
   const std::span<const uint8_t> data = bar_code_data(c.cmd);
-  bar_code code;
+  bar_code &code = c.output.reuse<bar_code>();
   code.type = c.cmd.at(2);
   code.data.assign(data.begin(), data.end());
   code.module_width = c.state.symbols.bar_module_width;
@@ -217,7 +215,6 @@ void on_bar_code(command_context &c) {
   } else if (std::string wrong = bar_code_content(code.type, data); !wrong.empty()) {
     c.note(problem_kind::content, std::move(wrong));
   }
-  c.emit(std::move(code));
 }
 
 void on_pdf417_columns(command_context &c) {
@@ -320,19 +317,20 @@ bool may_not_fit(const printer_state &state) {
 }
 
 void on_qr_print(command_context &c) {
-  qr_symbol symbol = current_qr(c.state, c.describing || may_not_fit(c.state));
+  qr_symbol &symbol = c.output.reuse<qr_symbol>();
+  current_qr(symbol, c.state, c.describing || may_not_fit(c.state));
   c.description = c.describing ? "QR print: " + qr_summary(symbol) : "QR print";
   if (!symbol.data.empty() && symbol.modules == 0 && !symbol.problem.empty()) {
     c.note(problem_kind::content, "the QR code's " + std::to_string(symbol.data.size()) +
                                       " bytes do not fit version 40 at error correction " +
                                       qr_level_name(symbol.error_correction) + ": nothing prints");
   }
-  c.emit(std::move(symbol));
 }
 
 // Answered as "76", width digits, 1F, height digits, 1F, '0' (printable) or '1' (not), 00.
 void on_qr_size(command_context &c) {
-  const qr_symbol symbol = current_qr(c.state);
+  qr_symbol symbol;
+  current_qr(symbol, c.state);
   const int dots = symbol.modules * symbol.module_size;
   const int room = c.state.page_mode ? c.state.page.area.width : c.state.paper_width;
   const bool printable = symbol.modules > 0 && dots <= room;
