@@ -258,6 +258,7 @@ class encoder {
   };
   static constexpr uint8_t no_single_byte = 0xFF;
   static constexpr size_t cache_size = 64;
+  static constexpr size_t cached_length = 256;
   struct cached_byte {
     uint32_t key;
     single_byte value;
@@ -267,6 +268,8 @@ class encoder {
     return (c + (c >> 6) + 7 * static_cast<uint32_t>(table)) % cache_size;
   }
   single_byte single_byte_of(uint32_t c) noexcept {
+    // A short text (a cell's line, say) is done before clearing the cache would pay.
+    if (length_ < cached_length) return single_byte_in_table(c);
     if (!cache_ready_) {
       for (cached_byte &slot : cache_) slot.key = 0;
       cache_ready_ = true;
@@ -274,15 +277,14 @@ class encoder {
     // Characters from 80 up, with the table: never 0, the empty key.
     const uint32_t key = c << 6 | static_cast<uint32_t>(side_.table);
     cached_byte &slot = cache_[slot_of(c, side_.table)];
-    if (slot.key == key) return slot.value;
-    single_byte value{0, no_single_byte};
+    if (slot.key != key) slot = {key, single_byte_in_table(c)};
+    return slot.value;
+  }
+  single_byte single_byte_in_table(uint32_t c) const noexcept {
     const character_entry &e = entry_of(c);
     const uint64_t bit = table_bit(side_.table);
-    if (!is_control(c) && (e.single_tables & bit) != 0) {
-      value = {single_bytes[e.single_at + count_bits(e.single_tables & (bit - 1))], e.cells};
-    }
-    slot = {key, value};
-    return value;
+    if (is_control(c) || (e.single_tables & bit) == 0) return {0, no_single_byte};
+    return {single_bytes[e.single_at + count_bits(e.single_tables & (bit - 1))], e.cells};
   }
 
   // The run the last look ahead scanned, copied without a second scan.

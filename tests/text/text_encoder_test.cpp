@@ -307,17 +307,28 @@ TEST(TextEncoder, HelperOperationsFollowTheTextConventions) {
 
 // Real text in many languages comes back from an independent reading of the bytes.
 TEST(TextEncoder, RealTextRoundTrips) {
+  struct round_trip {
+    std::string language, text;
+    bool model_tables;
+  };
+  // Each sample alone, and all of them in one long text: the same letters again in other tables.
+  std::vector<round_trip> cases;
+  round_trip all{"every sample at once", "", false};
   for (const zolt::test::language_sample &s : zolt::test::language_samples()) {
-    SCOPED_TRACE(s.language);
-    const encoding e = encode(s.text, s.model_tables ? zolt_text_options{} : with_tables(all_tables));
+    cases.push_back({s.language, s.text, s.model_tables});
+    all.text += std::string(s.text) + "\n";
+  }
+  cases.push_back(all);
+  for (const round_trip &c : cases) {
+    SCOPED_TRACE(c.language);
+    const encoding e = encode(c.text, c.model_tables ? zolt_text_options{} : with_tables(all_tables));
     ASSERT_EQ(e.result, PRT_OK);
     EXPECT_EQ(e.unshowable, 0u);
     const zolt::test::printed_text printed = zolt::test::read_printed(e.out, ZOLT_DOUBLE_BYTE_GB18030, 0, library_table);
     ASSERT_FALSE(printed.malformed);
     std::string why;
-    EXPECT_TRUE(zolt::test::shows(printed, zolt::test::iconv_decode("UTF-8", reinterpret_cast<const uint8_t *>(s.text),
-                                                                  std::strlen(s.text)),
-                                 &why))
+    EXPECT_TRUE(zolt::test::shows(
+        printed, zolt::test::iconv_decode("UTF-8", reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size()), &why))
         << why;
   }
 }
