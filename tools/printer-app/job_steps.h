@@ -24,7 +24,8 @@ enum class second_start { end_thread, fail };
 // ended and then does what `second` says; false (turn not held) when it comes back.
 bool take_turn(pappl_job_t *job, std::unique_lock<std::mutex> &turn, second_start second);
 
-// Whatever way a job ends, the next one in order may go (job_order.h).
+// Whatever way a job ends, the next one in order may go (job_order.h); a job that PAPPL may still
+// start again is kept until those starts have had time to come in (take_turn).
 struct next_job_on_exit {
   pappl_job_t *job;
   ~next_job_on_exit();
