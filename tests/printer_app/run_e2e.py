@@ -788,6 +788,22 @@ class EndToEnd:
         check(len(printed) == len(set(printed)) == len(all_ids), "printed %d times for %d jobs (%d distinct)" %
               (len(printed), len(all_ids), len(set(printed))))
 
+    def test_identify(self):
+        """Identify-Printer feeds a little paper (a receipt printer has no light) and prints nothing."""
+        self.wait_idle(self.printer_uri)
+        before = len(self.listing(self.vp))
+        test = os.path.join(self.work, "identify.test")
+        with open(test, "w") as f:
+            f.write('{\n OPERATION Identify-Printer\n GROUP operation-attributes-tag\n'
+                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
+                    ' ATTR uri printer-uri $uri\n STATUS successful-ok\n}\n')
+        run(["ipptool", "-t", self.printer_uri, test])
+        fed = wait_for(lambda: "feed 3 lines" in self.listing(self.vp)[before:], 5, 0.05)
+        added = self.listing(self.vp)[before:]
+        check(fed, "no feed reached the printer: %r" % added[-500:])
+        check("text  " not in added, "identifying printed text: %r" % added[-500:])
+        self.note("identify: %s" % "; ".join(l.strip() for l in added.splitlines() if "feed" in l))
+
     def test_paper_out(self):
         """The paper runs out part-way through a job with jobs queued behind it (through CUPS, as a
         till's raw queue sends them): the reasons say media-empty within a second, nothing more
@@ -979,6 +995,7 @@ class EndToEnd:
                     ("text file and PNG through CUPS", self.test_text_and_png),
                     ("four tills, ten jobs each, at once", self.test_four_tills),
                     ("jobs arriving together at an idle printer", self.test_jobs_at_once),
+                    ("identify feeds the paper", self.test_identify),
                     ("paper runs out mid-queue", self.test_paper_out),
                     ("printers that do not answer", self.test_silent_printer),
                     ("hostile documents fail cleanly", self.test_hostile_documents),

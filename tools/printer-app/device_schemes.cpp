@@ -2,6 +2,7 @@
 
 #include <zolt/zolt_status.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -41,9 +42,10 @@ std::set<const device_link *> open_links;
 std::set<std::string> in_use;
 std::condition_variable use_ended;
 
-bool try_to_use(const std::string &uri) {
-  std::lock_guard<std::mutex> hold(registry_lock);
-  return in_use.insert(uri).second;
+// Takes the description for a connection of its own once no other has it, waiting at most `wait`.
+bool try_to_use(const std::string &uri, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> hold(registry_lock);
+  return use_ended.wait_for(hold, wait, [&] { return in_use.count(uri) == 0; }) && in_use.insert(uri).second;
 }
 
 void use(const std::string &uri) {
@@ -183,12 +185,14 @@ void remember_model_of_device(const std::string &device_uri, uint32_t model_id) 
   model_of_uri[device_uri] = model_id;
 }
 
-bool probe_printer_at(const char *device_uri, uint32_t &status) {
-  status = 0;
-  if (device_uri == nullptr || !is_ours(device_uri) || !try_to_use(device_uri)) return false;
+bool is_our_device(const char *device_uri) { return device_uri != nullptr && is_ours(device_uri); }
+
+bool use_printer_at(const char *device_uri, std::chrono::milliseconds wait, void (*use)(PRT_HANDLE printer, void *data),
+                    void *data) {
+  if (!is_our_device(device_uri) || !try_to_use(device_uri, wait)) return false;
   PRT_HANDLE printer = zolt_printer_creator(model_for(device_uri));
   const bool opened = printer != nullptr && PrtPortOpenA(printer, library_port(device_uri).c_str()) == PRT_OK;
-  if (opened) PrtCheckPrinterState(printer, &status);
+  if (opened) use(printer, data);
   if (printer != nullptr) PrtPrinterDestroy(printer);
   stop_using(device_uri);
   return opened;

@@ -6,6 +6,7 @@
 #include <pappl/pappl.h>
 #include <zolt/zolt.h>
 
+#include <chrono>
 #include <string>
 
 namespace zolt::app {
@@ -17,10 +18,16 @@ void register_device_schemes();
 // The model a printer's device speaks, set when a printer is created on that device description.
 void remember_model_of_device(const std::string &device_uri, uint32_t model_id);
 
-// Asks the printer at a device description of ours for its state over a connection of its own
-// (PAPPL 1.3 lets a job take over and then closes a device opened for status: see printer_state).
-// False when the description is not ours, a device is open on it, or the printer cannot be reached.
-bool probe_printer_at(const char *device_uri, uint32_t &status);
+// Whether the device description is one of the schemes registered here.
+bool is_our_device(const char *device_uri);
+
+// Runs `use` on a printer object connected to the device description of ours over a connection of
+// its own, for questions and feeds while the printer is idle: PAPPL 1.3 lets a job take over a device
+// opened for them, closes it under that job, and checks for jobs as it closes it (a check that can
+// meet another and start a job twice). False when the description is not ours, a device is still
+// open on it after `wait`, or the printer cannot be reached.
+bool use_printer_at(const char *device_uri, std::chrono::milliseconds wait, void (*use)(PRT_HANDLE printer, void *data),
+                    void *data);
 
 // Opens the device's port afresh (a printer that went silent may have lost the connection); what
 // was sent before is not sent again. False when it cannot be opened now.

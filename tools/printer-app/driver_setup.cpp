@@ -47,8 +47,18 @@ const std::vector<std::string> &media_names(const model_family &family, const st
   return names.back().second;
 }
 
+// How long a request to identify the printer waits for a question to it, or a job, to let it go.
+constexpr std::chrono::milliseconds identify_wait{3000};
+
 void identify(pappl_printer_t *printer, pappl_identify_actions_t, const char *) {
-  // A receipt printer has no display or light: the paper it feeds is what a shop sees.
+  // A receipt printer has no display or light: the paper it feeds is what a shop sees. A device of
+  // ours is fed over a connection of its own (not while a job has it).
+  const char *device_uri = papplPrinterGetDeviceURI(printer);
+  const std::string uri = device_uri != nullptr ? device_uri : "";
+  if (is_our_device(uri.c_str())) {
+    use_printer_at(uri.c_str(), identify_wait, [](PRT_HANDLE p, void *) { PrtFeedLine(p, 3); }, nullptr);
+    return;
+  }
   const model_family *family = family_by_driver(papplPrinterGetDriverName(printer));
   command_bytes feed;
   std::string error;

@@ -202,7 +202,9 @@ bool update_printer_status(pappl_printer_t *printer) {
   }
   std::thread([id, uri = std::string(papplPrinterGetDeviceURI(printer))] {
     uint32_t status = 0;
-    const bool answered = probe_printer_at(uri.c_str(), status);
+    const bool answered = use_printer_at(
+        uri.c_str(), std::chrono::milliseconds(0),
+        [](PRT_HANDLE p, void *out) { PrtCheckPrinterState(p, static_cast<uint32_t *>(out)); }, &status);
     std::lock_guard<std::mutex> hold(idle_lock);
     idle_question &q = idle_questions[id];
     q.asking = false;
