@@ -56,7 +56,9 @@ void identify(pappl_printer_t *printer, pappl_identify_actions_t, const char *) 
   const char *device_uri = papplPrinterGetDeviceURI(printer);
   const std::string uri = device_uri != nullptr ? device_uri : "";
   if (is_our_device(uri.c_str())) {
-    use_printer_at(uri.c_str(), identify_wait, [](PRT_HANDLE p, void *) { PrtFeedLine(p, 3); }, nullptr);
+    if (!use_printer_at(uri.c_str(), identify_wait, [](PRT_HANDLE p, void *) { PrtFeedLine(p, 3); }, nullptr)) {
+      papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "Not identified: the printer is busy or cannot be reached.");
+    }
     return;
   }
   const model_family *family = family_by_driver(papplPrinterGetDriverName(printer));
