@@ -131,6 +131,12 @@ class pixel_file {
  public:
   int32_t open(const zolt_wchar *path, bitmap_pixel_details &details) noexcept;
 
+  // The same in two steps, for an operation that admits the size from the headers in between: the
+  // headers alone (PRT_ERR_IMAGE_OPEN when the path names no regular file, PRT_ERR_IMAGE_READ when a
+  // header is incomplete, as bitmap_read_header), then everything else open checks and reads.
+  int32_t open_headers(const zolt_wchar *path) noexcept;
+  int32_t open_pixels(bitmap_pixel_details &details) noexcept;
+
   const bitmap_header &header() const noexcept { return header_; }
   uint64_t stride() const noexcept { return stride_; }
   uint64_t total() const noexcept { return stride_ * static_cast<uint64_t>(header_.height); }
@@ -151,6 +157,7 @@ class pixel_file {
   // (-1: a stream without one, read through the stream).
   int descriptor_ = -1;
   uint64_t offset_ = 0;
+  uint32_t pixel_offset_ = 0;  // from the file header
   bitmap_header header_{};
   uint64_t stride_ = 0;
 };

@@ -100,17 +100,29 @@ int32_t bitmap_load_pixels(const zolt_wchar *path, uint8_t **pixels, uint32_t *s
 namespace zolt {
 
 int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) noexcept {
-  details.delivered = 0;
-  details.palette_entries = 0;
   // One open serves every step: a file that cannot be opened fails like an unreadable header.
+  const int32_t opened = open_headers(path);
+  if (opened != PRT_OK) return opened == PRT_ERR_IMAGE_OPEN ? ZOLT_FAIL(PRT_ERR_IMAGE_READ) : opened;
+  return open_pixels(details);
+}
+
+int32_t pixel_file::open_headers(const zolt_wchar *path) noexcept {
   file_.reset(open_buffered(path, stream_buffer_));
+  if (!file_) return ZOLT_FAIL(PRT_ERR_IMAGE_OPEN);
   bitmap_file_header file_fields{};
   // The information header follows the file header: read on, without a seek (a seek empties the
   // stream's buffer and costs a system call of its own).
-  if (!file_ || !read_file_fields(stream_reader(file_.get()), file_fields) ||
+  if (!read_file_fields(stream_reader(file_.get()), file_fields) ||
       !zolt::read_info_fields(stream_reader(file_.get()), header_)) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
+  pixel_offset_ = file_fields.pixel_offset;
+  return PRT_OK;
+}
+
+int32_t pixel_file::open_pixels(bitmap_pixel_details &details) noexcept {
+  details.delivered = 0;
+  details.palette_entries = 0;
   if (header_.bit_count != 24 && header_.bit_count != 8) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   // Run-length, bit-field and embedded JPEG or PNG pixels would be read as plain ones and print as
   // noise: only uncompressed files are loaded.
@@ -120,11 +132,11 @@ int32_t pixel_file::open(const zolt_wchar *path, bitmap_pixel_details &details) 
   stride_ = bitmap_stride(header_.width, header_.bit_count);
   if (total() > image_pixel_ceiling) return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
 
-  if (header_.bit_count == 8 && !read_palette(file_.get(), header_, file_fields.pixel_offset, details)) {
+  if (header_.bit_count == 8 && !read_palette(file_.get(), header_, pixel_offset_, details)) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }
   descriptor_ = fileno(file_.get());
-  offset_ = file_fields.pixel_offset;
+  offset_ = pixel_offset_;
   if (descriptor_ < 0 && std::fseek(file_.get(), static_cast<long>(offset_), SEEK_SET) != 0) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
   }

@@ -271,11 +271,22 @@ int32_t dot_converter::open(const zolt_wchar *path, const bitmap_header *admitte
   ZOLT_TRY(file.open(path, details));
   // The dots were sized for the image's width and height: a file that changed since is refused.
   if (file.header().width != width || file.header().height != height) return ZOLT_FAIL(PRT_ERR_IMAGE_READ);
+  learn_palette();
+  return PRT_OK;
+}
+
+int32_t dot_converter::open_pixels() noexcept {
+  details.admitted = nullptr;
+  ZOLT_TRY(file.open_pixels(details));
+  learn_palette();
+  return PRT_OK;
+}
+
+void dot_converter::learn_palette() noexcept {
   for (uint32_t i = 0; i < details.palette_entries; ++i) {
     const uint8_t *entry = details.palette[i];
     dark[i] = dot_is_dark(entry[0], entry[1], entry[2]) ? 1 : 0;
   }
-  return PRT_OK;
 }
 
 int32_t dot_converter::convert(dot_arrangement arrangement, uint8_t *dots) noexcept {

@@ -35,6 +35,9 @@ class dot_converter {
  public:
   // PRT_ERR_IMAGE_READ also when the file is no longer `width` x `height` (or of the admitted depth).
   int32_t open(const zolt_wchar *path, const bitmap_header *admitted, int32_t width, int32_t height) noexcept;
+  // The same for a file whose headers `file` has read (pixel_file::open_headers) and whose size was
+  // admitted from them: the file is opened once.
+  int32_t open_pixels() noexcept;
 
   // Converts the pixels into `dots` in the arrangement, each band read once. Row format writes every
   // byte (the rows not yet converted serve as the pixel band; on a failure all are paper again);
@@ -44,6 +47,9 @@ class dot_converter {
   pixel_file file;
   bitmap_pixel_details details{};
   uint8_t dark[256] = {};  // 8-bit files: the darkness of each colour-table index
+
+ private:
+  void learn_palette() noexcept;
 };
 
 }  // namespace zolt

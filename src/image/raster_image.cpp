@@ -38,15 +38,17 @@ int32_t add_compressed(zolt_helper *helper, mono_bitmap &dots, int32_t width_byt
   return rollback.commit();
 }
 
+// The file stays open from its headers on: `converter` has read them, and the size they give was
+// admitted.
 struct admitted_image {
   const zolt_wchar *path;
+  dot_converter &converter;
   const bitmap_header &header;
   int32_t width_bytes() const noexcept { return (header.width + 7) / 8; }
   uint64_t size() const noexcept { return row_format_size(header.width, header.height); }
-  // Opened before the room is made, so the room is all the memory there is while the file is read.
-  int32_t open(dot_converter &converter) const noexcept {
-    return converter.open(path, &header, header.width, header.height);
-  }
+  // The rest of the checks, before the room is made, so the room is all the memory there is while
+  // the file is read.
+  int32_t open() const noexcept { return converter.open_pixels(); }
 };
 
 // The command made beside its place: the dots converted into a block of their own, then copied. It
@@ -65,8 +67,8 @@ int32_t add_image_aside(zolt_helper *helper, const admitted_image &image, int32_
 // Straight into the command: the dots are converted where the command carries them. `declined` when
 // the generator refuses, before anything was read.
 int32_t add_raster_in_place(zolt_helper *helper, const admitted_image &image, int32_t mode, bool &declined) noexcept {
-  dot_converter converter;
-  ZOLT_TRY(image.open(converter));
+  dot_converter &converter = image.converter;
+  ZOLT_TRY(image.open());
   staged_room room(helper);
   ZOLT_TRY(room.open(raster_header_size + image.size(), image.size() + wrapper_headroom));
   int32_t converted = PRT_OK;
@@ -89,8 +91,7 @@ int32_t add_compressed_in_place(zolt_helper *helper, const admitted_image &image
   const uint64_t size = image.size();
   const uint64_t slack = (packbits_row_bound(uint64_t(width_bytes)) - uint64_t(width_bytes)) * uint64_t(height);
   const uint64_t needed = raster_header_size + slack + size;
-  dot_converter converter;
-  ZOLT_TRY(image.open(converter));
+  ZOLT_TRY(image.open());
   staged_room room(helper);
   ZOLT_TRY(room.open(needed, needed + wrapper_headroom));
   declined = true;
@@ -102,7 +103,7 @@ int32_t add_compressed_in_place(zolt_helper *helper, const admitted_image &image
   room.will_write(slack + size);
   uint8_t *rows = room.end();
   uint8_t *dots = rows + slack;
-  ZOLT_TRY(converter.convert(dot_arrangement::rows, dots));
+  ZOLT_TRY(image.converter.convert(dot_arrangement::rows, dots));
 
   uint8_t *out = rows;
   uint8_t piece[2 * raster_widest_bytes];
@@ -164,12 +165,15 @@ extern "C" {
 
 int32_t zolt_helper_add_image(zolt_helper *helper, const zolt_wchar *path, int32_t mode) noexcept {
   if (helper == nullptr) return ZOLT_FAIL(PRT_ERR_HANDLE);
-  bitmap_header header{};
-  ZOLT_TRY(zolt::read_admitted_header(helper, path, header));
+  // One open for the admission and the pixels (each open costs as much as several reads).
+  zolt::dot_converter converter;
+  ZOLT_TRY(converter.file.open_headers(path));
+  const bitmap_header &header = converter.file.header();
+  ZOLT_TRY(image_size_admit(helper, header.width, header.height));
   if (helper->model_id != zolt::model_with_short_heights && header.height > zolt::tallest_file) {
     return ZOLT_FAIL(PRT_ERR_IMAGE_SIZE);
   }
-  const zolt::admitted_image image{path, header};
+  const zolt::admitted_image image{path, converter, header};
   const bool compressed = zolt::model_compresses_raster(helper);
   bool declined = false;
   const int32_t result = compressed ? zolt::add_compressed_in_place(helper, image, declined)

@@ -9,6 +9,7 @@
 #include "image_files.h"
 #include "image/packbits.h"
 #include "platform/memory.h"
+#include "platform/wide_file.h"
 #include "support/bytes.h"
 #include "support/stream_record.h"
 
@@ -103,6 +104,34 @@ TEST(RasterImage, ResultCodeOrderForFilesWithSeveralFaults) {
   EXPECT_EQ(zolt_helper_add_image(unknown.get(), files.add("ok.bmp", zolt::test::pattern_picture(8, 8)), 0),
             PRT_ERR_MODEL_TYPE);
   EXPECT_EQ(helper->data_length, 0u);
+}
+
+// The size is admitted from the same open the pixels are read through: nothing can swap the file in
+// between, and a failed open is the missing file's code wherever it happens.
+TEST(RasterImage, TheFileIsOpenedOnce) {
+  image_files files;
+  // Small: with the countdown on, the file is read without a buffer, every byte an event.
+  const zolt_wchar *path = files.add("once.bmp", zolt::test::pattern_picture(12, 5));
+  for (const uint32_t model : {0x1001u, 0x1101u}) {
+    int opens = 0;
+    bool finished = false;
+    for (uint64_t n = 1; n < 1000 && !finished; ++n) {
+      auto helper = zolt::test::growable_helper(model);
+      zolt_file_fail_nth(n);
+      const int32_t result = zolt_helper_add_image(helper.get(), path, 0);
+      const zolt_file_fault fault = zolt_file_fault_injected();
+      zolt_file_fail_nth(0);
+      finished = fault == zolt_file_fault_none;
+      if (finished) {
+        EXPECT_EQ(result, PRT_OK) << std::hex << model;
+      }
+      if (fault != zolt_file_fault_open) continue;
+      ++opens;
+      EXPECT_EQ(result, PRT_ERR_IMAGE_OPEN) << std::hex << model << " open " << opens;
+    }
+    EXPECT_TRUE(finished) << std::hex << model;
+    EXPECT_EQ(opens, 1) << std::hex << model;
+  }
 }
 
 TEST(RasterImage, CompressedRowsOnModel1101) {
