@@ -108,5 +108,25 @@ TEST(VprinterDoubleByte, UserDefinedCharactersAreNoMissingGlyphs) {
   EXPECT_NE(texts[1].find("no font has U+4F60: drawn as a box"), std::string::npos) << texts[1];
 }
 
+// A Shift_JIS printer reads by the code system and has its user-defined area at EC 40 to EC 9E.
+TEST(VprinterDoubleByte, AShiftJisPrinterHasItsOwnCodeSystemAndUserArea) {
+  vp::printer_setup setup = setup_of("K1001-A");
+  setup.double_byte_set = common::double_byte_set_named("Shift_JIS");
+  ASSERT_NE(setup.double_byte_set, nullptr);
+  bytes stream = hex("1C 43 31 1C 43 30");
+  stream.insert(stream.end(), {0x1C, 0x32, 0xEC, 0x40});
+  stream.insert(stream.end(), 72, 0xFF);
+  stream.insert(stream.end(), {0x1C, 0x3F, 0xFE, 0xA1});
+  test_printer printer(setup);
+  printer.run(stream);
+  ASSERT_EQ(printer.sink.lines.size(), 4u);  // three commands and the refusal
+  EXPECT_EQ(printer.sink.lines[0], "000000  1C 43 31  FS C  double-byte code system Shift JIS");
+  EXPECT_EQ(printer.sink.lines[1], "000003  1C 43 30  FS C  double-byte code system JIS, not drawn: read as Shift JIS");
+  EXPECT_NE(printer.sink.lines[2].find("FS 2  define user-defined double-byte character EC 40"), std::string::npos)
+      << printer.sink.lines[2];
+  EXPECT_EQ(printer.sink.problems,
+            std::vector<std::string>{"000082: FS ?: code FE A1 outside the user-defined area EC 40 to EC 9E (4 bytes skipped)"});
+}
+
 }  // namespace
 }  // namespace zolt::vprinter::test

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t quoted_limit = 160;
 // Bytes that are not text of a table: ASCII shown, everything else escaped.
-const character_setup ascii_only{-1, 0, false, nullptr, false, {}, -1, {}};
+const character_setup ascii_only{-1, 0, false, nullptr, false, {}, {}};
 
 std::string escaped(uint8_t b) {
   char text[8];
@@ -260,7 +260,6 @@ void on_double_byte_quadruple(command_context &c) {
 void on_double_byte_code_system(command_context &c) {
   static const char *const names[] = {"JIS", "Shift JIS", "Shift JIS-2004"};
   const int system = c.cmd.at(2) % 48;
-  c.state.characters.code_system = system;
   c.description = std::string("double-byte code system ") + names[system];
   const common::code_table *set = c.state.characters.double_byte_set;
   // Only a printer whose double-byte set is Shift_JIS reads by the code system; the rest keep their set.

@@ -96,7 +96,6 @@ struct character_setup {
   const common::code_table *double_byte_set = nullptr;  // the setup's
   bool user_defined_enabled = false;  // ESC %
   std::map<int, user_character> user_defined;  // ESC & / ESC ?
-  int code_system = -1;  // FS C: 0 JIS, 1 Shift JIS, 2 Shift JIS-2004; -1 not chosen
   // FS 2 / FS ?: 24 x 24 dots, 3 bytes (top bit first) per column, by the code (first byte * 256 +
   // second byte). Drawn in double-byte mode in place of the set's character.
   std::map<int, bytes> user_double_byte;
