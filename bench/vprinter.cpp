@@ -9,7 +9,8 @@
 // same bytes that finds every control byte (what any reader of the stream must at least do);
 // `allocations_per_command` counts operator new calls per command and run of text read. The
 // receipt case reads, lays out and encodes as PNG (in memory) one receipt of text, a bar code, a QR
-// code and a raster image, 1000 dot rows in all.
+// code and a raster image, 1000 dot rows in all; `x_png` is its time over the floor of encoding the
+// finished picture alone, measured in the same run.
 // Goals: 200 MB/s or more on both captures with no allocation per command; 1 ms or less per receipt.
 #include <benchmark/benchmark.h>
 
@@ -191,8 +192,11 @@ void DrawingAReceipt(benchmark::State &state) {
   vp::setup_for_model("K1001-A", setup);
   auto glyphs = std::make_shared<zolt::render::glyph_source>();
   int rows = 0;
-  std::vector<uint8_t> png;
+  std::vector<uint8_t> png, floor_png;
+  zolt::render::canvas picture;
+  double drawing = 0, floor = 0;
   for (auto _ : state) {
+    const auto start = clock_type::now();
     zolt::render::render_options options;
     options.glyphs = glyphs;
     zolt::render::render_sink pictures(setup, options);
@@ -200,15 +204,26 @@ void DrawingAReceipt(benchmark::State &state) {
       rows = done.receipt.picture.height();
       png.clear();
       zolt::render::encode_png(done.receipt.picture, png);
+      picture = done.receipt.picture;
     });
     vp::interpreter printer(setup, pictures);
     printer.begin_stream("bench");
     printer.feed(data);
     printer.end_stream();
     benchmark::DoNotOptimize(png.data());
+    const auto drawn = clock_type::now();
+    // The floor: the finished picture encoded again, what any PNG of it costs.
+    floor_png.clear();
+    zolt::render::encode_png(picture, floor_png);
+    benchmark::DoNotOptimize(floor_png.data());
+    const auto encoded = clock_type::now();
+    drawing += std::chrono::duration<double>(drawn - start).count();
+    floor += std::chrono::duration<double>(encoded - drawn).count();
   }
   state.counters["dot_rows"] = rows;
   state.counters["png_bytes"] = static_cast<double>(png.size());
+  state.counters["ms_per_receipt"] = drawing / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["x_png"] = drawing / floor;
 }
 BENCHMARK(DrawingAReceipt)->Unit(benchmark::kMillisecond);
 
