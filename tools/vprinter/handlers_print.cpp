@@ -17,7 +17,7 @@ void leave_page(printer_state &state) {
 }  // namespace
 
 void on_line_feed(command_context &c) {
-  c.description = "print and feed a line";
+  if (c.describing) c.description = "print and feed a line";
   c.state.horizontal_position.reset();
   if (c.state.page_mode) c.state.page.x.reset();
   c.emit(line_feed{});

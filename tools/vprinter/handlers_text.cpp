@@ -111,12 +111,12 @@ void on_print_modes(command_context &c) {
 
 void on_emphasized(command_context &c) {
   c.state.style.emphasized = (c.cmd.at(2) & 1) != 0;
-  c.description = "emphasized " + on_off(c.state.style.emphasized);
+  if (c.describing) c.description = "emphasized " + on_off(c.state.style.emphasized);
 }
 
 void on_double_strike(command_context &c) {
   c.state.style.double_strike = (c.cmd.at(2) & 1) != 0;
-  c.description = "double strike " + on_off(c.state.style.double_strike);
+  if (c.describing) c.description = "double strike " + on_off(c.state.style.double_strike);
 }
 
 void on_font(command_context &c) {
@@ -152,7 +152,7 @@ void on_upside_down(command_context &c) {
 
 void on_reverse(command_context &c) {
   c.state.style.reverse = (c.cmd.at(2) & 1) != 0;
-  c.description = "white on black " + on_off(c.state.style.reverse);
+  if (c.describing) c.description = "white on black " + on_off(c.state.style.reverse);
 }
 
 void on_international(command_context &c) {
@@ -211,7 +211,7 @@ void on_define_characters(command_context &c) {
 void on_underline(command_context &c) {
   static const char *const names[] = {"underline off", "underline 1 dot", "underline 2 dots"};
   c.state.style.underline = c.cmd.at(2) % 48;
-  c.description = names[c.state.style.underline];
+  if (c.describing) c.description = names[c.state.style.underline];
 }
 
 void on_double_byte_on(command_context &c) {

@@ -12,6 +12,7 @@
 #include "vprinter/interpreter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -186,6 +187,14 @@ class interpreter::core {
     // or where the label set's version request begins. The request is looked for at character
     // boundaries only (in double-byte mode its letters cannot be the second byte of a pair); while
     // the bytes at hand could still be its beginning, the run waits for more.
+    // The bytes that end a run of single-byte text or may begin the label set's version request.
+    static constexpr std::array<bool, 256> run_stops = [] {
+      std::array<bool, 256> stops{};
+      for (size_t b = 0; b < 0x20; ++b) stops[b] = true;
+      stops[static_cast<uint8_t>(label_version_text[0])] = true;
+      return stops;
+    }();
+
     bool text_step(std::span<const uint8_t> available, size_t offset, bool finishing) {
       const bool double_byte = core_.state_.characters.double_byte;
       const common::code_table *set = double_byte ? core_.state_.characters.double_byte_set : nullptr;
@@ -194,6 +203,11 @@ class interpreter::core {
       text_scanned_ = 0;
       bool broken_pair = false;
       while (n < available.size() && available[n] >= 0x20 && n < longest_text_piece) {
+        if (set == nullptr) {  // single bytes: on to the next byte that may end the run
+          const size_t limit = std::min(available.size(), longest_text_piece);
+          while (n < limit && !run_stops[available[n]]) ++n;
+          if (n == limit || available[n] < 0x20) break;
+        }
         if (available[n] == label_version_text[0]) {
           const size_t have = std::min(available.size() - n, label_version_text.size());
           if (std::equal(available.begin() + static_cast<std::ptrdiff_t>(n),
