@@ -161,9 +161,9 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   zolt_picture_options_init(&logo);
   logo.width = 200;
   s.step("PrtPrintPictureA", PrtPrintPictureA(printer, logo_path.c_str(), &logo));
-  s.text("\nZOLT CAFE\n", 1, TEXT_STYLE_BOLD, 0x11);
-  s.text("12 Harbour Street, Portsmouth\n", 1, TEXT_STYLE_FONT_B, 0);
-  s.text("Tel 023 9200 0000   VAT 123 4567 89\n", 1, TEXT_STYLE_FONT_B, 0);
+  s.text("\nZOLT CAFE\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_BOLD, ZOLT_TEXT_SIZE_DOUBLE);
+  s.text("12 Harbour Street, Portsmouth\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_FONT_B);
+  s.text("Tel 023 9200 0000   VAT 123 4567 89\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_FONT_B);
   // The items in columns: long names wrap, quantities and prices stay right-aligned, whatever the
   // paper, the font or the script.
   s.step("PrtPrintRule", PrtPrintRule(printer, '-', 0, 0));
@@ -175,37 +175,38 @@ demo_result print_demo_receipt(PRT_HANDLE printer, const std::string &logo_path,
   s.item("豆浆 Soy milk (large)", "1", "3.80");
   s.item("Loyalty discount 10%", "", "-1.85", TEXT_STYLE_FONT_B);
   s.step("PrtPrintRule", PrtPrintRule(printer, 0, 0, 0));
-  s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, 0x10));
+  s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "TOTAL", "16.65", '.', TEXT_STYLE_BOLD, ZOLT_TEXT_SIZE_DOUBLE_WIDTH));
   s.step("PrtPrintLeftRight", PrtPrintLeftRight(printer, "Card  **** 4421", "16.65", '.', 0, 0));
-  s.text("Thank you!\n", 1, TEXT_STYLE_UNDERLINE, 0x10);
-  s.text("Open daily 7:00-18:00\n", 1, TEXT_STYLE_REVERSE, 0);
+  s.text("Thank you!\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_UNDERLINE, ZOLT_TEXT_SIZE_DOUBLE_WIDTH);
+  s.text("Open daily 7:00-18:00\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_REVERSE);
 
   // UTF-8 in any language: each character goes out in a code table of the printer that has it,
   // Chinese in its double-byte mode, with no code page to choose.
-  s.utf8("\n谢谢惠顾，欢迎再次光临！\n", 1);
-  s.utf8("Danke! Merci ! ¡Gracias! Obrigado!\n", 1);
-  s.utf8("Dziękujemy! Mange tak! Спасибо!\n", 1);
+  s.utf8("\n谢谢惠顾，欢迎再次光临！\n", ZOLT_ALIGN_CENTRE);
+  s.utf8("Danke! Merci ! ¡Gracias! Obrigado!\n", ZOLT_ALIGN_CENTRE);
+  s.utf8("Dziękujemy! Mange tak! Спасибо!\n", ZOLT_ALIGN_CENTRE);
 
-  s.text("\n", 1, 0, 0);
-  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, 73, "{BR-0042-{C20261222", 2, 70, 1, 2));
-  s.text("\n", 1, 0, 0);
-  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, 67, "5012345678900", 2, 60, 1, 2));
-  s.text("\nScan to see your receipt online\n", 1, TEXT_STYLE_FONT_B, 0);
-  s.step("PrtPrintSymbolA", PrtPrintSymbolA(printer, 104, "https://zolt.example/r/0042", 49, 6, 0, 1));
-  s.text("\n", 1, 0, 0);
+  s.text("\n", ZOLT_ALIGN_CENTRE);
+  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, ZOLT_BARCODE_CODE128, "{BR-0042-{C20261222", 2, 70, ZOLT_ALIGN_CENTRE, ZOLT_HRI_BELOW));
+  s.text("\n", ZOLT_ALIGN_CENTRE);
+  s.step("PrtPrintBarCodeA", PrtPrintBarCodeA(printer, ZOLT_BARCODE_EAN13, "5012345678900", 2, 60, ZOLT_ALIGN_CENTRE, ZOLT_HRI_BELOW));
+  s.text("\nScan to see your receipt online\n", ZOLT_ALIGN_CENTRE, TEXT_STYLE_FONT_B);
+  s.step("PrtPrintSymbolA", PrtPrintSymbolA(printer, ZOLT_SYMBOL_QR_CODE, "https://zolt.example/r/0042", ZOLT_QR_EC_M, 6, 0, ZOLT_ALIGN_CENTRE));
+  s.text("\n", ZOLT_ALIGN_CENTRE);
   s.step("PrtPrintSymbolA",
-         PrtPrintSymbolA(printer, 101, "ZOLT CAFE|0042|2026-12-22T09:41|16.65|CARD", 49, 2, 3, 1));
-  s.text("\n", 1, 0, 0);
+         PrtPrintSymbolA(printer, ZOLT_SYMBOL_PDF417, "ZOLT CAFE|0042|2026-12-22T09:41|16.65|CARD", ZOLT_PDF417_EC_LEVEL(1), 2, 3,
+                         ZOLT_ALIGN_CENTRE));
+  s.text("\n", ZOLT_ALIGN_CENTRE);
   // Two QR codes side by side: the library measures both on the printer and lays out a page.
   s.step("zolt_printer_print_two_qr_code_simple",
          zolt_printer_print_two_qr_code_simple(printer, 9, "https://zolt.example/menu", "https://zolt.example/feedback"));
-  s.text("  Menu                              Feedback\n", 0, TEXT_STYLE_FONT_B, 0);
-  s.text("\n", 1, 0, 0);
+  s.text("  Menu                              Feedback\n", ZOLT_ALIGN_LEFT, TEXT_STYLE_FONT_B);
+  s.text("\n", ZOLT_ALIGN_CENTRE);
   s.step("PrtPrintNVImage", PrtPrintNVImage(printer, 'Z', '1', 1, 1));
   std::string state = std::string("\nPrinter state: ") + status_text(s.result.status) + "\n";
-  s.text(state.c_str(), 1, TEXT_STYLE_FONT_B, 0);
+  s.text(state.c_str(), ZOLT_ALIGN_CENTRE, TEXT_STYLE_FONT_B);
   s.step("PrtFeedLine", PrtFeedLine(printer, 3));
-  s.step("PrtCutPaper", PrtCutPaper(printer, 0, 0));
+  s.step("PrtCutPaper", PrtCutPaper(printer, ZOLT_CUT_FULL, 0));
   return s.result;
 }
 
