@@ -107,6 +107,8 @@ TEST(ToolsCodeTables, DoubleByteSetsReadTheirTwoByteCodes) {
       {"GB18030", 0xC4, 0xE3, 0x4F60}, {"GB18030", 0x81, 0x40, 0x4E02}, {"Big5", 0xA4, 0xA4, 0x4E2D},
       {"Shift_JIS", 0x93, 0xFA, 0x65E5}, {"KS X 1001", 0xB0, 0xA1, 0xAC00},
       {"KS X 1001", 0x81, 0x41, replacement_character},  // not a lead byte of the set
+      {"JIS X 0208", 0x46, 0x7C, 0x65E5},                 // Shift_JIS 93 FA without the high bits of EUC-JP
+      {"JIS X 0208", 0xC6, 0xFC, replacement_character},  // the high bits are not part of a JIS code
   };
   for (const auto &c : cases) {
     const code_table *set = double_byte_set_named(c.set);

@@ -108,24 +108,35 @@ TEST(VprinterDoubleByte, UserDefinedCharactersAreNoMissingGlyphs) {
   EXPECT_NE(texts[1].find("no font has U+4F60: drawn as a box"), std::string::npos) << texts[1];
 }
 
-// A Shift_JIS printer reads by the code system and has its user-defined area at EC 40 to EC 9E.
-TEST(VprinterDoubleByte, AShiftJisPrinterHasItsOwnCodeSystemAndUserArea) {
+// A Shift_JIS printer reads by the code system (JIS codes are the same characters without their high
+// bits) and has its user-defined area at EC 40 to EC 9E.
+TEST(VprinterDoubleByte, AShiftJisPrinterHasItsOwnCodeSystemsAndUserArea) {
   vp::printer_setup setup = setup_of("K1001-A");
   setup.double_byte_set = common::double_byte_set_named("Shift_JIS");
   ASSERT_NE(setup.double_byte_set, nullptr);
-  bytes stream = hex("1C 43 31 1C 43 30");
+  // 亜 in JIS (30 21), then in Shift JIS (88 9F).
+  bytes stream = hex("1C 26 1C 43 30 30 21 0A 1C 43 31 88 9F 0A");
   stream.insert(stream.end(), {0x1C, 0x32, 0xEC, 0x40});
   stream.insert(stream.end(), 72, 0xFF);
   stream.insert(stream.end(), {0x1C, 0x3F, 0xFE, 0xA1});
   test_printer printer(setup);
   printer.run(stream);
-  ASSERT_EQ(printer.sink.lines.size(), 4u);  // three commands and the refusal
-  EXPECT_EQ(printer.sink.lines[0], "000000  1C 43 31  FS C  double-byte code system Shift JIS");
-  EXPECT_EQ(printer.sink.lines[1], "000003  1C 43 30  FS C  double-byte code system JIS, not drawn: read as Shift JIS");
-  EXPECT_NE(printer.sink.lines[2].find("FS 2  define user-defined double-byte character EC 40"), std::string::npos)
-      << printer.sink.lines[2];
-  EXPECT_EQ(printer.sink.problems,
-            std::vector<std::string>{"000082: FS ?: code FE A1 outside the user-defined area EC 40 to EC 9E (4 bytes skipped)"});
+  const std::vector<std::string> expected = {
+      "000000  1C 26  FS &  double-byte characters on",
+      "000002  1C 43 30  FS C  double-byte code system JIS",
+      "000005  30 21  text  \"\xE4\xBA\x9C\"",
+      "000007  0A  LF  print and feed a line",
+      "000008  1C 43 31  FS C  double-byte code system Shift JIS",
+      "000011  88 9F  text  \"\xE4\xBA\x9C\"",
+      "000013  0A  LF  print and feed a line",
+      "000014  1C 32 EC 40 FF FF FF FF FF FF FF FF FF FF FF FF ... (76 bytes)  FS 2  define user-defined double-byte "
+      "character EC 40",
+      "000090: FS ?: code FE A1 outside the user-defined area EC 40 to EC 9E (4 bytes skipped)",
+  };
+  std::vector<std::string> lines = printer.sink.lines;
+  for (std::string &line : lines)  // problems are listed as "000090  1C 3F FE A1  ?  ..."
+    if (line.find("  ?  ") != std::string::npos) line = printer.sink.problems.at(0);
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -99,13 +99,15 @@ constexpr byte_range shift_jis_trail[] = {{0x40, 0x7E}, {0x80, 0xFC}};
 constexpr byte_range ks_x_1001_lead[] = {{0xA1, 0xFE}};
 constexpr byte_range ks_x_1001_trail[] = {{0xA1, 0xFE}};
 
+constexpr byte_range jis_bytes[] = {{0x21, 0x7E}};
+
 constexpr code_table single(int number, std::string_view name, const char *charset, const char32_t *own = nullptr) {
-  return {number, name, charset, false, own, {}, {}};
+  return {number, name, charset, false, own, {}, {}, false};
 }
 
 constexpr code_table pairs(std::string_view name, const char *charset, std::span<const byte_range> lead,
-                           std::span<const byte_range> trail) {
-  return {-1, name, charset, true, nullptr, lead, trail};
+                           std::span<const byte_range> trail, bool seven_bit = false) {
+  return {-1, name, charset, true, nullptr, lead, trail, seven_bit};
 }
 
 const code_table tables[] = {
@@ -146,6 +148,7 @@ const code_table tables[] = {
     pairs("Big5", "BIG5", big5_lead, big5_trail),
     pairs("Shift_JIS", "SHIFT_JIS", shift_jis_lead, shift_jis_trail),
     pairs("KS X 1001", "EUC-KR", ks_x_1001_lead, ks_x_1001_trail),
+    pairs("JIS X 0208", "EUC-JP", jis_bytes, jis_bytes, true),
 };
 constexpr size_t table_count = sizeof tables / sizeof tables[0];
 
@@ -193,11 +196,12 @@ const char32_t *map_of(const code_table &table) {
     iconv_t converter = table.charset != nullptr ? iconv_open("UTF-32LE", table.charset) : reinterpret_cast<iconv_t>(-1);
     const bool can = converter != reinterpret_cast<iconv_t>(-1);
     if (table.double_byte) {
-      for (int lead = 0x80; lead < 0x100 && can; ++lead) {
+      const uint8_t high = table.seven_bit ? 0x80 : 0x00;
+      for (int lead = 0x21; lead < 0x100 && can; ++lead) {
         if (!is_lead_byte(table, static_cast<uint8_t>(lead))) continue;
-        for (int trail = 0x40; trail < 0x100; ++trail) {
+        for (int trail = 0x21; trail < 0x100; ++trail) {
           if (!is_trail_byte(table, static_cast<uint8_t>(trail))) continue;
-          const uint8_t code[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+          const uint8_t code[2] = {static_cast<uint8_t>(lead | high), static_cast<uint8_t>(trail | high)};
           characters[static_cast<size_t>(lead << 8 | trail)] = convert(converter, code, 2);
         }
       }

@@ -30,13 +30,17 @@ struct code_table {
   // Double byte: the first and second bytes of a two-byte code.
   std::span<const byte_range> lead;
   std::span<const byte_range> trail;
+  // Double byte: the codes come without their high bits (the JIS code system); `charset` reads them
+  // with the bits set (EUC-JP).
+  bool seven_bit = false;
 };
 
 // Every table, the single-byte ones by number, then the double-byte sets.
 std::span<const code_table> code_tables();
 // The single-byte table ESC t n selects; nullptr for a number of no table.
 const code_table *code_table_numbered(int number);
-// A double-byte set by name ("GB18030", "Big5", "Shift_JIS", "KS X 1001"); nullptr when unknown.
+// A double-byte set by name ("GB18030", "Big5", "Shift_JIS", "KS X 1001", and "JIS X 0208": the JIS
+// code system a Shift_JIS printer reads after FS C 0); nullptr when unknown.
 const code_table *double_byte_set_named(std::string_view name);
 // GB18030: the double-byte mode of the catalogue's models.
 const code_table &default_double_byte_set();

@@ -261,13 +261,13 @@ void on_double_byte_code_system(command_context &c) {
   static const char *const names[] = {"JIS", "Shift JIS", "Shift JIS-2004"};
   const int system = c.cmd.at(2) % 48;
   c.description = std::string("double-byte code system ") + names[system];
-  const common::code_table *set = c.state.characters.double_byte_set;
+  const common::code_table *set = c.setup.double_byte_set;
   // Only a printer whose double-byte set is Shift_JIS reads by the code system; the rest keep their set.
-  if (set != nullptr && set->name != "Shift_JIS") {
-    c.add("not used: the double-byte set is " + std::string(set->name));
-  } else if (system == 0) {
-    c.add("not drawn: read as Shift JIS");
+  if (set == nullptr || set->name != "Shift_JIS") {
+    c.add("not used: the double-byte set is " + std::string(set != nullptr ? set->name : "none"));
+    return;
   }
+  c.state.characters.double_byte_set = system == 0 ? common::double_byte_set_named("JIS X 0208") : set;
 }
 
 void on_double_byte_font(command_context &c) {
