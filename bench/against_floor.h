@@ -49,6 +49,15 @@ double against_floor(benchmark::State &state, const std::string &name, Floor &&f
   return path_seconds;
 }
 
+// Google Benchmark's own main: false when the command line holds an argument it does not know.
+inline bool run_benchmarks(int &argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
+}
+
 // The median ratio of each path, under `title`.
 inline void print_floor_ratios(const char *title, int name_width) {
   std::printf("\n%s\n", title);

@@ -349,10 +349,7 @@ BENCHMARK(packbits_alone)->Arg(tall_height)->Arg(command_height)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!zolt::bench::run_benchmarks(argc, argv)) return 1;
 
   zolt::bench::print_floor_ratios("Median time of each path as a multiple of one fread of the same file (goal for\n"
                                  "zolt_helper_add_image: 1.5 or less):",

@@ -95,10 +95,7 @@ BENCHMARK(layout_rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!zolt::bench::run_benchmarks(argc, argv)) return 1;
   zolt::bench::print_floor_ratios("Layout time over a memcpy of the bytes it appends (median of the runs):", 30);
   return 0;
 }

@@ -172,10 +172,7 @@ BENCHMARK(dither_alone)
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!zolt::bench::run_benchmarks(argc, argv)) return 1;
   zolt::bench::print_floor_ratios("Median time of each path as a multiple of libpng's decode of the same file (goal: 1.5 or less):", 56);
   return 0;
 }

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "against_floor.h"
 #include "zolt/zolt.h"
 
 namespace {
@@ -196,10 +197,7 @@ BENCHMARK(BM_JobConfirmed)->UseManualTime()->Iterations(200)->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!zolt::bench::run_benchmarks(argc, argv)) return 1;
   const auto &all = medians();
   const auto floor = all.find("floor");
   if (floor == all.end() || floor->second.empty()) return 0;

@@ -127,10 +127,7 @@ int main(int argc, char **argv) {
           ->UseManualTime();
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!zolt::bench::run_benchmarks(argc, argv)) return 1;
   zolt::bench::print_floor_ratios("Encoder time over a memcpy of the same bytes (median of the runs; goal for ASCII: 3\n"
                                  "or less):",
                                  44);
