@@ -210,28 +210,33 @@ TEST(TextEncoder, WidthIsCountedInCells) {
 }
 
 TEST(TextEncoder, OptionsAreChecked) {
-  const uint8_t unknown_table[] = {0, 99};
-  zolt_text_options bad_table{};
-  bad_table.code_tables = unknown_table;
-  bad_table.code_table_count = 2;
-  zolt_text_options no_list{};
-  no_list.code_table_count = 1;
-  zolt_text_options bad_flags{};
-  bad_flags.flags = 0x80;
-  zolt_text_options bad_set{};
-  bad_set.double_byte_set = 9;
-  zolt_text_options control_replacement{};
-  control_replacement.replacement = 0x01;
-  zolt_text_options surrogate_replacement{};
-  surrogate_replacement.replacement = 0xD800;
-  zolt_text_options unshowable_replacement{};
-  unshowable_replacement.replacement = 0x2603;
-  zolt_text_options bad_forced{};
-  bad_forced.flags = ZOLT_TEXT_FORCE_TABLE;
-  bad_forced.forced_code_table = 6;
-  for (const zolt_text_options &o : {bad_table, no_list, bad_flags, bad_set, control_replacement, surrogate_replacement,
-                                     unshowable_replacement, bad_forced}) {
-    EXPECT_EQ(encode("a", o).result, PRT_ERR_PARAM);
+  static const uint8_t unknown_table[] = {0, 99};
+  const struct {
+    const char *what;
+    void (*spoil)(zolt_text_options &);
+  } cases[] = {
+      {"an unknown table in the list",
+       [](zolt_text_options &o) {
+         o.code_tables = unknown_table;
+         o.code_table_count = 2;
+       }},
+      {"a count without a list", [](zolt_text_options &o) { o.code_table_count = 1; }},
+      {"unknown flags", [](zolt_text_options &o) { o.flags = 0x80; }},
+      {"an unknown double-byte set", [](zolt_text_options &o) { o.double_byte_set = 9; }},
+      {"a control as replacement", [](zolt_text_options &o) { o.replacement = 0x01; }},
+      {"a surrogate as replacement", [](zolt_text_options &o) { o.replacement = 0xD800; }},
+      {"a replacement no table shows", [](zolt_text_options &o) { o.replacement = 0x2603; }},
+      {"an unknown forced table",
+       [](zolt_text_options &o) {
+         o.flags = ZOLT_TEXT_FORCE_TABLE;
+         o.forced_code_table = 6;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    zolt_text_options options{};
+    c.spoil(options);
+    EXPECT_EQ(encode("a", options).result, PRT_ERR_PARAM);
   }
 }
 
