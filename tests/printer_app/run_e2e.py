@@ -472,48 +472,40 @@ class EndToEnd:
             values[name] = m.group(1).strip() if m else ""
         return values
 
-    def job_state(self, uri, job_id):
-        test = os.path.join(self.work, "get-job-%d.test" % next(self.test_files))
+    def ipp_request(self, uri, operation, lines, check_status=False):
+        """One IPP request through ipptool, in a test file of its own: the operation's attributes
+        every request carries, then `lines`; ipptool's verbose output."""
+        test = os.path.join(self.work, "%s-%d.test" % (operation.lower(), next(self.test_files)))
         with open(test, "w") as f:
-            f.write('{\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n'
+            f.write('{\n OPERATION %s\n GROUP operation-attributes-tag\n'
                     ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n ATTR integer job-id %d\n STATUS successful-ok\n}\n' % job_id)
-        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+                    ' ATTR uri printer-uri $uri\n' % operation)
+            for line in lines:
+                f.write(" %s\n" % line)
+            f.write("}\n")
+        return run(["ipptool", "-tv", uri, test], check_status=check_status).stdout.decode()
+
+    def job_state(self, uri, job_id):
+        out = self.ipp_request(uri, "Get-Job-Attributes", ["ATTR integer job-id %d" % job_id, "STATUS successful-ok"])
         m = re.search(r"job-state \(enum\) = (\S+)", out)
         return m.group(1) if m else ""
 
     def newest_job(self, uri):
-        test = os.path.join(self.work, "get-jobs-%d.test" % next(self.test_files))
-        with open(test, "w") as f:
-            f.write('{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n'
-                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n'
-                    ' ATTR keyword requested-attributes job-id\n STATUS successful-ok\n}\n')
-        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+        out = self.ipp_request(uri, "Get-Jobs", ["ATTR keyword which-jobs all", "ATTR keyword requested-attributes job-id",
+                                                 "STATUS successful-ok"])
         ids = [int(i) for i in re.findall(r"job-id \(integer\) = (\d+)", out)]
         return max(ids) if ids else 0
 
     def set_printer_default(self, uri, name, keyword):
-        test = os.path.join(self.work, "set-default.test")
-        with open(test, "w") as f:
-            f.write('{\n OPERATION Set-Printer-Attributes\n GROUP operation-attributes-tag\n'
-                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n GROUP printer-attributes-tag\n ATTR keyword %s-default %s\n'
-                    ' STATUS successful-ok\n}\n' % (name, keyword))
-        run(["ipptool", "-t", uri, test])
+        self.ipp_request(uri, "Set-Printer-Attributes", ["GROUP printer-attributes-tag",
+                                                         "ATTR keyword %s-default %s" % (name, keyword),
+                                                         "STATUS successful-ok"], check_status=True)
 
     def submit(self, uri, path, format_name, *attributes):
         """Print-Job straight to the application; the job id."""
-        test = os.path.join(self.work, "print-%d.test" % next(self.test_files))
-        with open(test, "w") as f:
-            f.write('{\n OPERATION Print-Job\n GROUP operation-attributes-tag\n'
-                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n ATTR name requesting-user-name e2e\n'
-                    ' ATTR mimeMediaType document-format %s\n' % format_name)
-            for a in attributes:
-                f.write(" %s\n" % a)
-            f.write(' FILE %s\n STATUS successful-ok\n EXPECT job-id\n}\n' % path)
-        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+        out = self.ipp_request(uri, "Print-Job", ["ATTR name requesting-user-name e2e",
+                                                  "ATTR mimeMediaType document-format %s" % format_name, *attributes,
+                                                  "FILE %s" % path, "STATUS successful-ok", "EXPECT job-id"])
         m = re.search(r"job-id \(integer\) = (\d+)", out)
         check(m, "the application refused the document: %s" % out[-1500:])
         return int(m.group(1))
@@ -751,13 +743,9 @@ class EndToEnd:
 
     def completed_jobs(self, uri):
         """(job-id, job-state) of every completed job the printer lists, as often as it lists each."""
-        test = os.path.join(self.work, "get-completed-%d.test" % next(self.test_files))
-        with open(test, "w") as f:
-            f.write('{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n'
-                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n ATTR keyword which-jobs completed\n ATTR integer limit 1000\n'
-                    ' ATTR keyword requested-attributes job-id,job-state\n STATUS successful-ok\n}\n')
-        out = run(["ipptool", "-tv", uri, test], check_status=False).stdout.decode()
+        out = self.ipp_request(uri, "Get-Jobs", ["ATTR keyword which-jobs completed", "ATTR integer limit 1000",
+                                                 "ATTR keyword requested-attributes job-id,job-state",
+                                                 "STATUS successful-ok"])
         return re.findall(r"job-id \(integer\) = (\d+)\s+job-state \(enum\) = (\S+)", out)
 
     def test_jobs_at_once(self):
@@ -792,12 +780,7 @@ class EndToEnd:
         """Identify-Printer feeds a little paper (a receipt printer has no light) and prints nothing."""
         self.wait_idle(self.printer_uri)
         before = len(self.listing(self.vp))
-        test = os.path.join(self.work, "identify.test")
-        with open(test, "w") as f:
-            f.write('{\n OPERATION Identify-Printer\n GROUP operation-attributes-tag\n'
-                    ' ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n'
-                    ' ATTR uri printer-uri $uri\n STATUS successful-ok\n}\n')
-        run(["ipptool", "-t", self.printer_uri, test])
+        self.ipp_request(self.printer_uri, "Identify-Printer", ["STATUS successful-ok"], check_status=True)
         fed = wait_for(lambda: "feed 3 lines" in self.listing(self.vp)[before:], 5, 0.05)
         added = self.listing(self.vp)[before:]
         check(fed, "no feed reached the printer: %r" % added[-500:])
