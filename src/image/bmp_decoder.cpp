@@ -82,7 +82,7 @@ int32_t bmp_decoder::open(byte_source &source) noexcept {
   }
   width_ = header_.width;
   height_ = static_cast<int32_t>(rows);
-  // Rows padded to whole 32-bit words (the specified reader's rounding suits only 8 and 24 bits).
+  // Rows padded to whole 32-bit words (the core reader's rounding suits only 8 and 24 bits).
   stride_ = (uint64_t(width_) * header_.bit_count + 31) / 32 * 4;
   const bool run_length = header_.compression == rle8 || header_.compression == rle4;
   // Run-length rows are stored bottom-up only.
@@ -119,7 +119,7 @@ int32_t bmp_decoder::read_masks() noexcept {
 }
 
 // The colour table follows the header (and the masks of a 40-byte header). Indices beyond the
-// entries the file has are paper, as in the specified reader.
+// entries the file has are paper, as in the core reader.
 int32_t bmp_decoder::read_palette() noexcept {
   for (float &entry : palette_) entry = 1.0f;
   uint64_t start = bitmap_file_header_size + uint64_t{header_.header_size};

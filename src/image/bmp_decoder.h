@@ -1,5 +1,5 @@
 // BMP files of every depth (1, 4, 8, 16, 24, 32 bits), bottom-up or top-down rows, run-length RLE8 and
-// RLE4, bit fields, read with the headers of the specified reader. Plain rows are read in bands,
+// RLE4, bit fields, read with the headers of the core reader. Plain rows are read in bands,
 // from the bottom of the file up when the rows are stored bottom-up; run-length files are decoded
 // whole first. A PNG or JPEG inside (compression 4 or 5) is handed back to be decoded as a file.
 #pragma once

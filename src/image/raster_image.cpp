@@ -52,7 +52,7 @@ struct admitted_image {
 };
 
 // The command made beside its place: the dots converted into a block of their own, then copied. It
-// gives every refusal in the specified order (the file's failures before the generator's), so the
+// gives every refusal in the core order (the file's failures before the generator's), so the
 // in-place forms hand over to it whenever the generator would refuse.
 int32_t add_image_aside(zolt_helper *helper, const admitted_image &image, int32_t mode, bool compressed) noexcept {
   const uint64_t size = image.size();

@@ -1,6 +1,6 @@
 // Every allocation of every operation that allocates, failed in turn (the 1st, the 2nd, ... until a
 // run completes with no failure injected), once failing that allocation alone and once failing every
-// one from it on: each failing run reports PRT_ERR_NO_MEMORY (or the operation's specified absorbing
+// one from it on: each failing run reports PRT_ERR_NO_MEMORY (or the operation's documented absorbing
 // behaviour), leaves the helper's buffer, length and capacity as they were, keeps no allocation and
 // no file descriptor.
 #include <gtest/gtest.h>

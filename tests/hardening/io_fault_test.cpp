@@ -343,7 +343,7 @@ TEST(FaultWaits, ReadTimeoutIsWholeUnderASignalStorm) {
   EXPECT_GE(clock_type::now() - start, 250ms);
 }
 
-// The specified waits (here the 100 ms after a status request) are whole under signals too.
+// The core waits (here the 100 ms after a status request) are whole under signals too.
 TEST(FaultWaits, StateCheckWaitsAreWholeUnderASignalStorm) {
   zolt::test::loopback_peer peer;
   peer.reply_to(zolt::test::hex("10 04 01"), {{zolt::test::hex("12"), 0}});

@@ -1,4 +1,4 @@
-// Compressed bitmap files (run-length, bit fields, embedded JPEG or PNG) through the specified
+// Compressed bitmap files (run-length, bit fields, embedded JPEG or PNG) through the core
 // operations: their pixels are not plain rows, so each is refused before a pixel is read.
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(CompressedBitmap, EveryFileOperationRefusesItAndAppendsNothing) {
   }
 }
 
-// Damaged run-length streams are refused the same way: the specified reader never reads them.
+// Damaged run-length streams are refused the same way: the core reader never reads them.
 TEST(CompressedBitmap, DamagedStreamsAreRefusedAsWell) {
   image_files files;
   const std::vector<zolt::test::bgr> palette = {zolt::test::black, zolt::test::white};

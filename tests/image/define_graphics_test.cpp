@@ -165,7 +165,7 @@ TEST(DefineGraphics, FilePipelineForEachOperation) {
   }
 }
 
-TEST(DefineGraphics, PipelineGrowsAndKeepsTheSpecifiedOrder) {
+TEST(DefineGraphics, PipelineGrowsAndKeepsTheCoreOrder) {
   image_files files;
   // 536 x 978 in row format is 65526 bytes: the long frame, and a buffer grown to hold it.
   auto helper = zolt::test::growable_helper(0x1001);

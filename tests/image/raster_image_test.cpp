@@ -172,7 +172,7 @@ TEST(RasterImage, CompressedRowsMatchPackBitsAndNeverOverrunTheBuffer) {
   EXPECT_EQ(zolt_helper_add_image(helper.get(), tall, 0), PRT_ERR_PARAM);
 }
 
-// The command built in place carries exactly the dots and PackBits rows of the specified steps, for
+// The command built in place carries exactly the dots and PackBits rows of the core steps, for
 // tall files, for rows that grow by a third when compressed, and on a caller's buffer that just fits.
 TEST(RasterImage, InPlaceGivesTheBytesOfTheConversion) {
   image_files files;
